@@ -1,0 +1,57 @@
+// Times what a result window does on each activation: base damage, factors and
+// every row of a table, for one target and for all 59.
+#include "model/model.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace veltrane;
+
+Damage_Input bench_input(Weapon weapon) {
+  Damage_Input input;
+  input.weapon = weapon;
+  input.attack = 8000;
+  input.balance = 80;
+  input.will = 300;
+  input.agility = 200;
+  input.extra_damage = 40;
+  input.rank_position.fill(0);
+  input.target_position = 4;
+  return input;
+}
+
+template <std::size_t N>
+void evaluate_one(benchmark::State& state, const std::array<Attack_Row, N>& table, Weapon weapon) {
+  Damage_Input input = bench_input(weapon);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(input);
+    const Base_Damage base = compute_base_damage(input, normal_base_offset);
+    auto values = evaluate_table(table, input, base);
+    benchmark::DoNotOptimize(values);
+  }
+}
+
+void BM_SwordTable(benchmark::State& state) { evaluate_one(state, Sword_Table, Weapon::DualSword); }
+void BM_SpearTable(benchmark::State& state) { evaluate_one(state, Spear_Table, Weapon::DualSpear); }
+
+void BM_BothTablesAllTargets(benchmark::State& state) {
+  Damage_Input input = bench_input(Weapon::DualSword);
+  for (auto _ : state) {
+    for (std::int32_t target = 0; target < target_count; ++target) {
+      input.target_position = target;
+      benchmark::DoNotOptimize(input);
+      const Base_Damage base = compute_base_damage(input, normal_base_offset);
+      auto sword = evaluate_table(Sword_Table, input, base);
+      auto spear = evaluate_table(Spear_Table, input, base);
+      benchmark::DoNotOptimize(sword);
+      benchmark::DoNotOptimize(spear);
+    }
+  }
+}
+
+BENCHMARK(BM_SwordTable);
+BENCHMARK(BM_SpearTable);
+BENCHMARK(BM_BothTablesAllTargets);
+
+} // namespace

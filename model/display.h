@@ -1,0 +1,49 @@
+// The whole number that a result shows for a computed damage.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace veltrane {
+
+// A computed damage truncated toward zero. It is kept as a double: every double
+// of magnitude 2^53 or more is already whole, so the truncated value is exact
+// for every damage the model can produce (absurd inputs reach about 1e29), and
+// nothing wraps.
+class Display_Int {
+public:
+  constexpr Display_Int() = default;
+
+  // The whole number as a double (never -0).
+  constexpr double value() const { return whole_; }
+  constexpr bool negative() const { return whole_ < 0; }
+
+  // Whether the number fits a signed 64-bit integer, and that integer.
+  bool fits_int64() const;
+  std::int64_t to_int64() const; // requires fits_int64()
+
+  // Longest text: a sign and the 309 digits of the largest double.
+  static constexpr std::size_t max_text_length = 310;
+  struct Text {
+    std::array<char, max_text_length + 1> chars{};
+    std::size_t length = 0;
+    constexpr std::string_view view() const { return {chars.data(), length}; }
+  };
+
+  // All the digits in plain decimal, a minus sign only for a negative number,
+  // no grouping: 7526, -4244, 9223372036854775808.
+  Text text() const;
+
+  friend constexpr bool operator==(Display_Int, Display_Int) = default;
+
+private:
+  friend Display_Int to_display_int(double value);
+  constexpr explicit Display_Int(double whole) : whole_(whole) {}
+  double whole_ = 0;
+};
+
+// The conversion every shown number passes through: truncation toward zero.
+Display_Int to_display_int(double value);
+
+} // namespace veltrane

@@ -1,0 +1,9 @@
+// The damage model: everything a calculation needs, free of any platform header.
+#pragma once
+
+#include "attack_table.h"
+#include "base_damage.h"
+#include "damage_input.h"
+#include "display.h"
+#include "rank_scale.h"
+#include "target_table.h"
