@@ -1,0 +1,19 @@
+// Base of everything that receives commands: windows and the application.
+#pragma once
+
+#include "framework/message_map.h"
+#include "framework/object.h"
+
+class CCmdTarget : public CObject {
+  DECLARE_DYNAMIC(CCmdTarget)
+
+public:
+  // Runs the binding of WM_COMMAND with this identifier and notification code,
+  // if the object's map has one; returns whether it did.
+  virtual BOOL OnCmdMsg(UINT id, UINT code);
+
+protected:
+  // The root of every chain of maps.
+  static const MessageMap *GetThisMessageMap();
+  virtual const MessageMap *GetMessageMap() const;
+};
