@@ -1,0 +1,12 @@
+// The About box: the program's name, version and rights notice.
+#pragma once
+
+#include "framework/framework.h"
+
+class CAboutDlg : public CDialog {
+public:
+  CAboutDlg();
+  ~CAboutDlg() override;
+
+  DECLARE_MESSAGE_MAP()
+};

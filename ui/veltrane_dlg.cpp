@@ -1,0 +1,158 @@
+#include "ui/veltrane_dlg.h"
+
+#include "ui/about_dlg.h"
+#include "ui/icon_position.h"
+#include "ui/resource.h"
+#include "ui/text.h"
+
+using veltrane::Skill;
+using veltrane::Weapon;
+
+// clang-format off
+const CVeltraneDlg::Rank_List CVeltraneDlg::rank_lists[veltrane::skill_count] = {
+    {Skill::GutStinger,     &CVeltraneDlg::m_gutStinger},
+    {Skill::BearBlower,     &CVeltraneDlg::m_bearBlower},
+    {Skill::ThousandNeedle, &CVeltraneDlg::m_thousandNeedle},
+    {Skill::MoonSplitter,   &CVeltraneDlg::m_moonSplitter},
+    {Skill::CombatMastery,  &CVeltraneDlg::m_combatMastery},
+    {Skill::SmashMastery,   &CVeltraneDlg::m_smashMastery},
+    {Skill::CriticalHit,    &CVeltraneDlg::m_criticalHit},
+    {Skill::Windmill,       &CVeltraneDlg::m_windmill},
+    {Skill::GlidingFury,    &CVeltraneDlg::m_glidingFury},
+    {Skill::LightningFury,  &CVeltraneDlg::m_lightningFury},
+    {Skill::SpFuryNo7,      &CVeltraneDlg::m_spFuryNo7},
+    {Skill::DoubleCrescent, &CVeltraneDlg::m_doubleCrescent},
+};
+
+BEGIN_MESSAGE_MAP(CVeltraneDlg, CDialog)
+  ON_WM_SYSCOMMAND()
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
+  ON_BN_CLICKED(IDC_CALCULATE, &CVeltraneDlg::OnCalculate)
+  ON_BN_CLICKED(IDC_DUAL_SWORD, &CVeltraneDlg::OnDualSword)
+  ON_BN_CLICKED(IDC_DUAL_SPEAR, &CVeltraneDlg::OnDualSpear)
+  ON_BN_CLICKED(IDC_RANK_MAX, &CVeltraneDlg::OnRankMax)
+END_MESSAGE_MAP()
+// clang-format on
+
+// The weapon is set by OnInitDialog, before any handler can run.
+CVeltraneDlg::CVeltraneDlg()
+    : CDialog(IDD_VELTRANE_DIALOG),
+      m_hIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))), m_weapon() {}
+
+CVeltraneDlg::~CVeltraneDlg() = default;
+
+void CVeltraneDlg::DoDataExchange(CDataExchange *pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_GUT_STINGER, m_gutStinger);
+  DDX_Control(pDX, IDC_BEAR_BLOWER, m_bearBlower);
+  DDX_Control(pDX, IDC_THOUSAND_NEEDLE, m_thousandNeedle);
+  DDX_Control(pDX, IDC_MOON_SPLITTER, m_moonSplitter);
+  DDX_Control(pDX, IDC_COMBAT_MASTERY, m_combatMastery);
+  DDX_Control(pDX, IDC_SMASH_MASTERY, m_smashMastery);
+  DDX_Control(pDX, IDC_CRITICAL_HIT, m_criticalHit);
+  DDX_Control(pDX, IDC_WINDMILL, m_windmill);
+  DDX_Control(pDX, IDC_GLIDING_FURY, m_glidingFury);
+  DDX_Control(pDX, IDC_LIGHTNING_FURY, m_lightningFury);
+  DDX_Control(pDX, IDC_SP_FURY_NO7, m_spFuryNo7);
+  DDX_Control(pDX, IDC_TARGET, m_target);
+  DDX_Control(pDX, IDC_DOUBLE_CRESCENT, m_doubleCrescent);
+}
+
+BOOL CVeltraneDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+
+  if (HMENU menu = GetSystemMenu(FALSE)) {
+    wchar_t about[128] = {};
+    ::LoadStringW(AfxGetResourceHandle(), IDS_ABOUTBOX, about, 128);
+    if (about[0] != L'\0') {
+      ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      ::AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, about);
+    }
+  }
+
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
+
+  m_weapon = static_cast<std::int32_t>(Weapon::NoWeapon);
+  FillLists();
+
+  // The platform focuses the first control with a tab stop: the attack field.
+  return TRUE;
+}
+
+void CVeltraneDlg::FillLists() {
+  for (const Rank_List &row : rank_lists)
+    for (std::string_view label : veltrane::rank_scale(row.skill).labels)
+      (this->*row.list).AddString(to_wide(label).c_str());
+  // The list sorts what it is given; added in this order, the labels end up in
+  // table order, so a list position is a table index.
+  for (std::int32_t index : veltrane::target_adding_order())
+    m_target.AddString(to_wide(veltrane::Target_Table[static_cast<std::size_t>(index)].label).c_str());
+}
+
+void CVeltraneDlg::OnSysCommand(UINT id, LPARAM) {
+  // The platform keeps the low four bits of a system command for itself.
+  if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+    CAboutDlg about;
+    about.DoModal();
+  } else {
+    Default();
+  }
+}
+
+void CVeltraneDlg::OnPaint() {
+  if (!IsIconic()) {
+    CDialog::OnPaint();
+    return;
+  }
+  CPaintDC dc(this);
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+  RECT client;
+  GetClientRect(&client);
+  const POINT origin =
+      minimised_icon_origin(client, ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON));
+  dc.DrawIcon(origin.x, origin.y, m_hIcon);
+}
+
+HCURSOR CVeltraneDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+
+void CVeltraneDlg::OnCalculate() {
+  veltrane::Damage_Input input;
+  // A text that does not translate reads as 0, like a typed 0.
+  input.attack = static_cast<std::int32_t>(GetDlgItemInt(IDC_ATTACK, nullptr, TRUE));
+  input.balance = static_cast<std::int32_t>(GetDlgItemInt(IDC_BALANCE, nullptr, TRUE));
+  input.will = static_cast<std::int32_t>(GetDlgItemInt(IDC_WILL, nullptr, TRUE));
+  input.agility = static_cast<std::int32_t>(GetDlgItemInt(IDC_AGILITY, nullptr, TRUE));
+  input.extra_damage = static_cast<std::int32_t>(GetDlgItemInt(IDC_EXTRA_DAMAGE, nullptr, TRUE));
+  for (const Rank_List &row : rank_lists)
+    input.rank(row.skill) = (this->*row.list).GetCurSel();
+  input.target_position = m_target.GetCurSel();
+  input.weapon = static_cast<Weapon>(m_weapon);
+
+  const veltrane::Input_Check check = veltrane::check_input(input);
+  if (check != veltrane::Input_Check::Accepted) {
+    MessageBox(to_wide(veltrane::refusal_message(check)).c_str(), L"오류", MB_OK);
+    return;
+  }
+
+  // Each result window is a local object that lives as long as its modal run.
+  switch (input.weapon) {
+  case Weapon::DualSword:
+    // The Dual Sword result window opens here.
+    break;
+  case Weapon::DualSpear:
+    // The Dual Spear result window opens here.
+    break;
+  case Weapon::NoWeapon: break;
+  }
+}
+
+void CVeltraneDlg::OnDualSword() { m_weapon = static_cast<std::int32_t>(Weapon::DualSword); }
+
+void CVeltraneDlg::OnDualSpear() { m_weapon = static_cast<std::int32_t>(Weapon::DualSpear); }
+
+void CVeltraneDlg::OnRankMax() {
+  for (const Rank_List &row : rank_lists)
+    (this->*row.list).SetCurSel(0);
+}

@@ -1,0 +1,67 @@
+// The input window: five statistics, twelve skill ranks, the target and the
+// weapon; checks them and opens the chosen weapon's result window.
+#pragma once
+
+#include "framework/framework.h"
+#include "model/model.h"
+
+#include <cstdint>
+
+class CVeltraneDlg : public CDialog {
+public:
+  CVeltraneDlg();
+  ~CVeltraneDlg() override;
+
+  // Overrides.
+  // Called by the base initialisation: binds the thirteen lists.
+  void DoDataExchange(CDataExchange *pDX) override;
+  // Called before the window shows: About item, icons, no weapon, filled lists.
+  BOOL OnInitDialog() override;
+
+  DECLARE_MESSAGE_MAP()
+
+  // Handlers.
+  // Called for a system-menu command: the About item opens the About box.
+  void OnSysCommand(UINT id, LPARAM lParam);
+  // Called to paint: draws the icon while minimised.
+  void OnPaint();
+  // Called when the minimised window is dragged: the cursor to show.
+  HCURSOR OnQueryDragIcon();
+  // Called for "데미지 계산 시작": checks the input, opens the result window.
+  void OnCalculate();
+  // Called when "듀얼소드" is chosen.
+  void OnDualSword();
+  // Called when "듀얼스피어" is chosen.
+  void OnDualSpear();
+  // Called for "랭크 최대 설정": every rank list on its highest rank.
+  void OnRankMax();
+
+  // Fills the rank lists and the target list; called once, by OnInitDialog.
+  void FillLists();
+
+private:
+  // The list of each skill, in the order the lists are filled and set to their
+  // highest rank.
+  struct Rank_List {
+    veltrane::Skill skill;
+    CComboBox CVeltraneDlg::*list;
+  };
+  static const Rank_List rank_lists[veltrane::skill_count];
+
+  // Members.
+  HICON m_hIcon;         // shared resource icon, never destroyed
+  std::int32_t m_weapon; // a veltrane::Weapon
+  CComboBox m_gutStinger;
+  CComboBox m_bearBlower;
+  CComboBox m_thousandNeedle;
+  CComboBox m_moonSplitter;
+  CComboBox m_combatMastery;
+  CComboBox m_smashMastery;
+  CComboBox m_criticalHit;
+  CComboBox m_windmill;
+  CComboBox m_glidingFury;
+  CComboBox m_lightningFury;
+  CComboBox m_spFuryNo7;
+  CComboBox m_target;
+  CComboBox m_doubleCrescent;
+};
