@@ -72,8 +72,8 @@ inline constexpr auto Spear_Fields = std::to_array<Row_Fields>({
 // A row has its two normal fields, and its two critical fields exactly when the
 // model gives it critical values.
 template <std::size_t N>
-constexpr bool fields_match_rows(const std::array<Row_Fields, N>& fields,
-                                 const std::array<Attack_Row, N>& rows) {
+constexpr bool fields_match_rows(const std::array<Row_Fields, N> &fields,
+                                 const std::array<Attack_Row, N> &rows) {
   for (std::size_t i = 0; i < N; ++i) {
     if (fields[i].normal_min == no_field || fields[i].normal_max == no_field) return false;
     if ((fields[i].critical_min != no_field) != rows[i].has_critical) return false;

@@ -1,0 +1,47 @@
+// The Dual Spear result window: the 54 numbers of one calculation, rewritten
+// from the model on every activation, and the Liberate switch that raises the
+// base damage.
+#pragma once
+
+#include "framework/button.h"
+#include "framework/dialog.h"
+#include "model/model.h"
+
+#include <cstdint>
+
+class Spear_Result : public CDialog {
+  DECLARE_DYNAMIC(Spear_Result)
+
+public:
+  Spear_Result();
+  ~Spear_Result() override;
+
+  // Must be called before DoModal; stores the values as they are and checks nothing.
+  void SetInputs(std::int32_t attack, std::int32_t balance, std::int32_t will, std::int32_t agility,
+                 std::int32_t extraDamage, std::int32_t moonSplitter, std::int32_t combatMastery,
+                 std::int32_t smashMastery, std::int32_t criticalHit, std::int32_t windmill,
+                 std::int32_t glidingFury, std::int32_t lightningFury, std::int32_t spFuryNo7,
+                 std::int32_t target);
+
+protected:
+  // Overrides.
+  // Binds the Liberate button.
+  void DoDataExchange(CDataExchange *pDX) override;
+
+  // Handlers.
+  // Called while the window is being created, before its controls exist: the base damage.
+  int OnCreate(LPCREATESTRUCT createStruct);
+  // Called on every activation and deactivation: evaluates the table and rewrites every field.
+  void OnActivate(UINT state, CWnd *other, BOOL minimized);
+  // Called for a click on the Liberate button: switches the state and refreshes every field.
+  void OnLiberate();
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  veltrane::Damage_Input m_input;
+  std::array<veltrane::Attack_Row, veltrane::Spear_Table.size()> m_table = veltrane::Spear_Table;
+  veltrane::Base_Damage m_base;
+  bool m_liberate = false;
+  CButton m_liberateButton;
+};
