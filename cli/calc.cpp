@@ -5,7 +5,7 @@
 
 namespace veltrane::cli {
 
-int run(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int run(std::span<const std::string> args, std::ostream &out, std::ostream &err) {
   const Parse_Outcome parsed = parse_arguments(args);
   switch (parsed.kind) {
   case Parse_Outcome::Kind::Help: out << parsed.text << '\n'; return exit_done;
@@ -15,7 +15,7 @@ int run(std::span<const std::string> args, std::ostream& out, std::ostream& err)
   case Parse_Outcome::Kind::Run: break;
   }
 
-  const Request& request = parsed.request;
+  const Request &request = parsed.request;
   // The outcome of the check does not depend on which target is selected.
   Damage_Input checked = request.input;
   if (request.all_targets) checked.target_position = 0;

@@ -16,6 +16,6 @@ enum Exit_Status : int {
 
 // Runs with the given arguments (UTF-8, without the program name), writing the
 // results to out and any error to err. Returns the exit status.
-int run(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+int run(std::span<const std::string> args, std::ostream &out, std::ostream &err);
 
 } // namespace veltrane::cli

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string to_utf8(const wchar_t* text) {
+std::string to_utf8(const wchar_t *text) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
   if (size <= 1) return {};
   std::string utf8(static_cast<std::size_t>(size), '\0');
@@ -23,10 +23,11 @@ std::string to_utf8(const wchar_t* text) {
 
 // The wide entry point: the narrow argv would hold the labels in the ANSI code
 // page, where Hangul target labels do not survive.
-int wmain(int argc, wchar_t** argv) {
+int wmain(int argc, wchar_t **argv) {
   SetConsoleOutputCP(CP_UTF8);
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(to_utf8(argv[i]));
+  for (int i = 1; i < argc; ++i)
+    args.push_back(to_utf8(argv[i]));
   const int status = veltrane::cli::run(args, std::cout, std::cerr);
   std::cout.flush();
   return status;
@@ -34,7 +35,7 @@ int wmain(int argc, wchar_t** argv) {
 
 #else
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const int status = veltrane::cli::run(args, std::cout, std::cerr);
   std::cout.flush();

@@ -31,14 +31,14 @@ struct Calculation {
 std::span<const Attack_Row> table_of(Weapon weapon);
 
 // Evaluates an accepted request: its target, or every target.
-Calculation calculate(const Request& request);
+Calculation calculate(const Request &request);
 
-void write_text(const Calculation& calculation, std::ostream& out);
-void write_json(const Calculation& calculation, std::ostream& out);
-void write_csv(const Calculation& calculation, std::ostream& out);
+void write_text(const Calculation &calculation, std::ostream &out);
+void write_json(const Calculation &calculation, std::ostream &out);
+void write_csv(const Calculation &calculation, std::ostream &out);
 
 // Each rounded step of one row (from 1) for the request's target, with its
 // operands and its double, then the shown whole numbers.
-void write_explanation(const Request& request, std::ostream& out);
+void write_explanation(const Request &request, std::ostream &out);
 
 } // namespace veltrane::cli

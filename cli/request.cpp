@@ -12,9 +12,8 @@ namespace {
 
 // Indexed by Skill.
 constexpr std::array<std::string_view, skill_count> skill_names{
-    "gut-stinger",    "bear-blower",  "thousand-needle", "moon-splitter",
-    "double-crescent", "combat-mastery", "smash-mastery", "critical-hit",
-    "windmill",       "gliding-fury", "lightning-fury",  "sp-fury-no7",
+    "gut-stinger",   "bear-blower",  "thousand-needle", "moon-splitter", "double-crescent", "combat-mastery",
+    "smash-mastery", "critical-hit", "windmill",        "gliding-fury",  "lightning-fury",  "sp-fury-no7",
 };
 
 constexpr std::string_view rank_suffix = "랭크";
@@ -24,7 +23,7 @@ std::string in_quotes(std::string_view text) { return "\"" + std::string(text) +
 // Base 10 only: strtol-style readers would take "010" as octal and "0x10" as hex.
 std::optional<std::int32_t> whole_number(std::string_view text) {
   std::int32_t value = 0;
-  const char* end = text.data() + text.size();
+  const char *end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (text.empty() || ec != std::errc{} || ptr != end) return std::nullopt;
   return value;
@@ -39,7 +38,7 @@ std::optional<Skill> skill_named(std::string_view name) {
 // "6", "A" or "6랭크"; a Latin letter in either case.
 std::optional<std::int32_t> rank_position_of(Skill skill, std::string_view text) {
   std::string wanted(text);
-  for (char& c : wanted)
+  for (char &c : wanted)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   const Rank_Scale scale = rank_scale(skill);
   for (std::int32_t i = 0; i < scale.size(); ++i) {
@@ -67,10 +66,9 @@ std::optional<std::int32_t> target_named(std::string_view label) {
 }
 
 std::string help_footer() {
-  std::string text =
-      "Numbers are whole numbers in the signed 32-bit range, written in decimal.\n"
-      "\n"
-      "SKILL (for --rank SKILL=RANK) and its ranks, highest first:\n";
+  std::string text = "Numbers are whole numbers in the signed 32-bit range, written in decimal.\n"
+                     "\n"
+                     "SKILL (for --rank SKILL=RANK) and its ranks, highest first:\n";
   for (std::size_t i = 0; i < skill_names.size(); ++i) {
     const auto skill = static_cast<Skill>(i);
     text += "  " + std::string(skill_names[i]) + std::string(18 - skill_names[i].size(), ' ') +
@@ -100,9 +98,10 @@ std::string help_footer() {
 
 Parse_Outcome usage_error(std::string message) {
   // One line, whatever the library's message looked like.
-  for (char& c : message)
+  for (char &c : message)
     if (c == '\n') c = ' ';
-  while (!message.empty() && message.back() == ' ') message.pop_back();
+  while (!message.empty() && message.back() == ' ')
+    message.pop_back();
   Parse_Outcome outcome;
   outcome.kind = Parse_Outcome::Kind::UsageError;
   outcome.text = std::move(message);
@@ -134,28 +133,28 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
   app.add_option("--weapon", raw.weapon, "the weapon")
       ->required()
       ->type_name("sword|spear")
-      ->check(CLI::IsMember({"sword", "spear"}));
+      ->check(CLI::IsMember({"sword", "spear"}).description(""));
   app.add_option("--attack", raw.attack, "attack (공격력)")->required()->type_name("N");
   app.add_option("--balance", raw.balance, "balance in percent (밸런스)")->required()->type_name("N");
   app.add_option("--will", raw.will, "will (의 지)")->required()->type_name("N");
   app.add_option("--agility", raw.agility, "agility (민 첩)")->required()->type_name("N");
   app.add_option("--extra", raw.extra, "extra damage (추가 피해), 0 when left out")->type_name("N");
-  CLI::Option* target = app.add_option("--target", raw.target,
+  CLI::Option *target = app.add_option("--target", raw.target,
                                        "the target: its position in the list (0 to 58) or its exact label");
   target->type_name("POSITION|LABEL");
   app.add_option("--ranks", raw.ranks, "max: the highest rank of every skill")
       ->type_name("max")
-      ->check(CLI::IsMember({"max"}));
+      ->check(CLI::IsMember({"max"}).description(""));
   app.add_option("--rank", raw.rank, "one skill's rank, as in smash-mastery=6 or gut-stinger=A")
       ->type_name("SKILL=RANK");
   app.add_flag("--liberate", raw.liberate, "Liberate on: base offset 1800 (Dual Spear only)");
-  CLI::Option* all = app.add_flag("--all-targets", raw.all_targets,
-                                  "evaluate against every target, in list order");
+  CLI::Option *all =
+      app.add_flag("--all-targets", raw.all_targets, "evaluate against every target, in list order");
   all->excludes(target);
   app.add_option("--format", raw.format, "output format (default text)")
       ->type_name("text|json|csv")
-      ->check(CLI::IsMember({"text", "json", "csv"}));
-  CLI::Option* explain =
+      ->check(CLI::IsMember({"text", "json", "csv"}).description(""));
+  CLI::Option *explain =
       app.add_option("--explain", raw.explain, "write how one row's numbers are made (rows from 1)");
   explain->type_name("ROW");
   explain->excludes(all);
@@ -164,27 +163,29 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
     // The library reads the arguments from the back.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
+  } catch (const CLI::CallForHelp &) {
     Parse_Outcome outcome;
     outcome.kind = Parse_Outcome::Kind::Help;
     outcome.text = app.help();
     return outcome;
-  } catch (const CLI::ParseError& e) {
+  } catch (const CLI::ParseError &e) {
     return usage_error(e.what());
   }
 
   Request request;
-  Damage_Input& input = request.input;
+  Damage_Input &input = request.input;
   input.weapon = raw.weapon == "sword" ? Weapon::DualSword : Weapon::DualSpear;
 
   const struct {
     std::string_view option;
-    const std::string& text;
-    std::int32_t& field;
-  } numbers[] = {{"--attack", raw.attack, input.attack},   {"--balance", raw.balance, input.balance},
-                 {"--will", raw.will, input.will},         {"--agility", raw.agility, input.agility},
+    const std::string &text;
+    std::int32_t &field;
+  } numbers[] = {{"--attack", raw.attack, input.attack},
+                 {"--balance", raw.balance, input.balance},
+                 {"--will", raw.will, input.will},
+                 {"--agility", raw.agility, input.agility},
                  {"--extra", raw.extra, input.extra_damage}};
-  for (const auto& n : numbers) {
+  for (const auto &n : numbers) {
     const auto value = whole_number(n.text);
     if (!value)
       return usage_error(std::string(n.option) + ": " + in_quotes(n.text) +
@@ -207,24 +208,21 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
     } else if (const auto found = target_named(raw.target)) {
       input.target_position = *found;
     } else {
-      return usage_error("--target: " + in_quotes(raw.target) +
-                         " is neither a target label nor a position");
+      return usage_error("--target: " + in_quotes(raw.target) + " is neither a target label nor a position");
     }
   }
 
   if (raw.ranks.empty() && raw.rank.empty())
     return usage_error("--ranks max or --rank SKILL=RANK is required");
   if (raw.ranks == "max") input.rank_position.fill(0);
-  for (const std::string& item : raw.rank) {
+  for (const std::string &item : raw.rank) {
     const std::size_t equals = item.find('=');
     if (equals == std::string::npos)
       return usage_error("--rank: " + in_quotes(item) + " is not SKILL=RANK (as in smash-mastery=6)");
     const std::string_view name = std::string_view(item).substr(0, equals);
     const std::string_view label = std::string_view(item).substr(equals + 1);
     const auto skill = skill_named(name);
-    if (!skill)
-      return usage_error("--rank: " + in_quotes(item) + " names no skill " + in_quotes(name) +
-                         "");
+    if (!skill) return usage_error("--rank: " + in_quotes(item) + " names no skill " + in_quotes(name) + "");
     const auto position = rank_position_of(*skill, label);
     if (!position)
       return usage_error("--rank: " + in_quotes(item) + " has no rank " + in_quotes(label) + " of " +
@@ -236,8 +234,8 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
 
   if (explain->count() != 0) {
     const bool sword = input.weapon == Weapon::DualSword;
-    const std::int32_t rows = sword ? static_cast<std::int32_t>(Sword_Table.size())
-                                    : static_cast<std::int32_t>(Spear_Table.size());
+    const std::int32_t rows =
+        sword ? static_cast<std::int32_t>(Sword_Table.size()) : static_cast<std::int32_t>(Spear_Table.size());
     const auto row = whole_number(raw.explain);
     if (!row || *row < 1 || *row > rows)
       return usage_error("--explain: " + in_quotes(raw.explain) + " is not a row of the " +

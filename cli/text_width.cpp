@@ -46,9 +46,9 @@ constexpr std::array<Range, 8> zero{{
     {0xFEFF, 0xFEFF}, // zero-width no-break space
 }};
 
-template <std::size_t N> bool in(const std::array<Range, N>& ranges, char32_t c) {
+template <std::size_t N> bool in(const std::array<Range, N> &ranges, char32_t c) {
   return std::any_of(ranges.begin(), ranges.end(),
-                     [c](const Range& r) { return c >= r.first && c <= r.last; });
+                     [c](const Range &r) { return c >= r.first && c <= r.last; });
 }
 
 } // namespace

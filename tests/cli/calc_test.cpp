@@ -46,19 +46,20 @@ constexpr std::array<Shown, 16> spear_worked_example{{
 }};
 // clang-format on
 
-constexpr std::array<const char*, 4> value_keys{"normal_min", "critical_min", "normal_max", "critical_max"};
+constexpr std::array<const char *, 4> value_keys{"normal_min", "critical_min", "normal_max", "critical_max"};
 
-Json parse_json(const std::string& text) { return Json::parse(text); }
+Json parse_json(const std::string &text) { return Json::parse(text); }
 
 // Compares the rows of one JSON object with the expected shown numbers, by row
 // number from 1 (rows left out of the map are not checked).
-void expect_rows(const Json& object, std::span<const Attack_Row> table, const std::map<int, Shown>& expected) {
+void expect_rows(const Json &object, std::span<const Attack_Row> table,
+                 const std::map<int, Shown> &expected) {
   ASSERT_EQ(object.at("rows").size(), table.size());
-  for (const auto& [number, shown] : expected) {
-    const Json& row = object.at("rows").at(static_cast<std::size_t>(number - 1));
+  for (const auto &[number, shown] : expected) {
+    const Json &row = object.at("rows").at(static_cast<std::size_t>(number - 1));
     EXPECT_EQ(row.at("label").get<std::string>(), table[static_cast<std::size_t>(number - 1)].label);
     for (std::size_t k = 0; k < 4; ++k) {
-      const Json& value = row.at(value_keys[k]);
+      const Json &value = row.at(value_keys[k]);
       if (shown[k]) {
         ASSERT_TRUE(value.is_number_integer()) << "row " << number << " " << value_keys[k] << ": " << value;
         EXPECT_EQ(value.get<std::int64_t>(), *shown[k]) << "row " << number << " " << value_keys[k];
@@ -69,21 +70,22 @@ void expect_rows(const Json& object, std::span<const Attack_Row> table, const st
   }
 }
 
-template <std::size_t N> std::map<int, Shown> all_rows(const std::array<Shown, N>& rows) {
+template <std::size_t N> std::map<int, Shown> all_rows(const std::array<Shown, N> &rows) {
   std::map<int, Shown> map;
-  for (std::size_t i = 0; i < N; ++i) map[static_cast<int>(i + 1)] = rows[i];
+  for (std::size_t i = 0; i < N; ++i)
+    map[static_cast<int>(i + 1)] = rows[i];
   return map;
 }
 
 TEST(CalcJson, WorkedExamplesOfBothWeapons) {
   struct Case {
-    const char* weapon;
+    const char *weapon;
     std::span<const Attack_Row> table;
     std::map<int, Shown> rows;
   };
   const Case cases[] = {{"sword", Sword_Table, all_rows(sword_worked_example)},
                         {"spear", Spear_Table, all_rows(spear_worked_example)}};
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.weapon);
     const auto result = run_calc(worked_example(c.weapon, {"--target", "4", "--format", "json"}));
     ASSERT_EQ(result.status, 0) << result.err;
@@ -91,8 +93,9 @@ TEST(CalcJson, WorkedExamplesOfBothWeapons) {
     const Json object = parse_json(result.out);
     EXPECT_EQ(object.at("weapon"), c.weapon);
     EXPECT_EQ(object.at("liberate"), false);
-    EXPECT_EQ(object.at("target"), Json({{"position", 4}, {"label", "에피소드1 보스 최대"}, {"defence", 2028}}));
-    const Json& base = object.at("base_damage");
+    EXPECT_EQ(object.at("target"),
+              Json({{"position", 4}, {"label", "에피소드1 보스 최대"}, {"defence", 2028}}));
+    const Json &base = object.at("base_damage");
     EXPECT_EQ(base.at("min_with_extra").get<double>(), 5697.6);
     EXPECT_EQ(base.at("min_without_extra").get<double>(), 5497.6);
     EXPECT_EQ(base.at("max_with_extra").get<double>(), 7122.0);
@@ -106,7 +109,7 @@ TEST(CalcJson, LiberateRaisesTheSpearBase) {
   ASSERT_EQ(result.status, 0) << result.err;
   const Json object = parse_json(result.out);
   EXPECT_EQ(object.at("liberate"), true);
-  const Json& base = object.at("base_damage");
+  const Json &base = object.at("base_damage");
   EXPECT_EQ(base.at("min_with_extra").get<double>(), 6417.6);
   EXPECT_EQ(base.at("min_without_extra").get<double>(), 6217.6);
   EXPECT_EQ(base.at("max_with_extra").get<double>(), 8022.0);
@@ -118,38 +121,41 @@ TEST(CalcJson, LiberateRaisesTheSpearBase) {
 TEST(CalcJson, BaseDamagesAreWrittenInTheirShortestRoundTripText) {
   struct Case {
     std::vector<std::string> args;
-    const char* min_with_extra;
-    const char* max_with_extra;
-    const char* why;
+    const char *min_with_extra;
+    const char *max_with_extra;
+    const char *why;
   };
   const Case cases[] = {
       {worked_example("sword", {"--target", "4", "--format", "json"}), "5697.6", "7122",
        "a whole double has no \".0\""},
       // 4108.650000000001: Grisu2 would write 4108.6500000000005.
-      {{"--weapon", "sword", "--attack", "5393", "--balance", "91", "--will", "1", "--agility", "1", "--extra",
-        "40", "--target", "4", "--ranks", "max", "--format", "json"},
-       "4108.650000000001", "4515", "seventeen digits where the shortest needs sixteen"},
+      {{"--weapon", "sword", "--attack", "5393", "--balance", "91", "--will", "1", "--agility", "1",
+        "--extra", "40", "--target", "4", "--ranks", "max", "--format", "json"},
+       "4108.650000000001",
+       "4515",
+       "seventeen digits where the shortest needs sixteen"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.why);
     const auto result = run_calc(c.args);
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find(std::string("\"min_with_extra\": ") + c.min_with_extra + ",\n"), std::string::npos)
+    EXPECT_NE(result.out.find(std::string("\"min_with_extra\": ") + c.min_with_extra + ",\n"),
+              std::string::npos)
         << result.out.substr(0, 400);
-    EXPECT_NE(result.out.find(std::string("\"max_with_extra\": ") + c.max_with_extra + ",\n"), std::string::npos)
+    EXPECT_NE(result.out.find(std::string("\"max_with_extra\": ") + c.max_with_extra + ",\n"),
+              std::string::npos)
         << result.out.substr(0, 400);
     // And the text reads back as the model's double.
     const Json object = parse_json(result.out);
-    EXPECT_EQ(object.at("base_damage").at("min_with_extra").get<double>(),
-              std::stod(c.min_with_extra));
+    EXPECT_EQ(object.at("base_damage").at("min_with_extra").get<double>(), std::stod(c.min_with_extra));
   }
 }
 
 TEST(CalcJson, NumbersBeyond64BitsAreStringsOfDigitsAndNegativesStaySigned) {
   // Every statistic at the top of its range: SP Fury No.7's values pass 2^63.
   const std::string top = "2147483647";
-  auto result = run_calc({"--weapon", "sword", "--attack", top, "--balance", top, "--will", top, "--agility", top,
-                          "--extra", top, "--target", "0", "--ranks", "max", "--format", "json"});
+  auto result = run_calc({"--weapon", "sword", "--attack", top, "--balance", top, "--will", top, "--agility",
+                          top, "--extra", top, "--target", "0", "--ranks", "max", "--format", "json"});
   ASSERT_EQ(result.status, 0) << result.err;
   Json row = parse_json(result.out).at("rows").at(23);
   ASSERT_TRUE(row.at("normal_min").is_string()) << row;
@@ -168,10 +174,11 @@ TEST(CalcJson, NumbersBeyond64BitsAreStringsOfDigitsAndNegativesStaySigned) {
 }
 
 // The cells of a text table line after the label: the four numbers or "-".
-std::vector<std::string> trailing_cells(const std::string& line, std::size_t count) {
+std::vector<std::string> trailing_cells(const std::string &line, std::size_t count) {
   std::vector<std::string> words;
   std::istringstream in(line);
-  for (std::string word; in >> word;) words.push_back(word);
+  for (std::string word; in >> word;)
+    words.push_back(word);
   if (words.size() < count) return words;
   return {words.end() - static_cast<std::ptrdiff_t>(count), words.end()};
 }
@@ -187,12 +194,13 @@ TEST(CalcText, WorkedExampleTableIsCompleteAndAlignedForWideCharacters) {
   EXPECT_NE(lines[2].find("5697.6"), std::string::npos) << lines[2];
   const std::size_t width = display_width(lines[4]);
   for (std::size_t i = 0; i < 24; ++i) {
-    const std::string& line = lines[5 + i];
+    const std::string &line = lines[5 + i];
     SCOPED_TRACE(line);
     EXPECT_EQ(display_width(line), width) << "row " << i + 1 << " is not aligned with the heading";
     EXPECT_EQ(line.find(std::string(Sword_Table[i].label)), 4u) << "label after the row number";
     std::vector<std::string> expected;
-    for (const auto& v : sword_worked_example[i]) expected.push_back(v ? std::to_string(*v) : "-");
+    for (const auto &v : sword_worked_example[i])
+      expected.push_back(v ? std::to_string(*v) : "-");
     EXPECT_EQ(trailing_cells(line, 4), expected);
   }
   // The number columns end in the same terminal column as their headings: the
@@ -205,7 +213,8 @@ TEST(CalcText, LiberateIsNamedAndAllTargetsGivesOneBlockEach) {
   ASSERT_EQ(result.status, 0) << result.err;
   auto lines = lines_of(result.out);
   EXPECT_EQ(lines.at(0), "듀얼스피어 (리버레이트 On)");
-  EXPECT_EQ(trailing_cells(lines.at(5 + 15), 4), (std::vector<std::string>{"7906", "12215", "9883", "15269"}));
+  EXPECT_EQ(trailing_cells(lines.at(5 + 15), 4),
+            (std::vector<std::string>{"7906", "12215", "9883", "15269"}));
 
   result = run_calc(worked_example("spear", {"--all-targets"}));
   ASSERT_EQ(result.status, 0) << result.err;
@@ -228,13 +237,14 @@ TEST(CalcAllTargets, FiftyNineObjectsInListOrderEachAsItsOwnRun) {
     EXPECT_EQ(array[k].at("target").at("position"), k);
     EXPECT_EQ(array[k].at("target").at("label").get<std::string>(), Target_Table[k].label);
     EXPECT_EQ(array[k].at("target").at("defence"), Target_Table[k].defence);
-    const auto single = run_calc(worked_example("sword", {"--target", std::to_string(k), "--format", "json"}));
+    const auto single =
+        run_calc(worked_example("sword", {"--target", std::to_string(k), "--format", "json"}));
     EXPECT_EQ(array[k], parse_json(single.out));
   }
 }
 
 // Splits one CSV line; a quoted field may hold commas and doubled quotes.
-std::vector<std::string> csv_fields(const std::string& line) {
+std::vector<std::string> csv_fields(const std::string &line) {
   std::vector<std::string> fields(1);
   bool quoted = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -274,14 +284,15 @@ TEST(CalcCsv, HeaderAndOneLinePerTargetAndRow) {
   }
   // A label with a comma is quoted; the worked example's SP Fury No.7 with Liberate.
   EXPECT_TRUE(lines[1 + 3 * 16].starts_with("spear,true,3,\"아글란, 토르\",6930,1,")) << lines[1 + 3 * 16];
-  EXPECT_EQ(lines[1 + 4 * 16 + 15], "spear,true,4,에피소드1 보스 최대,2028,16,SP/ 퓨리 No.7 :,7906,12215,9883,15269");
+  EXPECT_EQ(lines[1 + 4 * 16 + 15],
+            "spear,true,4,에피소드1 보스 최대,2028,16,SP/ 퓨리 No.7 :,7906,12215,9883,15269");
 }
 
 TEST(CalcExplain, OrderCasesShowEachRoundedStep) {
   struct Case {
     std::vector<std::string> args;
     std::vector<std::string> steps; // lines that must appear, in this order
-    const char* why;
+    const char *why;
   };
   const Case cases[] = {
       {all_bases_5000("sword", {"--explain", "10"}),
@@ -297,15 +308,16 @@ TEST(CalcExplain, OrderCasesShowEachRoundedStep) {
        "normal attack 4 shows 279 where the exact product is 280"},
       {worked_example("spear", {"--target", "4", "--explain", "7"}),
        {"  1.3 × 0.048 = 0.062400000000000004", "f = spear_agility_factor (agility 200) = 1.0625",
-        "  0.062400000000000004 × 1.0625 = 0.0663", "  0.0663 × 5697.6 = 377.75088 → 377", "  377.75088 × 1.545 = 583.6251096 → 583"},
+        "  0.062400000000000004 × 1.0625 = 0.0663", "  0.0663 × 5697.6 = 377.75088 → 377",
+        "  377.75088 × 1.545 = 583.6251096 → 583"},
        "the critical value comes from the unrounded normal value"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.why);
     const auto result = run_calc(c.args);
     ASSERT_EQ(result.status, 0) << result.err;
     std::size_t from = 0;
-    for (const std::string& step : c.steps) {
+    for (const std::string &step : c.steps) {
       const std::size_t at = result.out.find(step, from);
       ASSERT_NE(at, std::string::npos) << "missing or out of order: " << step << "\n" << result.out;
       from = at + step.size();
@@ -317,10 +329,11 @@ TEST(CalcErrors, EachKindIsOneLineWithStatusAndNothingComputed) {
   struct Case {
     std::vector<std::string> args;
     int status;
-    const char* message; // part of the error line
-    const char* why;
+    const char *message; // part of the error line
+    const char *why;
   };
-  const std::vector<std::string> stats{"--attack", "8000", "--balance", "80", "--will", "300", "--agility", "200"};
+  const std::vector<std::string> stats{"--attack", "8000", "--balance", "80",
+                                       "--will",   "300",  "--agility", "200"};
   auto with = [&](std::initializer_list<std::string> first, std::initializer_list<std::string> rest = {}) {
     std::vector<std::string> args(first);
     args.insert(args.end(), stats.begin(), stats.end());
@@ -330,23 +343,30 @@ TEST(CalcErrors, EachKindIsOneLineWithStatusAndNothingComputed) {
   const Case cases[] = {
       {with({"--weapon", "sword"}, {"--target", "4", "--ranks", "max", "--bogus"}), 64, "--bogus",
        "unknown option"},
-      {with({"--weapon", "pike"}, {"--target", "4", "--ranks", "max"}), 64, "--weapon: pike", "unknown weapon"},
+      {with({"--weapon", "pike"}, {"--target", "4", "--ranks", "max"}), 64, "--weapon: pike",
+       "unknown weapon"},
       {with({"--weapon", "sword"}, {"--target", "4", "--ranks", "max", "--extra", "1.5"}), 64,
        "--extra: \"1.5\" is not a whole number", "a fraction"},
-      {with({"--weapon", "sword"}, {"--target", "4", "--ranks", "max", "--will", "2147483648"}), 64,
-       "--will", "one past the signed 32-bit range (and given twice)"},
+      {with({"--weapon", "sword"}, {"--target", "4", "--ranks", "max", "--will", "2147483648"}), 64, "--will",
+       "one past the signed 32-bit range (and given twice)"},
       {{"--weapon", "sword", "--attack", "2147483648", "--balance", "80", "--will", "300", "--agility", "200",
         "--target", "4", "--ranks", "max"},
-       64, "--attack: \"2147483648\" is not a whole number", "one past the signed 32-bit range"},
+       64,
+       "--attack: \"2147483648\" is not a whole number",
+       "one past the signed 32-bit range"},
       {{"--weapon", "sword", "--attack", "0x10", "--balance", "80", "--will", "300", "--agility", "200",
         "--target", "4", "--ranks", "max"},
-       64, "--attack: \"0x10\"", "decimal only"},
-      {with({"--weapon", "sword"}, {"--target", "4", "--rank", "moonwalk=6"}), 64, "moonwalk", "unknown skill"},
+       64,
+       "--attack: \"0x10\"",
+       "decimal only"},
+      {with({"--weapon", "sword"}, {"--target", "4", "--rank", "moonwalk=6"}), 64, "moonwalk",
+       "unknown skill"},
       {with({"--weapon", "sword"}, {"--target", "4", "--rank", "gut-stinger=6"}), 64,
        "--rank: \"gut-stinger=6\" has no rank \"6\"", "a rank the skill's scale lacks"},
       {with({"--weapon", "sword"}, {"--target", "4", "--rank", "smash-mastery"}), 64, "is not SKILL=RANK",
        "no rank given"},
-      {with({"--weapon", "sword"}, {"--target", "59", "--ranks", "max"}), 64, "--target: 59", "position past the list"},
+      {with({"--weapon", "sword"}, {"--target", "59", "--ranks", "max"}), 64, "--target: 59",
+       "position past the list"},
       {with({"--weapon", "sword"}, {"--target", "에피소드9 보스 최대", "--ranks", "max"}), 64,
        "--target: \"에피소드9 보스 최대\"", "unknown label"},
       {with({"--weapon", "sword"}, {"--ranks", "max"}), 64, "--target is required", "no target"},
@@ -358,15 +378,17 @@ TEST(CalcErrors, EachKindIsOneLineWithStatusAndNothingComputed) {
        "--explain: \"17\" is not a row of the spear table (1 to 16)", "row past the table"},
       {with({"--weapon", "spear"}, {"--all-targets", "--target", "4", "--ranks", "max"}), 64, "excludes",
        "a target and every target"},
-      {with({"--weapon", "spear"}, {"--target", "4", "--ranks", "max", "--format", "yaml"}), 64, "--format: yaml",
-       "unknown format"},
-      {{"--weapon", "sword", "--attack", "0", "--balance", "80", "--will", "300", "--agility", "200", "--target",
-        "4", "--ranks", "max"},
-       2, "입력값이 정확치 않습니다", "a zero statistic is the desktop program's refusal"},
-      {with({"--weapon", "sword"}, {"--target", "4", "--rank", "smash-mastery=6"}), 2, "입력값이 정확치 않습니다",
-       "a skill the weapon reads has no rank"},
+      {with({"--weapon", "spear"}, {"--target", "4", "--ranks", "max", "--format", "yaml"}), 64,
+       "--format: yaml", "unknown format"},
+      {{"--weapon", "sword", "--attack", "0", "--balance", "80", "--will", "300", "--agility", "200",
+        "--target", "4", "--ranks", "max"},
+       2,
+       "입력값이 정확치 않습니다",
+       "a zero statistic is the desktop program's refusal"},
+      {with({"--weapon", "sword"}, {"--target", "4", "--rank", "smash-mastery=6"}), 2,
+       "입력값이 정확치 않습니다", "a skill the weapon reads has no rank"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.why);
     const auto result = run_calc(c.args);
     EXPECT_EQ(result.status, c.status) << result.err;
@@ -382,22 +404,26 @@ TEST(CalcRanks, RankTextsAndOverrides) {
   struct Case {
     std::vector<std::string> ranks;
     bool same_as_max;
-    const char* why;
+    const char *why;
   };
   const Case cases[] = {
-      {{"--rank", "gut-stinger=A", "--rank", "bear-blower=6", "--rank", "thousand-needle=6랭크", "--rank",
-        "double-crescent=6", "--rank", "combat-mastery=6", "--rank", "smash-mastery=6", "--rank",
-        "critical-hit=6", "--rank", "windmill=6", "--rank", "gliding-fury=6", "--rank", "lightning-fury=6",
-        "--rank", "sp-fury-no7=a"},
-       true, "every skill named, with and without 랭크, in either case"},
+      {{"--rank", "gut-stinger=A",     "--rank", "bear-blower=6",    "--rank", "thousand-needle=6랭크",
+        "--rank", "double-crescent=6", "--rank", "combat-mastery=6", "--rank", "smash-mastery=6",
+        "--rank", "critical-hit=6",    "--rank", "windmill=6",       "--rank", "gliding-fury=6",
+        "--rank", "lightning-fury=6",  "--rank", "sp-fury-no7=a"},
+       true,
+       "every skill named, with and without 랭크, in either case"},
       {{"--ranks", "max", "--rank", "moon-splitter=F"}, true, "the sword does not read moon-splitter"},
       {{"--ranks", "max", "--rank", "smash-mastery=F"}, false, "a later --rank overrides --ranks max"},
-      {{"--ranks", "max", "--rank", "smash-mastery=F", "--rank", "smash-mastery=6"}, true, "the last --rank wins"},
+      {{"--ranks", "max", "--rank", "smash-mastery=F", "--rank", "smash-mastery=6"},
+       true,
+       "the last --rank wins"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.why);
-    std::vector<std::string> args{"--weapon", "sword", "--attack", "8000", "--balance", "80",   "--will", "300",
-                                  "--agility", "200",  "--extra",  "40",   "--target",  "4", "--format", "csv"};
+    std::vector<std::string> args{"--weapon", "sword", "--attack",  "8000", "--balance", "80",
+                                  "--will",   "300",   "--agility", "200",  "--extra",   "40",
+                                  "--target", "4",     "--format",  "csv"};
     args.insert(args.end(), c.ranks.begin(), c.ranks.end());
     const auto result = run_calc(args);
     ASSERT_EQ(result.status, 0) << result.err;
@@ -409,10 +435,11 @@ TEST(CalcHelp, DocumentsSkillsRanksTargetsAndStatuses) {
   const auto result = run_calc({"--help"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  for (const char* text : {"--weapon", "--attack", "--extra", "--target", "--ranks", "--rank", "--liberate",
-                           "--all-targets", "--format", "--explain", "sp-fury-no7", "6랭크", "Exit status", "64"})
+  for (const char *text :
+       {"--weapon", "--attack", "--extra", "--target", "--ranks", "--rank", "--liberate", "--all-targets",
+        "--format", "--explain", "sp-fury-no7", "6랭크", "Exit status", "64"})
     EXPECT_NE(result.out.find(text), std::string::npos) << text;
-  for (const Target& target : Target_Table)
+  for (const Target &target : Target_Table)
     EXPECT_NE(result.out.find(std::string(target.label)), std::string::npos) << target.label;
 }
 
@@ -420,7 +447,7 @@ TEST(TextWidth, WideCharactersTakeTwoColumns) {
   struct Case {
     std::string_view text;
     std::size_t width;
-    const char* why;
+    const char *why;
   };
   const Case cases[] = {
       {"", 0, "empty"},
@@ -428,11 +455,14 @@ TEST(TextWidth, WideCharactersTakeTwoColumns) {
       {"에피소드1", 9, "four syllables and a digit"},
       {"ｱＡ", 3, "halfwidth katakana is narrow, fullwidth Latin wide"},
       {"e\xcc\x81", 1, "a combining accent takes no column"},
-      {"\xff" "a", 2, "a stray byte counts as one column"},
+      {"\xff"
+       "a",
+       2, "a stray byte counts as one column"},
       {"\xea\xb0", 2, "a cut-off sequence counts byte by byte"},
       {"\xf0\x9f\x98\x80", 2, "an emoji outside the basic plane"},
   };
-  for (const Case& c : cases) EXPECT_EQ(display_width(c.text), c.width) << c.why;
+  for (const Case &c : cases)
+    EXPECT_EQ(display_width(c.text), c.width) << c.why;
 }
 
 } // namespace
