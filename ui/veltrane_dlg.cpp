@@ -117,7 +117,7 @@ void CVeltraneDlg::OnPaint() {
 
 HCURSOR CVeltraneDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
-void CVeltraneDlg::OnCalculate() {
+veltrane::Damage_Input CVeltraneDlg::ReadInput() const {
   veltrane::Damage_Input input;
   // A text that does not translate reads as 0, like a typed 0.
   input.attack = static_cast<std::int32_t>(GetDlgItemInt(IDC_ATTACK, nullptr, TRUE));
@@ -129,7 +129,11 @@ void CVeltraneDlg::OnCalculate() {
     input.rank(row.skill) = (this->*row.list).GetCurSel();
   input.target_position = m_target.GetCurSel();
   input.weapon = static_cast<Weapon>(m_weapon);
+  return input;
+}
 
+void CVeltraneDlg::OnCalculate() {
+  const veltrane::Damage_Input input = ReadInput();
   const veltrane::Input_Check check = veltrane::check_input(input);
   if (check != veltrane::Input_Check::Accepted) {
     MessageBox(to_wide(veltrane::refusal_message(check)).c_str(), L"오류", MB_OK);

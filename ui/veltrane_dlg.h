@@ -18,6 +18,11 @@ public:
   // Called before the window shows: About item, icons, no weapon, filled lists.
   BOOL OnInitDialog() override;
 
+  // The controls as they are now, as one calculation's input: the number fields
+  // read as signed integers (0 when the text does not translate), the list
+  // positions (-1 for no selection) and the chosen weapon.
+  veltrane::Damage_Input ReadInput() const;
+
   DECLARE_MESSAGE_MAP()
 
   // Handlers.
