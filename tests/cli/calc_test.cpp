@@ -183,29 +183,39 @@ std::vector<std::string> trailing_cells(const std::string &line, std::size_t cou
   return {words.end() - static_cast<std::ptrdiff_t>(count), words.end()};
 }
 
-TEST(CalcText, WorkedExampleTableIsCompleteAndAlignedForWideCharacters) {
-  const auto result = run_calc(worked_example("sword", {"--target", "에피소드1 보스 최대"}));
-  ASSERT_EQ(result.status, 0) << result.err;
-  const auto lines = lines_of(result.out);
-  // Weapon, target, bases, a blank line, the heading, 24 rows.
-  ASSERT_EQ(lines.size(), 5u + 24u) << result.out;
-  EXPECT_EQ(lines[0], "듀얼소드");
-  EXPECT_EQ(lines[1], "대상체 4 에피소드1 보스 최대 (방어력 2028)");
-  EXPECT_NE(lines[2].find("5697.6"), std::string::npos) << lines[2];
-  const std::size_t width = display_width(lines[4]);
-  for (std::size_t i = 0; i < 24; ++i) {
-    const std::string &line = lines[5 + i];
-    SCOPED_TRACE(line);
-    EXPECT_EQ(display_width(line), width) << "row " << i + 1 << " is not aligned with the heading";
-    EXPECT_EQ(line.find(std::string(Sword_Table[i].label)), 4u) << "label after the row number";
-    std::vector<std::string> expected;
-    for (const auto &v : sword_worked_example[i])
-      expected.push_back(v ? std::to_string(*v) : "-");
-    EXPECT_EQ(trailing_cells(line, 4), expected);
+TEST(CalcText, WorkedExamplesAreCompleteAndAlignedForWideCharacters) {
+  struct Case {
+    const char *weapon;
+    const char *first_line;
+    std::span<const Attack_Row> table;
+    std::span<const Shown> rows;
+  };
+  const Case cases[] = {{"sword", "듀얼소드", Sword_Table, sword_worked_example},
+                        {"spear", "듀얼스피어 (리버레이트 Off)", Spear_Table, spear_worked_example}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.weapon);
+    const auto result = run_calc(worked_example(c.weapon, {"--target", "에피소드1 보스 최대"}));
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto lines = lines_of(result.out);
+    // Weapon, target, bases, a blank line, the heading, then the rows.
+    ASSERT_EQ(lines.size(), 5u + c.table.size()) << result.out;
+    EXPECT_EQ(lines[0], c.first_line);
+    EXPECT_EQ(lines[1], "대상체 4 에피소드1 보스 최대 (방어력 2028)");
+    EXPECT_EQ(lines[2], "기본 데미지 최소 5697.6 (추가 피해 없이 5497.6), 최대 7122 (추가 피해 없이 6872)");
+    const std::size_t width = display_width(lines[4]);
+    for (std::size_t i = 0; i < c.table.size(); ++i) {
+      const std::string &line = lines[5 + i];
+      SCOPED_TRACE(line);
+      // Padding counted in bytes or in code points would break this: the
+      // labels mix two-column Hangul with one-column ASCII.
+      EXPECT_EQ(display_width(line), width) << "row " << i + 1 << " is not aligned with the heading";
+      EXPECT_EQ(line.find(std::string(c.table[i].label)), 4u) << "label after the row number";
+      std::vector<std::string> expected;
+      for (const auto &v : c.rows[i])
+        expected.push_back(v ? std::to_string(*v) : "-");
+      EXPECT_EQ(trailing_cells(line, 4), expected);
+    }
   }
-  // The number columns end in the same terminal column as their headings: the
-  // last cell of every line ends the line.
-  EXPECT_EQ(lines[5].back(), '-');
 }
 
 TEST(CalcText, LiberateIsNamedAndAllTargetsGivesOneBlockEach) {
