@@ -22,7 +22,7 @@ Damage_Input bench_input(Weapon weapon) {
 }
 
 template <std::size_t N>
-void evaluate_one(benchmark::State& state, const std::array<Attack_Row, N>& table, Weapon weapon) {
+void evaluate_one(benchmark::State &state, const std::array<Attack_Row, N> &table, Weapon weapon) {
   Damage_Input input = bench_input(weapon);
   for (auto _ : state) {
     benchmark::DoNotOptimize(input);
@@ -32,10 +32,10 @@ void evaluate_one(benchmark::State& state, const std::array<Attack_Row, N>& tabl
   }
 }
 
-void BM_SwordTable(benchmark::State& state) { evaluate_one(state, Sword_Table, Weapon::DualSword); }
-void BM_SpearTable(benchmark::State& state) { evaluate_one(state, Spear_Table, Weapon::DualSpear); }
+void BM_SwordTable(benchmark::State &state) { evaluate_one(state, Sword_Table, Weapon::DualSword); }
+void BM_SpearTable(benchmark::State &state) { evaluate_one(state, Spear_Table, Weapon::DualSpear); }
 
-void BM_BothTablesAllTargets(benchmark::State& state) {
+void BM_BothTablesAllTargets(benchmark::State &state) {
   Damage_Input input = bench_input(Weapon::DualSword);
   for (auto _ : state) {
     for (std::int32_t target = 0; target < target_count; ++target) {

@@ -5,27 +5,27 @@
 namespace veltrane {
 namespace {
 
-double min_base_value(Min_Base kind, const Base_Damage& base) {
+double min_base_value(Min_Base kind, const Base_Damage &base) {
   return kind == Min_Base::WithExtra ? base.min_with_extra : base.min_without_extra;
 }
 
-double max_base_value(Max_Base kind, const Base_Damage& base) {
+double max_base_value(Max_Base kind, const Base_Damage &base) {
   return kind == Max_Base::WithExtra ? base.max_with_extra : base.max_without_extra;
 }
 
 } // namespace
 
-Row_Factors row_factors(const Damage_Input& input) {
+Row_Factors row_factors(const Damage_Input &input) {
   return {crit_multiplier(rank_multiplier(Skill::CriticalHit, input.rank(Skill::CriticalHit)), input.will),
           fury_agility_factor(input.agility), spear_agility_factor(input.agility)};
 }
 
 // Each line is one rounded double operation. The grouping is fixed: ((m x c) x f) x B,
 // with (X + Y) - 1 for m; regrouping any of it changes shown numbers.
-Row_Trace trace_row(const Attack_Row& row, const Damage_Input& input, const Base_Damage& base,
-                    const Row_Factors& factors) {
+Row_Trace trace_row(const Attack_Row &row, const Damage_Input &input, const Base_Damage &base,
+                    const Row_Factors &factors) {
   Row_Trace t;
-  const Row_Multiplier& rule = row.row_multiplier;
+  const Row_Multiplier &rule = row.row_multiplier;
   if (rule.skills == 2) {
     t.multiplier_sum = rank_multiplier(rule.first, input.rank(rule.first)) +
                        rank_multiplier(rule.second, input.rank(rule.second));
@@ -52,8 +52,8 @@ Row_Trace trace_row(const Attack_Row& row, const Damage_Input& input, const Base
   return t;
 }
 
-Row_Values evaluate_row(const Attack_Row& row, const Damage_Input& input, const Base_Damage& base,
-                        const Row_Factors& factors) {
+Row_Values evaluate_row(const Attack_Row &row, const Damage_Input &input, const Base_Damage &base,
+                        const Row_Factors &factors) {
   const Row_Trace t = trace_row(row, input, base, factors);
   return {t.normal_min, t.critical_min, t.normal_max, t.critical_max};
 }

@@ -44,7 +44,7 @@ struct Row_Factors {
 };
 
 // Reads the Critical Hit rank, will and agility of an accepted input.
-Row_Factors row_factors(const Damage_Input& input);
+Row_Factors row_factors(const Damage_Input &input);
 
 // Every intermediate double of one row's evaluation, in the order it is made.
 // A step the row does not have carries the previous step's value through.
@@ -67,17 +67,18 @@ struct Row_Values {
   double critical_max = 0;
 };
 
-Row_Trace trace_row(const Attack_Row& row, const Damage_Input& input, const Base_Damage& base,
-                    const Row_Factors& factors);
-Row_Values evaluate_row(const Attack_Row& row, const Damage_Input& input, const Base_Damage& base,
-                        const Row_Factors& factors);
+Row_Trace trace_row(const Attack_Row &row, const Damage_Input &input, const Base_Damage &base,
+                    const Row_Factors &factors);
+Row_Values evaluate_row(const Attack_Row &row, const Damage_Input &input, const Base_Damage &base,
+                        const Row_Factors &factors);
 
 template <std::size_t N>
-std::array<Row_Values, N> evaluate_table(const std::array<Attack_Row, N>& table,
-                                         const Damage_Input& input, const Base_Damage& base) {
+std::array<Row_Values, N> evaluate_table(const std::array<Attack_Row, N> &table, const Damage_Input &input,
+                                         const Base_Damage &base) {
   const Row_Factors factors = row_factors(input);
   std::array<Row_Values, N> values;
-  for (std::size_t i = 0; i < N; ++i) values[i] = evaluate_row(table[i], input, base, factors);
+  for (std::size_t i = 0; i < N; ++i)
+    values[i] = evaluate_row(table[i], input, base, factors);
   return values;
 }
 

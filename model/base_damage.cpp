@@ -24,7 +24,7 @@ Base_Damage compute_base_damage(std::int32_t attack, std::int32_t balance, std::
   return base;
 }
 
-Base_Damage compute_base_damage(const Damage_Input& input, std::int32_t base_offset) {
+Base_Damage compute_base_damage(const Damage_Input &input, std::int32_t base_offset) {
   const std::int32_t defence = Target_Table[static_cast<std::size_t>(input.target_position)].defence;
   return compute_base_damage(input.attack, input.balance, input.extra_damage, defence, base_offset);
 }

@@ -27,7 +27,7 @@ Base_Damage compute_base_damage(std::int32_t attack, std::int32_t balance, std::
                                 std::int32_t defence, std::int32_t base_offset);
 
 // Reads the defence at the input's target position, so the input must be accepted.
-Base_Damage compute_base_damage(const Damage_Input& input, std::int32_t base_offset);
+Base_Damage compute_base_damage(const Damage_Input &input, std::int32_t base_offset);
 
 double crit_multiplier(double critical_hit_multiplier, std::int32_t will);
 double fury_agility_factor(std::int32_t agility);

@@ -3,16 +3,15 @@
 namespace veltrane {
 namespace {
 
-constexpr std::array sword_skills{Skill::GutStinger,    Skill::BearBlower,   Skill::ThousandNeedle,
+constexpr std::array sword_skills{Skill::GutStinger,     Skill::BearBlower,    Skill::ThousandNeedle,
                                   Skill::DoubleCrescent, Skill::CombatMastery, Skill::SmashMastery,
-                                  Skill::CriticalHit,    Skill::Windmill,     Skill::GlidingFury,
+                                  Skill::CriticalHit,    Skill::Windmill,      Skill::GlidingFury,
                                   Skill::LightningFury,  Skill::SpFuryNo7};
-constexpr std::array spear_skills{Skill::MoonSplitter, Skill::CombatMastery, Skill::SmashMastery,
-                                  Skill::CriticalHit,  Skill::Windmill,      Skill::GlidingFury,
+constexpr std::array spear_skills{Skill::MoonSplitter,  Skill::CombatMastery, Skill::SmashMastery,
+                                  Skill::CriticalHit,   Skill::Windmill,      Skill::GlidingFury,
                                   Skill::LightningFury, Skill::SpFuryNo7};
 
-template <std::size_t N>
-bool complete(const Damage_Input& input, const std::array<Skill, N>& skills) {
+template <std::size_t N> bool complete(const Damage_Input &input, const std::array<Skill, N> &skills) {
   if (input.attack == 0 || input.balance == 0 || input.will == 0 || input.agility == 0) return false;
   for (Skill s : skills)
     if (input.rank(s) == no_selection) return false;
@@ -21,7 +20,7 @@ bool complete(const Damage_Input& input, const std::array<Skill, N>& skills) {
 
 } // namespace
 
-Input_Check check_input(const Damage_Input& input) {
+Input_Check check_input(const Damage_Input &input) {
   switch (input.weapon) {
   case Weapon::DualSword:
     return complete(input, sword_skills) ? Input_Check::Accepted : Input_Check::InputInvalid;

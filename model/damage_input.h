@@ -36,13 +36,12 @@ struct Damage_Input {
   std::int32_t will = 0;
   std::int32_t agility = 0;
   std::int32_t extra_damage = 0;
-  std::array<std::int32_t, skill_count> rank_position{no_selection, no_selection, no_selection,
-                                                      no_selection, no_selection, no_selection,
-                                                      no_selection, no_selection, no_selection,
-                                                      no_selection, no_selection, no_selection};
+  std::array<std::int32_t, skill_count> rank_position{no_selection, no_selection, no_selection, no_selection,
+                                                      no_selection, no_selection, no_selection, no_selection,
+                                                      no_selection, no_selection, no_selection, no_selection};
   std::int32_t target_position = no_selection;
 
-  constexpr std::int32_t& rank(Skill s) { return rank_position[static_cast<int>(s)]; }
+  constexpr std::int32_t &rank(Skill s) { return rank_position[static_cast<int>(s)]; }
   constexpr std::int32_t rank(Skill s) const { return rank_position[static_cast<int>(s)]; }
 };
 
@@ -50,7 +49,7 @@ enum class Input_Check { Accepted, WeaponMissing, InputInvalid };
 
 // Judges an input; no side effects. Only a missing weapon, a zero in one of the
 // four main statistics, or a missing rank or target that the weapon reads is refused.
-Input_Check check_input(const Damage_Input& input);
+Input_Check check_input(const Damage_Input &input);
 
 // The refusal texts (UTF-8), shown to the player as they stand.
 inline constexpr std::string_view weapon_missing_message = "좌측 무기중 하나를 선택해 주세요";

@@ -8,12 +8,12 @@ namespace {
 // Sorted by text, digits before Latin capitals, so list position = index here.
 constexpr std::array<std::string_view, 10> ten_ranks{"6랭크", "7랭크", "8랭크", "9랭크", "A랭크",
                                                      "B랭크", "C랭크", "D랭크", "E랭크", "F랭크"};
-constexpr std::array<std::string_view, 6> six_ranks{"A랭크", "B랭크", "C랭크",
-                                                     "D랭크", "E랭크", "F랭크"};
+constexpr std::array<std::string_view, 6> six_ranks{"A랭크", "B랭크", "C랭크", "D랭크", "E랭크", "F랭크"};
 
 using Ten = std::array<double, 10>;
 using Six = std::array<double, 6>;
 
+// clang-format off
 //                                     6     7     8     9                   A     B     C     D     E     F
 constexpr Six gut_stinger{                                                1.12, 1.1,  1.08, 1.06, 1.04, 1.02};
 constexpr Ten bear_blower{           1.5,  1.0,  1.0,  1.0,               1.0,  1.0,  1.0,  1.0,  1.0,  1.0};
@@ -29,6 +29,7 @@ constexpr Ten windmill{              1.33, 1.28, 1.25, 1.22,              1.18, 
 constexpr Ten gliding_fury{          1.28, 1.26, 1.24, 1.22,              1.18, 1.16, 1.14, 1.12, 1.1,  1.0};
 constexpr Ten lightning_fury{        1.28, 1.26, 1.24, 1.22,              1.18, 1.16, 1.14, 1.12, 1.1,  1.0};
 constexpr Six sp_fury_no7{                                                1.1,  1.08, 1.06, 1.04, 1.02, 1.0};
+// clang-format on
 
 struct Skill_Entry {
   std::string_view label;

@@ -15,7 +15,7 @@ TEST(BaseDamage, Table) {
   struct Case {
     std::int32_t attack, balance, extra, defence, offset;
     double min_with, min_without, max_with, max_without;
-    const char* why;
+    const char *why;
   };
   const Case cases[] = {
       {1228, 29, 0, 2028, 900, 28.999999999999996, 28.999999999999996, 100, 100,
@@ -29,7 +29,7 @@ TEST(BaseDamage, Table) {
       {100, 80, -40, 117, 900, 506.40000000000003, 706.4000000000001, 633, 883,
        "negative extra damage is not clamped"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     const Base_Damage b = compute_base_damage(c.attack, c.balance, c.extra, c.defence, c.offset);
     EXPECT_EQ(bits(b.min_with_extra), bits(c.min_with)) << c.why << ": " << b.min_with_extra;
     EXPECT_EQ(bits(b.min_without_extra), bits(c.min_without)) << c.why << ": " << b.min_without_extra;
@@ -58,7 +58,7 @@ TEST(BaseDamage, ReadsTheDefenceAtTheTargetPosition) {
 TEST(Factors, EachStepRoundedOnce) {
   struct Case {
     double got, expected;
-    const char* why;
+    const char *why;
   };
   const Case cases[] = {
       {fury_agility_factor(205), 1.0539473684210525, "(205 x 0.01) / 38 + 1; 205 / 3800 + 1 gives ...527"},
@@ -68,7 +68,8 @@ TEST(Factors, EachStepRoundedOnce) {
       {crit_multiplier(1.5, 150), 1.5225, "will 150"},
       {crit_multiplier(1.5, 300), 1.545, "worked example"},
   };
-  for (const Case& c : cases) EXPECT_EQ(bits(c.got), bits(c.expected)) << c.why << ": " << c.got;
+  for (const Case &c : cases)
+    EXPECT_EQ(bits(c.got), bits(c.expected)) << c.why << ": " << c.got;
   EXPECT_NE(bits(fury_agility_factor(205)), bits(205.0 / 3800.0 + 1.0)) << "the merged form differs";
   EXPECT_NE(bits(crit_multiplier(1.5, 74)), bits(1.5111)) << "the merged form differs";
 }

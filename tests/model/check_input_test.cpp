@@ -13,39 +13,39 @@ using testing::worked_example_input;
 TEST(CheckInput, Cases) {
   struct Case {
     Weapon weapon;
-    std::function<void(Damage_Input&)> change;
+    std::function<void(Damage_Input &)> change;
     Input_Check expected;
-    const char* why;
+    const char *why;
   };
-  const auto clear = [](Skill s) { return [s](Damage_Input& in) { in.rank(s) = no_selection; }; };
+  const auto clear = [](Skill s) { return [s](Damage_Input &in) { in.rank(s) = no_selection; }; };
   const Case cases[] = {
-      {Weapon::NoWeapon, [](Damage_Input&) {}, Input_Check::WeaponMissing, "all filled, no weapon"},
-      {Weapon::NoWeapon, [](Damage_Input& in) { in = Damage_Input{}; }, Input_Check::WeaponMissing,
+      {Weapon::NoWeapon, [](Damage_Input &) {}, Input_Check::WeaponMissing, "all filled, no weapon"},
+      {Weapon::NoWeapon, [](Damage_Input &in) { in = Damage_Input{}; }, Input_Check::WeaponMissing,
        "nothing filled: the weapon is judged first"},
-      {Weapon::DualSword, [](Damage_Input&) {}, Input_Check::Accepted, "complete sword input"},
-      {Weapon::DualSpear, [](Damage_Input&) {}, Input_Check::Accepted, "complete spear input"},
+      {Weapon::DualSword, [](Damage_Input &) {}, Input_Check::Accepted, "complete sword input"},
+      {Weapon::DualSpear, [](Damage_Input &) {}, Input_Check::Accepted, "complete spear input"},
       {Weapon::DualSword,
-       [](Damage_Input& in) {
+       [](Damage_Input &in) {
          in.rank(Skill::MoonSplitter) = no_selection;
          in.extra_damage = 0;
        },
        Input_Check::Accepted, "the sword does not read moon splitter; extra damage 0 is fine"},
       {Weapon::DualSpear,
-       [](Damage_Input& in) {
+       [](Damage_Input &in) {
          for (Skill s : {Skill::GutStinger, Skill::BearBlower, Skill::ThousandNeedle, Skill::DoubleCrescent})
            in.rank(s) = no_selection;
        },
        Input_Check::Accepted, "the spear does not read the four sword skills"},
-      {Weapon::DualSword, [](Damage_Input& in) { in.attack = 0; }, Input_Check::InputInvalid, "attack 0"},
-      {Weapon::DualSpear, [](Damage_Input& in) { in.balance = 0; }, Input_Check::InputInvalid, "balance 0"},
-      {Weapon::DualSword, [](Damage_Input& in) { in.will = 0; }, Input_Check::InputInvalid, "will 0"},
-      {Weapon::DualSpear, [](Damage_Input& in) { in.agility = 0; }, Input_Check::InputInvalid, "agility 0"},
+      {Weapon::DualSword, [](Damage_Input &in) { in.attack = 0; }, Input_Check::InputInvalid, "attack 0"},
+      {Weapon::DualSpear, [](Damage_Input &in) { in.balance = 0; }, Input_Check::InputInvalid, "balance 0"},
+      {Weapon::DualSword, [](Damage_Input &in) { in.will = 0; }, Input_Check::InputInvalid, "will 0"},
+      {Weapon::DualSpear, [](Damage_Input &in) { in.agility = 0; }, Input_Check::InputInvalid, "agility 0"},
       {Weapon::DualSword,
-       [](Damage_Input& in) { in.attack = in.balance = in.will = in.agility = in.extra_damage = -50; },
+       [](Damage_Input &in) { in.attack = in.balance = in.will = in.agility = in.extra_damage = -50; },
        Input_Check::Accepted, "negative statistics pass"},
-      {Weapon::DualSword, [](Damage_Input& in) { in.target_position = no_selection; },
+      {Weapon::DualSword, [](Damage_Input &in) { in.target_position = no_selection; },
        Input_Check::InputInvalid, "sword without target"},
-      {Weapon::DualSpear, [](Damage_Input& in) { in.target_position = no_selection; },
+      {Weapon::DualSpear, [](Damage_Input &in) { in.target_position = no_selection; },
        Input_Check::InputInvalid, "spear without target"},
       {Weapon::DualSword, clear(Skill::DoubleCrescent), Input_Check::InputInvalid, "sword skill missing"},
       {Weapon::DualSword, clear(Skill::GutStinger), Input_Check::InputInvalid, "sword skill missing"},
@@ -53,7 +53,7 @@ TEST(CheckInput, Cases) {
       {Weapon::DualSpear, clear(Skill::MoonSplitter), Input_Check::InputInvalid, "spear skill missing"},
       {Weapon::DualSpear, clear(Skill::SpFuryNo7), Input_Check::InputInvalid, "shared skill missing"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Damage_Input input = worked_example_input(Weapon::DualSword);
     c.change(input);
     input.weapon = c.weapon;

@@ -13,8 +13,8 @@ namespace {
 TEST(Display, Text) {
   struct Case {
     double value;
-    const char* shown;
-    const char* why;
+    const char *shown;
+    const char *why;
   };
   const Case cases[] = {
       {7526.400000000001, "7526", "fraction dropped"},
@@ -29,7 +29,8 @@ TEST(Display, Text) {
       {99999999999999991433150857216.0, "99999999999999991433150857216", "near 1e29, every digit"},
       {-1e29, "-99999999999999991433150857216", "negative and huge"},
   };
-  for (const Case& c : cases) EXPECT_EQ(to_display_int(c.value).text().view(), c.shown) << c.why;
+  for (const Case &c : cases)
+    EXPECT_EQ(to_display_int(c.value).text().view(), c.shown) << c.why;
 }
 
 TEST(Display, Int64Range) {

@@ -14,10 +14,10 @@ namespace {
 
 using testing::bits;
 
-constexpr Skill all_skills[] = {Skill::GutStinger,     Skill::BearBlower,  Skill::ThousandNeedle,
-                                Skill::MoonSplitter,   Skill::DoubleCrescent, Skill::CombatMastery,
-                                Skill::SmashMastery,   Skill::CriticalHit, Skill::Windmill,
-                                Skill::GlidingFury,    Skill::LightningFury, Skill::SpFuryNo7};
+constexpr Skill all_skills[] = {Skill::GutStinger,   Skill::BearBlower,     Skill::ThousandNeedle,
+                                Skill::MoonSplitter, Skill::DoubleCrescent, Skill::CombatMastery,
+                                Skill::SmashMastery, Skill::CriticalHit,    Skill::Windmill,
+                                Skill::GlidingFury,  Skill::LightningFury,  Skill::SpFuryNo7};
 
 TEST(RankScale, LabelsInListOrder) {
   const std::vector<std::string> ten{"6랭크", "7랭크", "8랭크", "9랭크", "A랭크",
@@ -30,7 +30,8 @@ TEST(RankScale, LabelsInListOrder) {
     EXPECT_EQ(std::vector<std::string>(scale.labels.begin(), scale.labels.end()), short_scale ? six : ten)
         << skill_label(s);
     // The highest rank has the largest multiplier.
-    for (double m : scale.multipliers) EXPECT_LE(m, scale.multipliers[0]) << skill_label(s);
+    for (double m : scale.multipliers)
+      EXPECT_LE(m, scale.multipliers[0]) << skill_label(s);
   }
 }
 
@@ -39,7 +40,7 @@ TEST(RankScale, Multipliers) {
     Skill skill;
     int position;
     double multiplier;
-    const char* why;
+    const char *why;
   };
   const Case cases[] = {
       {Skill::CombatMastery, 0, 1.48, "highest rank"},
@@ -55,7 +56,8 @@ TEST(RankScale, Multipliers) {
       {Skill::DoubleCrescent, 9, 1.0, "rank F"},
       {Skill::Windmill, 0, 1.33, "rank 6"},
   };
-  for (const Case& c : cases) EXPECT_EQ(rank_multiplier(c.skill, c.position), c.multiplier) << c.why;
+  for (const Case &c : cases)
+    EXPECT_EQ(rank_multiplier(c.skill, c.position), c.multiplier) << c.why;
 
   for (int p = 0; p < 10; ++p)
     EXPECT_EQ(rank_multiplier(Skill::GlidingFury, p), rank_multiplier(Skill::LightningFury, p));
@@ -79,11 +81,16 @@ std::u16string utf16(std::string_view utf8) {
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
     char32_t cp;
     int extra;
-    if (c < 0x80) cp = c, extra = 0;
-    else if (c < 0xE0) cp = c & 0x1F, extra = 1;
-    else if (c < 0xF0) cp = c & 0x0F, extra = 2;
-    else cp = c & 0x07, extra = 3;
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    if (c < 0x80)
+      cp = c, extra = 0;
+    else if (c < 0xE0)
+      cp = c & 0x1F, extra = 1;
+    else if (c < 0xF0)
+      cp = c & 0x0F, extra = 2;
+    else
+      cp = c & 0x07, extra = 3;
+    for (int k = 1; k <= extra; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     i += static_cast<std::size_t>(extra) + 1;
     out.push_back(static_cast<char16_t>(cp)); // every label is in the basic plane
   }
@@ -109,12 +116,15 @@ TEST(TargetTable, Entries) {
     std::int32_t defence;
   };
   const Case cases[] = {
-      {0, "글라스기브넨", 7205},         {4, "에피소드1 보스 최대", 2028},
-      {7, "에피소드1 잡몹 최소", 117},   {47, "에피소드8 잡몹 최소", 4197},
-      {50, "콜루", 7205},                {51, "퀸 히어로", 13222},
+      {0, "글라스기브넨", 7205},
+      {4, "에피소드1 보스 최대", 2028},
+      {7, "에피소드1 잡몹 최소", 117},
+      {47, "에피소드8 잡몹 최소", 4197},
+      {50, "콜루", 7205},
+      {51, "퀸 히어로", 13222},
       {58, "힐더숲 히어로 보스 최소", 11104},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     EXPECT_EQ(Target_Table[static_cast<std::size_t>(c.position)].label, c.label);
     EXPECT_EQ(Target_Table[static_cast<std::size_t>(c.position)].defence, c.defence) << c.label;
   }
@@ -146,7 +156,7 @@ TEST(OrderOfOperations, Cases) {
     Skill skill;
     double normal;
     std::int64_t shown;
-    const char* why;
+    const char *why;
   };
   const Case cases[] = {
       {Weapon::DualSword, 9, 0, Skill::BearBlower, 612.0, 612,
@@ -158,12 +168,12 @@ TEST(OrderOfOperations, Cases) {
       {Weapon::DualSpear, 3, 1, Skill::CombatMastery, 279.99999999999994, 279,
        "(1.4 x 0.04) x 5000; the exact product is 280"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Damage_Input input = five_thousand(c.weapon);
     input.rank(c.skill) = c.rank_skill_position;
     const Base_Damage base = compute_base_damage(input, normal_base_offset);
     ASSERT_EQ(base.min_with_extra, 5000.0);
-    const auto& table_row = c.weapon == Weapon::DualSword ? Sword_Table[c.row] : Spear_Table[c.row];
+    const auto &table_row = c.weapon == Weapon::DualSword ? Sword_Table[c.row] : Spear_Table[c.row];
     const Row_Values v = evaluate_row(table_row, input, base, row_factors(input));
     EXPECT_EQ(bits(v.normal_min), bits(c.normal)) << c.why << ": " << v.normal_min;
     EXPECT_EQ(v.normal_min, v.normal_max) << c.why;
@@ -203,9 +213,10 @@ TEST(AttackTables, WhatEachRowReads) {
   const auto spear_values = [](Damage_Input in) {
     return evaluate_table(Spear_Table, in, compute_base_damage(in, normal_base_offset));
   };
-  const auto same = [](const auto& a, const auto& b) {
+  const auto same = [](const auto &a, const auto &b) {
     for (std::size_t i = 0; i < a.size(); ++i)
-      if (bits(a[i].normal_min) != bits(b[i].normal_min) || bits(a[i].critical_max) != bits(b[i].critical_max))
+      if (bits(a[i].normal_min) != bits(b[i].normal_min) ||
+          bits(a[i].critical_max) != bits(b[i].critical_max))
         return false;
     return true;
   };
@@ -226,11 +237,13 @@ TEST(AttackTables, WhatEachRowReads) {
   for (std::size_t i = 0; i < a.size(); ++i)
     EXPECT_EQ(a[i].normal_max == b[i].normal_max, i < 5) << Sword_Table[i].label;
 
-  // Ranks never change the needle, the kick or the dash smash; critical hit changes the dash smash's critical.
+  // Ranks never change the needle, the kick or the dash smash; critical hit changes the dash smash's
+  // critical.
   changed = sword;
   changed.rank_position.fill(5);
   const auto c = sword_values(changed);
-  for (std::size_t row : {4u, 5u, 7u}) EXPECT_EQ(a[row].normal_min, c[row].normal_min) << Sword_Table[row].label;
+  for (std::size_t row : {4u, 5u, 7u})
+    EXPECT_EQ(a[row].normal_min, c[row].normal_min) << Sword_Table[row].label;
   EXPECT_NE(a[7].critical_min, c[7].critical_min);
 }
 
@@ -239,7 +252,7 @@ TEST(AttackTables, NegativeBasesGiveNegativeValues) {
   input.attack = 100;
   input.target_position = 51; // defence 13222
   const auto values = evaluate_table(Sword_Table, input, compute_base_damage(input, normal_base_offset));
-  for (const Row_Values& v : values) {
+  for (const Row_Values &v : values) {
     EXPECT_LT(v.normal_min, 0);
     EXPECT_TRUE(to_display_int(v.normal_max).negative());
   }

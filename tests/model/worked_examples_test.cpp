@@ -18,11 +18,11 @@ using Shown = std::array<std::optional<std::int64_t>, 4>;
 constexpr std::nullopt_t no = std::nullopt;
 
 template <std::size_t N>
-void expect_shown(const std::array<Attack_Row, N>& table, const Damage_Input& input, int base_offset,
-                  const std::array<Shown, N>& expected) {
+void expect_shown(const std::array<Attack_Row, N> &table, const Damage_Input &input, int base_offset,
+                  const std::array<Shown, N> &expected) {
   const auto values = evaluate_table(table, input, compute_base_damage(input, base_offset));
   for (std::size_t i = 0; i < N; ++i) {
-    const Row_Values& v = values[i];
+    const Row_Values &v = values[i];
     const std::array<double, 4> got{v.normal_min, v.critical_min, v.normal_max, v.critical_max};
     EXPECT_EQ(table[i].has_critical, expected[i][1].has_value()) << "row " << i + 1;
     for (int k = 0; k < 4; ++k) {
@@ -116,12 +116,12 @@ TEST(WorkedExample, DualSpearWithLiberate) {
     std::array<std::int64_t, 4> shown; // critical 0 where the row has none
   };
   constexpr Case cases[] = {
-      {0, {147, 0, 184, 0}},          // normal attack 1
-      {6, {425, 657, 531, 821}},      // smash 1
+      {0, {147, 0, 184, 0}},            // normal attack 1
+      {6, {425, 657, 531, 821}},        // smash 1
       {15, {7906, 12215, 9883, 15269}}, // SP fury no.7
   };
-  for (const Case& c : cases) {
-    const Row_Values& v = values[c.row];
+  for (const Case &c : cases) {
+    const Row_Values &v = values[c.row];
     EXPECT_EQ(to_display_int(v.normal_min).to_int64(), c.shown[0]) << "row " << c.row + 1;
     EXPECT_EQ(to_display_int(v.critical_min).to_int64(), c.shown[1]) << "row " << c.row + 1;
     EXPECT_EQ(to_display_int(v.normal_max).to_int64(), c.shown[2]) << "row " << c.row + 1;
