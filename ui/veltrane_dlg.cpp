@@ -3,6 +3,8 @@
 #include "ui/about_dlg.h"
 #include "ui/icon_position.h"
 #include "ui/resource.h"
+#include "ui/result.h"
+#include "ui/spear_result.h"
 #include "ui/text.h"
 
 using veltrane::Skill;
@@ -142,12 +144,27 @@ void CVeltraneDlg::OnCalculate() {
 
   // Each result window is a local object that lives as long as its modal run.
   switch (input.weapon) {
-  case Weapon::DualSword:
-    // The Dual Sword result window opens here.
+  case Weapon::DualSword: {
+    Result window;
+    window.SetInputs(input.attack, input.balance, input.will, input.agility, input.extra_damage,
+                     input.rank(Skill::GutStinger), input.rank(Skill::BearBlower), input.rank(Skill::ThousandNeedle),
+                     input.rank(Skill::MoonSplitter), input.rank(Skill::CombatMastery),
+                     input.rank(Skill::SmashMastery), input.rank(Skill::CriticalHit), input.rank(Skill::Windmill),
+                     input.rank(Skill::GlidingFury), input.rank(Skill::LightningFury), input.rank(Skill::SpFuryNo7),
+                     input.target_position, input.rank(Skill::DoubleCrescent));
+    window.DoModal();
     break;
-  case Weapon::DualSpear:
-    // The Dual Spear result window opens here.
+  }
+  case Weapon::DualSpear: {
+    Spear_Result window;
+    window.SetInputs(input.attack, input.balance, input.will, input.agility, input.extra_damage,
+                     input.rank(Skill::MoonSplitter), input.rank(Skill::CombatMastery),
+                     input.rank(Skill::SmashMastery), input.rank(Skill::CriticalHit), input.rank(Skill::Windmill),
+                     input.rank(Skill::GlidingFury), input.rank(Skill::LightningFury), input.rank(Skill::SpFuryNo7),
+                     input.target_position);
+    window.DoModal();
     break;
+  }
   case Weapon::NoWeapon: break;
   }
 }
