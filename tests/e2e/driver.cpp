@@ -4,6 +4,11 @@
 // window and ending the program.
 //
 //   veltrane_e2e <path of Veltrane.exe>
+//   veltrane_e2e --show sword|spear|spear-liberate <path of Veltrane.exe>
+//
+// With --show it only sets the program up with the worked example, opens that
+// result window (Liberate switched on for spear-liberate) and leaves the program
+// running, for scripts/screenshot to take its picture.
 //
 // Every wait polls with short sleeps under one generous limit and fails with a
 // message saying what never happened; nothing here measures speed.
@@ -410,22 +415,38 @@ std::wstring windows_path(std::wstring path) {
   return L"Z:" + path;
 }
 
+// Sets up the worked example and leaves the chosen result window open.
+int show(HWND main, std::wstring_view which) {
+  const bool sword = which == L"sword";
+  const bool liberate = which == L"spear-liberate";
+  if (!sword && !liberate && which != L"spear") give_up(L"--show takes sword, spear or spear-liberate");
+  fill_worked_example(main);
+  click_radio(main, sword ? IDC_DUAL_SWORD : IDC_DUAL_SPEAR);
+  HWND window = sword ? open_result(main, veltrane::Sword_Fields, L"Dual Sword window")
+                      : open_result(main, veltrane::Spear_Fields, L"Dual Spear window");
+  if (liberate) click_liberate(window, liberate_on_text);
+  CloseHandle(app.hThread);
+  CloseHandle(app.hProcess);
+  return failures ? 1 : 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: veltrane_e2e <path of Veltrane.exe>\n");
+  const bool showing = argc == 4 && std::wstring_view(argv[1]) == L"--show";
+  if (argc != 2 && !showing) {
+    std::fprintf(stderr, "usage: veltrane_e2e [--show sword|spear|spear-liberate] <path of Veltrane.exe>\n");
     return 2;
   }
-  std::wstring command = L"\"" + windows_path(argv[1]) + L"\"";
+  std::wstring command = L"\"" + windows_path(argv[argc - 1]) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &app))
     give_up(L"cannot start " + command + L" (error " + std::to_wstring(GetLastError()) + L")");
 
   HWND main = wait_for(L"the input window \"Veltrane\"", [] { return find_dialog(L"Veltrane", nullptr); });
+  if (showing) return show(main, argv[2]);
   say("", L"input window is up");
-
   expect_refusal(main, weapon_missing_text);
   click_radio(main, IDC_DUAL_SWORD);
   expect_refusal(main, input_invalid_text);
