@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -216,6 +218,68 @@ TEST(Resources, IconGroupHoldsThreeSizesInThreeDepths) {
   EXPECT_EQ(count, 9);
   EXPECT_EQ(images, (std::set<std::pair<int, int>>{
                         {48, 4}, {48, 8}, {48, 24}, {32, 4}, {32, 8}, {32, 24}, {16, 4}, {16, 8}, {16, 24}}));
+}
+
+std::wstring version_string(const std::vector<BYTE> &info, const wchar_t *name) {
+  wchar_t *value = nullptr;
+  UINT length = 0;
+  const std::wstring path = std::wstring(L"\\StringFileInfo\\041203b5\\") + name;
+  if (!::VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void **>(&value), &length) ||
+      value == nullptr)
+    return L"(missing)";
+  return value;
+}
+
+TEST(Resources, VersionIsKoreanCodePage949AndNamesTheExecutable) {
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::vector<BYTE> info(::GetFileVersionInfoSizeW(path, nullptr));
+  ASSERT_FALSE(info.empty()) << "no version resource";
+  ASSERT_TRUE(::GetFileVersionInfoW(path, 0, static_cast<DWORD>(info.size()), info.data()));
+
+  VS_FIXEDFILEINFO *fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void **>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
+  EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+  EXPECT_EQ(fixed->dwProductVersionLS, 0x00000001u);
+  EXPECT_EQ(fixed->dwFileFlagsMask, 0x3Fu);
+  EXPECT_EQ(fixed->dwFileFlags, 0u);
+  EXPECT_EQ(fixed->dwFileOS, DWORD{VOS__WINDOWS32});
+  EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
+
+  struct Translation {
+    WORD language;
+    WORD code_page;
+  } *translation = nullptr;
+  ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
+                               reinterpret_cast<void **>(&translation), &length));
+  ASSERT_EQ(length, sizeof(Translation));
+  EXPECT_EQ(translation->language, 0x0412);
+  EXPECT_EQ(translation->code_page, 949);
+
+  EXPECT_EQ(version_string(info, L"FileVersion"), L"1.0.0.1");
+  EXPECT_EQ(version_string(info, L"ProductVersion"), L"1.0.0.1");
+  EXPECT_EQ(version_string(info, L"InternalName"), L"Veltrane.exe");
+  EXPECT_EQ(version_string(info, L"OriginalFilename"), L"Veltrane.exe");
+  for (const wchar_t *placeholder : {L"CompanyName", L"FileDescription", L"LegalCopyright", L"ProductName"})
+    EXPECT_NE(version_string(info, placeholder), L"(missing)") << narrow(placeholder);
+}
+
+TEST(Resources, ManifestAsksForCommonControlsSixForThisProcessor) {
+  HMODULE module = ::GetModuleHandleW(nullptr);
+  HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24) /* RT_MANIFEST */);
+  ASSERT_NE(resource, nullptr);
+  const auto *data = static_cast<const char *>(::LockResource(::LoadResource(module, resource)));
+  const std::string manifest(data, ::SizeofResource(module, resource));
+  // A 64-bit program whose dependency names another processor does not start.
+  const std::string architecture =
+      sizeof(void *) == 8 ? "processorArchitecture=\"amd64\"" : "processorArchitecture=\"x86\"";
+  for (const std::string &part :
+       {std::string("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), architecture,
+        std::string("level=\"asInvoker\" uiAccess=\"false\""), std::string("language=\"*\"")})
+    EXPECT_NE(manifest.find(part), std::string::npos) << part;
 }
 
 } // namespace
