@@ -12,6 +12,7 @@
 //
 // Every wait polls with short sleeps under one generous limit and fails with a
 // message saying what never happened; nothing here measures speed.
+#include "model/model.h"
 #include "tests/e2e/shown_values.h"
 #include "ui/resource.h"
 #include "ui/result_fields.h"
@@ -407,6 +408,113 @@ void dual_spear(HWND main) {
   close_and_check_input(main, window, before, true, again);
 }
 
+// A second round from the same input window: other statistics, another target
+// and a different rank in every list. The worked example has every rank at
+// position 0, so only this shows that each list reaches its own skill on the way
+// into the window; the expected numbers are the model's for the same input.
+struct Ranked_List {
+  int id;
+  veltrane::Skill skill;
+  std::int32_t position;
+};
+constexpr Ranked_List ranked_lists[] = {
+    {IDC_GUT_STINGER, veltrane::Skill::GutStinger, 1},
+    {IDC_BEAR_BLOWER, veltrane::Skill::BearBlower, 2},
+    {IDC_THOUSAND_NEEDLE, veltrane::Skill::ThousandNeedle, 3},
+    {IDC_MOON_SPLITTER, veltrane::Skill::MoonSplitter, 4},
+    {IDC_COMBAT_MASTERY, veltrane::Skill::CombatMastery, 5},
+    {IDC_SMASH_MASTERY, veltrane::Skill::SmashMastery, 6},
+    {IDC_CRITICAL_HIT, veltrane::Skill::CriticalHit, 7},
+    {IDC_WINDMILL, veltrane::Skill::Windmill, 8},
+    {IDC_GLIDING_FURY, veltrane::Skill::GlidingFury, 9},
+    {IDC_LIGHTNING_FURY, veltrane::Skill::LightningFury, 1},
+    {IDC_SP_FURY_NO7, veltrane::Skill::SpFuryNo7, 5},
+    {IDC_DOUBLE_CRESCENT, veltrane::Skill::DoubleCrescent, 0},
+};
+
+veltrane::Damage_Input fill_ranked_input(HWND main) {
+  veltrane::Damage_Input input;
+  input.attack = 9321;
+  input.balance = 67;
+  input.will = 123;
+  input.agility = 456;
+  input.extra_damage = -15;
+  input.target_position = 20;
+  const std::pair<int, std::int32_t> numbers[] = {{IDC_ATTACK, input.attack},
+                                                  {IDC_BALANCE, input.balance},
+                                                  {IDC_WILL, input.will},
+                                                  {IDC_AGILITY, input.agility},
+                                                  {IDC_EXTRA_DAMAGE, input.extra_damage}};
+  for (auto [id, value] : numbers) {
+    const std::wstring text = std::to_wstring(value);
+    send(item(main, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  for (const Ranked_List &list : ranked_lists) {
+    input.rank(list.skill) = list.position;
+    HWND combo = item(main, list.id);
+    send(combo, CB_SETCURSEL, static_cast<WPARAM>(list.position), 0);
+    post(main, WM_COMMAND, MAKEWPARAM(list.id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  }
+  HWND target = item(main, IDC_TARGET);
+  send(target, CB_SETCURSEL, static_cast<WPARAM>(input.target_position), 0);
+  post(main, WM_COMMAND, MAKEWPARAM(IDC_TARGET, CBN_SELCHANGE), reinterpret_cast<LPARAM>(target));
+  return input;
+}
+
+std::wstring model_text(double value) {
+  const auto text = veltrane::to_display_int(value).text();
+  return std::wstring(text.view().begin(), text.view().end());
+}
+
+template <std::size_t N>
+void expect_model_values(HWND window, const std::array<Row_Fields, N> &fields,
+                         const std::array<veltrane::Attack_Row, N> &table,
+                         const veltrane::Damage_Input &input, std::int32_t base_offset,
+                         const std::wstring &name) {
+  const auto values =
+      veltrane::evaluate_table(table, input, veltrane::compute_base_damage(input, base_offset));
+  for (std::size_t i = 0; i < N; ++i) {
+    const int ids[] = {fields[i].normal_min, fields[i].critical_min, fields[i].normal_max,
+                       fields[i].critical_max};
+    const double numbers[] = {values[i].normal_min, values[i].critical_min, values[i].normal_max,
+                              values[i].critical_max};
+    for (int k = 0; k < 4; ++k) {
+      if (ids[k] == no_field) continue;
+      const std::wstring got = item_text(window, ids[k]);
+      const std::wstring want = model_text(numbers[k]);
+      check(got == want, describe(name, i, k) + L" (field " + std::to_wstring(ids[k]) + L"): shows \"" + got +
+                             L"\", expected " + want);
+    }
+  }
+}
+
+void ranked_round(HWND main) {
+  veltrane::Damage_Input input = fill_ranked_input(main);
+
+  const std::wstring sword = L"Dual Sword window, every rank different";
+  click_radio(main, IDC_DUAL_SWORD);
+  input.weapon = veltrane::Weapon::DualSword;
+  check(veltrane::check_input(input) == veltrane::Input_Check::Accepted,
+        sword + L": the input must be valid");
+  const Input_State before = input_state(main);
+  HWND window = open_result(main, veltrane::Sword_Fields, sword);
+  expect_model_values(window, veltrane::Sword_Fields, veltrane::Sword_Table, input,
+                      veltrane::normal_base_offset, sword);
+  close_and_check_input(main, window, before, true, sword);
+
+  const std::wstring spear = L"Dual Spear window, every rank different";
+  click_radio(main, IDC_DUAL_SPEAR);
+  input.weapon = veltrane::Weapon::DualSpear;
+  const Input_State before_spear = input_state(main);
+  window = open_result(main, veltrane::Spear_Fields, spear);
+  expect_model_values(window, veltrane::Spear_Fields, veltrane::Spear_Table, input,
+                      veltrane::normal_base_offset, spear);
+  click_liberate(window, liberate_on_text);
+  expect_model_values(window, veltrane::Spear_Fields, veltrane::Spear_Table, input,
+                      veltrane::liberate_base_offset, spear + L" with Liberate");
+  close_and_check_input(main, window, before_spear, true, spear);
+}
+
 // Wine takes a Unix path as a path on drive Z:, which maps the whole file system.
 std::wstring windows_path(std::wstring path) {
   if (path.empty() || path.front() != L'/') return path;
@@ -457,6 +565,8 @@ int wmain(int argc, wchar_t **argv) {
   say("", L"Dual Sword window checked");
   dual_spear(main);
   say("", L"Dual Spear windows checked");
+  ranked_round(main);
+  say("", L"a second round with a different rank in every list checked");
 
   press_close_box(main);
   if (WaitForSingleObject(app.hProcess, static_cast<DWORD>(time_limit_ms)) != WAIT_OBJECT_0)

@@ -288,14 +288,11 @@ std::multiset<Control> ExpectedControls(std::span<const Fixed> fixed, std::span<
 }
 
 std::string Describe(const Control &c) {
+  char style[16];
+  std::snprintf(style, sizeof style, "0x%08lx", static_cast<unsigned long>(c.style));
   return narrow(c.class_name) + " id " + std::to_string(c.id) + " at " + std::to_string(c.x) + "," +
-         std::to_string(c.y) + " size " + std::to_string(c.cx) + "x" + std::to_string(c.cy) + " style 0x" +
-         [](DWORD s) {
-           char b[16];
-           std::snprintf(b, sizeof b, "%08lx", static_cast<unsigned long>(s));
-           return std::string(b);
-         }(c.style) +
-         " \"" + narrow(c.text) + "\"";
+         std::to_string(c.y) + " size " + std::to_string(c.cx) + "x" + std::to_string(c.cy) + " style " +
+         style + " \"" + narrow(c.text) + "\"";
 }
 
 void ExpectTemplate(int id, short height, std::span<const Fixed> fixed, std::span<const Layout_Row> rows) {
