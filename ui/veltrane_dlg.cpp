@@ -147,11 +147,12 @@ void CVeltraneDlg::OnCalculate() {
   case Weapon::DualSword: {
     Result window;
     window.SetInputs(input.attack, input.balance, input.will, input.agility, input.extra_damage,
-                     input.rank(Skill::GutStinger), input.rank(Skill::BearBlower), input.rank(Skill::ThousandNeedle),
-                     input.rank(Skill::MoonSplitter), input.rank(Skill::CombatMastery),
-                     input.rank(Skill::SmashMastery), input.rank(Skill::CriticalHit), input.rank(Skill::Windmill),
-                     input.rank(Skill::GlidingFury), input.rank(Skill::LightningFury), input.rank(Skill::SpFuryNo7),
-                     input.target_position, input.rank(Skill::DoubleCrescent));
+                     input.rank(Skill::GutStinger), input.rank(Skill::BearBlower),
+                     input.rank(Skill::ThousandNeedle), input.rank(Skill::MoonSplitter),
+                     input.rank(Skill::CombatMastery), input.rank(Skill::SmashMastery),
+                     input.rank(Skill::CriticalHit), input.rank(Skill::Windmill),
+                     input.rank(Skill::GlidingFury), input.rank(Skill::LightningFury),
+                     input.rank(Skill::SpFuryNo7), input.target_position, input.rank(Skill::DoubleCrescent));
     window.DoModal();
     break;
   }
@@ -159,9 +160,9 @@ void CVeltraneDlg::OnCalculate() {
     Spear_Result window;
     window.SetInputs(input.attack, input.balance, input.will, input.agility, input.extra_damage,
                      input.rank(Skill::MoonSplitter), input.rank(Skill::CombatMastery),
-                     input.rank(Skill::SmashMastery), input.rank(Skill::CriticalHit), input.rank(Skill::Windmill),
-                     input.rank(Skill::GlidingFury), input.rank(Skill::LightningFury), input.rank(Skill::SpFuryNo7),
-                     input.target_position);
+                     input.rank(Skill::SmashMastery), input.rank(Skill::CriticalHit),
+                     input.rank(Skill::Windmill), input.rank(Skill::GlidingFury),
+                     input.rank(Skill::LightningFury), input.rank(Skill::SpFuryNo7), input.target_position);
     window.DoModal();
     break;
   }
