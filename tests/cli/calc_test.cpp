@@ -6,6 +6,8 @@
 #include "cli/text_width.h"
 #include "model/model.h"
 
+#include "tests/shown_values.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -25,26 +27,9 @@ using testing::run_calc;
 using testing::worked_example;
 using Json = nlohmann::json;
 
-// normal min, critical min, normal max, critical max; nullopt where a row has none.
-using Shown = std::array<std::optional<std::int64_t>, 4>;
-constexpr std::nullopt_t no = std::nullopt;
-
-// clang-format off
-constexpr std::array<Shown, 24> sword_worked_example{{
-    {130, no, 162, no},       {195, no, 244, no},       {260, no, 325, no},       {325, no, 406, no},
-    {21, no, 27, no},         {136, no, 170, no},       {194, 299, 242, 374},     {136, 211, 170, 264},
-    {355, 549, 444, 686},     {697, 1077, 871, 1346},   {820, 1267, 1025, 1584},  {711, 1098, 888, 1373},
-    {572, 884, 715, 1105},    {715, 1105, 894, 1382},   {858, 1326, 1073, 1658},  {1073, 1658, 1341, 2073},
-    {1431, 2211, 1789, 2764}, {1789, 2764, 2236, 3455}, {644, 995, 805, 1243},    {715, 1105, 894, 1382},
-    {1156, 1786, 1445, 2232}, {833, 1288, 1042, 1610},  {30, 46, 37, 58},         {7019, 10845, 8774, 13556},
-}};
-constexpr std::array<Shown, 16> spear_worked_example{{
-    {130, no, 162, no},       {195, no, 244, no},       {260, no, 325, no},       {325, no, 406, no},
-    {136, no, 170, no},       {136, 211, 170, 264},     {377, 583, 472, 729},     {503, 778, 629, 972},
-    {825, 1274, 1031, 1593},  {990, 1529, 1237, 1912},  {616, 953, 771, 1191},    {308, 476, 385, 595},
-    {1156, 1786, 1445, 2232}, {833, 1288, 1042, 1610},  {30, 46, 37, 58},         {7019, 10845, 8774, 13556},
-}};
-// clang-format on
+using Shown = shown::Row;
+constexpr const auto &sword_worked_example = shown::Sword;
+constexpr const auto &spear_worked_example = shown::Spear;
 
 constexpr std::array<const char *, 4> value_keys{"normal_min", "critical_min", "normal_max", "critical_max"};
 
@@ -114,8 +99,10 @@ TEST(CalcJson, LiberateRaisesTheSpearBase) {
   EXPECT_EQ(base.at("min_without_extra").get<double>(), 6217.6);
   EXPECT_EQ(base.at("max_with_extra").get<double>(), 8022.0);
   EXPECT_EQ(base.at("max_without_extra").get<double>(), 7772.0);
-  expect_rows(object, Spear_Table,
-              {{1, {147, no, 184, no}}, {7, {425, 657, 531, 821}}, {16, {7906, 12215, 9883, 15269}}});
+  std::map<int, Shown> rows; // keyed by row number, from 1
+  for (const shown::Liberated_Row &row : shown::Spear_Liberated)
+    rows[static_cast<int>(row.row) + 1] = row.values;
+  expect_rows(object, Spear_Table, rows);
 }
 
 TEST(CalcJson, BaseDamagesAreWrittenInTheirShortestRoundTripText) {

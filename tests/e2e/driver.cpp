@@ -13,7 +13,7 @@
 // Every wait polls with short sleeps under one generous limit and fails with a
 // message saying what never happened; nothing here measures speed.
 #include "model/model.h"
-#include "tests/e2e/shown_values.h"
+#include "tests/shown_values.h"
 #include "ui/resource.h"
 #include "ui/result_fields.h"
 

@@ -1,4 +1,4 @@
-// The numbers the result windows show for the worked example: attack 8000,
+// The numbers shown for the worked example: attack 8000,
 // balance 80, will 300, agility 200, extra damage 40, every skill at its highest
 // rank, target "에피소드1 보스 최대" (defence 2028). Typed from the tables the
 // players check against, not computed, so they catch a fault in any layer.
