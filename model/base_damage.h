@@ -12,6 +12,9 @@ namespace veltrane {
 inline constexpr std::int32_t normal_base_offset = 900;
 inline constexpr std::int32_t liberate_base_offset = 1800;
 
+// The base offset of the Dual Spear's Liberate state (the Dual Sword is always off).
+constexpr std::int32_t base_offset(bool liberate) { return liberate ? liberate_base_offset : normal_base_offset; }
+
 struct Base_Damage {
   double min_with_extra = 0;
   double min_without_extra = 0;
