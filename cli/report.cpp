@@ -24,8 +24,6 @@ std::string shortest(double value) {
 
 std::string shown_text(double value) { return std::string(to_display_int(value).text().view()); }
 
-std::string_view weapon_name(Weapon weapon) { return weapon == Weapon::DualSword ? "sword" : "spear"; }
-
 std::string_view weapon_label(Weapon weapon) {
   return weapon == Weapon::DualSword ? "듀얼소드" : "듀얼스피어";
 }
@@ -220,7 +218,7 @@ double base_value_max(Max_Base kind, const Base_Damage &b) {
 
 std::string skill_term(Skill skill, const Damage_Input &input) {
   const std::int32_t position = input.rank(skill);
-  return std::string(skill_option_name(skill)) + " " +
+  return std::string(skill_name(skill)) + " " +
          std::string(rank_scale(skill).labels[static_cast<std::size_t>(position)]) + " = " +
          shortest(rank_multiplier(skill, position));
 }
@@ -311,7 +309,7 @@ void write_explanation(const Request &request, std::ostream &out) {
 
   const Row_Multiplier &rule = row.row_multiplier;
   if (rule.skills == 2) {
-    out << "m = (" << skill_option_name(rule.first) << " + " << skill_option_name(rule.second) << ") - 1\n";
+    out << "m = (" << skill_name(rule.first) << " + " << skill_name(rule.second) << ") - 1\n";
     out << "  " << skill_term(rule.first, input) << ", " << skill_term(rule.second, input) << "\n";
     out << "  " << shortest(rank_multiplier(rule.first, input.rank(rule.first))) << " + "
         << shortest(rank_multiplier(rule.second, input.rank(rule.second))) << " = "

@@ -10,69 +10,26 @@
 namespace veltrane::cli {
 namespace {
 
-// Indexed by Skill.
-constexpr std::array<std::string_view, skill_count> skill_names{
-    "gut-stinger",   "bear-blower",  "thousand-needle", "moon-splitter", "double-crescent", "combat-mastery",
-    "smash-mastery", "critical-hit", "windmill",        "gliding-fury",  "lightning-fury",  "sp-fury-no7",
-};
-
-constexpr std::string_view rank_suffix = "랭크";
-
 std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-// Base 10 only: strtol-style readers would take "010" as octal and "0x10" as hex.
-std::optional<std::int32_t> whole_number(std::string_view text) {
-  std::int32_t value = 0;
-  const char *end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc{} || ptr != end) return std::nullopt;
-  return value;
-}
-
-std::optional<Skill> skill_named(std::string_view name) {
-  for (std::size_t i = 0; i < skill_names.size(); ++i)
-    if (skill_names[i] == name) return static_cast<Skill>(i);
-  return std::nullopt;
-}
-
-// "6", "A" or "6랭크"; a Latin letter in either case.
-std::optional<std::int32_t> rank_position_of(Skill skill, std::string_view text) {
-  std::string wanted(text);
-  for (char &c : wanted)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  const Rank_Scale scale = rank_scale(skill);
-  for (std::int32_t i = 0; i < scale.size(); ++i) {
-    const std::string_view label = scale.labels[static_cast<std::size_t>(i)];
-    if (label == wanted || (label.size() > rank_suffix.size() && label.ends_with(rank_suffix) &&
-                            label.substr(0, label.size() - rank_suffix.size()) == wanted))
-      return i;
-  }
-  return std::nullopt;
-}
 
 std::string rank_choices(Skill skill) {
   std::string list;
-  for (std::string_view label : rank_scale(skill).labels) {
+  for (std::int32_t position = 0; position < rank_scale(skill).size(); ++position) {
     if (!list.empty()) list += ", ";
-    list += label.substr(0, label.size() - rank_suffix.size());
+    list += rank_short_name(skill, position);
   }
   return list;
-}
-
-std::optional<std::int32_t> target_named(std::string_view label) {
-  for (std::size_t i = 0; i < Target_Table.size(); ++i)
-    if (Target_Table[i].label == label) return static_cast<std::int32_t>(i);
-  return std::nullopt;
 }
 
 std::string help_footer() {
   std::string text = "Numbers are whole numbers in the signed 32-bit range, written in decimal.\n"
                      "\n"
                      "SKILL (for --rank SKILL=RANK) and its ranks, highest first:\n";
-  for (std::size_t i = 0; i < skill_names.size(); ++i) {
+  for (int i = 0; i < skill_count; ++i) {
     const auto skill = static_cast<Skill>(i);
-    text += "  " + std::string(skill_names[i]) + std::string(18 - skill_names[i].size(), ' ') +
-            rank_choices(skill) + "  (" + std::string(skill_label(skill)) + ")\n";
+    const std::string_view name = skill_name(skill);
+    text += "  " + std::string(name) + std::string(18 - name.size(), ' ') + rank_choices(skill) + "  (" +
+            std::string(skill_label(skill)) + ")\n";
   }
   text += "A RANK may also be written with its suffix, as in 6랭크 or A랭크. --ranks max selects the\n"
           "highest rank of every skill; a later --rank changes one skill. A skill the weapon uses\n"
@@ -121,8 +78,6 @@ struct Raw_Options {
 };
 
 } // namespace
-
-std::string_view skill_option_name(Skill skill) { return skill_names[static_cast<std::size_t>(skill)]; }
 
 Parse_Outcome parse_arguments(std::span<const std::string> args) {
   Raw_Options raw;
@@ -174,7 +129,7 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
 
   Request request;
   Damage_Input &input = request.input;
-  input.weapon = raw.weapon == "sword" ? Weapon::DualSword : Weapon::DualSpear;
+  input.weapon = *weapon_named(raw.weapon);
 
   const struct {
     std::string_view option;
@@ -186,7 +141,7 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
                  {"--agility", raw.agility, input.agility},
                  {"--extra", raw.extra, input.extra_damage}};
   for (const auto &n : numbers) {
-    const auto value = whole_number(n.text);
+    const auto value = parse_int32(n.text);
     if (!value)
       return usage_error(std::string(n.option) + ": " + in_quotes(n.text) +
                          " is not a whole number from -2147483648 to 2147483647");
@@ -201,12 +156,10 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
   if (!raw.all_targets) {
     if (target->count() == 0)
       return usage_error("--target is required (a position 0 to 58 or a label), or --all-targets");
-    if (const auto position = whole_number(raw.target)) {
-      if (*position < 0 || *position >= target_count)
-        return usage_error("--target: " + raw.target + " is not a target position (0 to 58)");
-      input.target_position = *position;
-    } else if (const auto found = target_named(raw.target)) {
+    if (const auto found = target_named(raw.target)) {
       input.target_position = *found;
+    } else if (parse_int32(raw.target)) {
+      return usage_error("--target: " + raw.target + " is not a target position (0 to 58)");
     } else {
       return usage_error("--target: " + in_quotes(raw.target) + " is neither a target label nor a position");
     }
@@ -223,7 +176,7 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
     const std::string_view label = std::string_view(item).substr(equals + 1);
     const auto skill = skill_named(name);
     if (!skill) return usage_error("--rank: " + in_quotes(item) + " names no skill " + in_quotes(name) + "");
-    const auto position = rank_position_of(*skill, label);
+    const auto position = rank_position_named(*skill, label);
     if (!position)
       return usage_error("--rank: " + in_quotes(item) + " has no rank " + in_quotes(label) + " of " +
                          std::string(name) + " (" + rank_choices(*skill) + ")");
@@ -236,7 +189,7 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
     const bool sword = input.weapon == Weapon::DualSword;
     const std::int32_t rows =
         sword ? static_cast<std::int32_t>(Sword_Table.size()) : static_cast<std::int32_t>(Spear_Table.size());
-    const auto row = whole_number(raw.explain);
+    const auto row = parse_int32(raw.explain);
     if (!row || *row < 1 || *row > rows)
       return usage_error("--explain: " + in_quotes(raw.explain) + " is not a row of the " +
                          (sword ? "sword" : "spear") + " table (1 to " + std::to_string(rows) + ")");

@@ -34,7 +34,4 @@ struct Parse_Outcome {
 // looked at: the outcome depends on the arguments alone.
 Parse_Outcome parse_arguments(std::span<const std::string> args);
 
-// The skill's name on the command line ("gut-stinger", ..., "sp-fury-no7").
-std::string_view skill_option_name(Skill skill);
-
 } // namespace veltrane::cli

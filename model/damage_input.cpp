@@ -1,5 +1,7 @@
 #include "damage_input.h"
 
+#include <algorithm>
+
 namespace veltrane {
 namespace {
 
@@ -19,6 +21,18 @@ template <std::size_t N> bool complete(const Damage_Input &input, const std::arr
 }
 
 } // namespace
+
+bool weapon_reads(Weapon weapon, Skill skill) {
+  const auto reads = [skill](const auto &skills) {
+    return std::find(skills.begin(), skills.end(), skill) != skills.end();
+  };
+  switch (weapon) {
+  case Weapon::DualSword: return reads(sword_skills);
+  case Weapon::DualSpear: return reads(spear_skills);
+  case Weapon::NoWeapon: break;
+  }
+  return false;
+}
 
 Input_Check check_input(const Damage_Input &input) {
   switch (input.weapon) {

@@ -45,6 +45,10 @@ struct Damage_Input {
   constexpr std::int32_t rank(Skill s) const { return rank_position[static_cast<int>(s)]; }
 };
 
+// Whether the weapon's results read the skill's rank (Critical Hit counts: it
+// enters through the critical multiplier). A skill it reads must have a rank.
+bool weapon_reads(Weapon weapon, Skill skill);
+
 enum class Input_Check { Accepted, WeaponMissing, InputInvalid };
 
 // Judges an input; no side effects. Only a missing weapon, a zero in one of the

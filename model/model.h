@@ -6,4 +6,5 @@
 #include "damage_input.h"
 #include "display.h"
 #include "rank_scale.h"
+#include "setup.h"
 #include "target_table.h"
