@@ -24,10 +24,17 @@ enum class Skill : std::int32_t {
   LightningFury,
   SpFuryNo7,
 };
-inline constexpr int skill_count = 12;
+inline constexpr int skill_count = static_cast<int>(Skill::SpFuryNo7) + 1;
 
 // A list position as the list shows it; -1 when nothing is selected.
 inline constexpr std::int32_t no_selection = -1;
+
+// Every skill without a selection, as the lists start.
+constexpr std::array<std::int32_t, skill_count> no_ranks() {
+  std::array<std::int32_t, skill_count> ranks{};
+  ranks.fill(no_selection);
+  return ranks;
+}
 
 struct Damage_Input {
   Weapon weapon = Weapon::NoWeapon;
@@ -36,9 +43,7 @@ struct Damage_Input {
   std::int32_t will = 0;
   std::int32_t agility = 0;
   std::int32_t extra_damage = 0;
-  std::array<std::int32_t, skill_count> rank_position{no_selection, no_selection, no_selection, no_selection,
-                                                      no_selection, no_selection, no_selection, no_selection,
-                                                      no_selection, no_selection, no_selection, no_selection};
+  std::array<std::int32_t, skill_count> rank_position = no_ranks();
   std::int32_t target_position = no_selection;
 
   constexpr std::int32_t &rank(Skill s) { return rank_position[static_cast<int>(s)]; }

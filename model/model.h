@@ -5,6 +5,7 @@
 #include "base_damage.h"
 #include "damage_input.h"
 #include "display.h"
+#include "evaluation.h"
 #include "rank_scale.h"
 #include "setup.h"
 #include "target_table.h"
