@@ -8,8 +8,8 @@ using namespace veltrane;
 IMPLEMENT_DYNAMIC(Result, CDialog)
 
 BEGIN_MESSAGE_MAP(Result, CDialog)
-ON_WM_CREATE()
-ON_WM_ACTIVATE()
+  ON_WM_CREATE()
+  ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
 
 Result::Result() : CDialog(IDD_RESULT) { m_input.weapon = Weapon::DualSword; }

@@ -10,9 +10,9 @@
 #include <span>
 
 class Result : public CDialog {
+public:
   DECLARE_DYNAMIC(Result)
 
-public:
   Result();
   ~Result() override;
 
@@ -25,13 +25,13 @@ public:
                  std::int32_t target, std::int32_t doubleCrescent);
 
 protected:
+  DECLARE_MESSAGE_MAP()
+
   // Handlers.
   // Called while the window is being created, before its controls exist: the base damage.
   int OnCreate(LPCREATESTRUCT createStruct);
   // Called on every activation and deactivation: evaluates the table and rewrites every field.
   void OnActivate(UINT state, CWnd *other, BOOL minimized);
-
-  DECLARE_MESSAGE_MAP()
 
 private:
   veltrane::Damage_Input m_input;

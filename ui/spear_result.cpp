@@ -9,9 +9,9 @@ using namespace veltrane;
 IMPLEMENT_DYNAMIC(Spear_Result, CDialog)
 
 BEGIN_MESSAGE_MAP(Spear_Result, CDialog)
-ON_WM_CREATE()
-ON_WM_ACTIVATE()
-ON_BN_CLICKED(IDC_LIBERATE, &Spear_Result::OnLiberate)
+  ON_WM_CREATE()
+  ON_WM_ACTIVATE()
+  ON_BN_CLICKED(IDC_LIBERATE, &Spear_Result::OnLiberate)
 END_MESSAGE_MAP()
 
 Spear_Result::Spear_Result() : CDialog(IDD_SPEAR_RESULT) { m_input.weapon = Weapon::DualSpear; }

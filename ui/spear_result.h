@@ -10,9 +10,9 @@
 #include <cstdint>
 
 class Spear_Result : public CDialog {
+public:
   DECLARE_DYNAMIC(Spear_Result)
 
-public:
   Spear_Result();
   ~Spear_Result() override;
 
@@ -24,6 +24,8 @@ public:
                  std::int32_t target);
 
 protected:
+  DECLARE_MESSAGE_MAP()
+
   // Overrides.
   // Binds the Liberate button.
   void DoDataExchange(CDataExchange *pDX) override;
@@ -35,8 +37,6 @@ protected:
   void OnActivate(UINT state, CWnd *other, BOOL minimized);
   // Called for a click on the Liberate button: switches the state and refreshes every field.
   void OnLiberate();
-
-  DECLARE_MESSAGE_MAP()
 
 private:
   veltrane::Damage_Input m_input;

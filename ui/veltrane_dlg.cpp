@@ -25,6 +25,7 @@ const CVeltraneDlg::Rank_List CVeltraneDlg::rank_lists[veltrane::skill_count] = 
     {Skill::SpFuryNo7,      &CVeltraneDlg::m_spFuryNo7},
     {Skill::DoubleCrescent, &CVeltraneDlg::m_doubleCrescent},
 };
+// clang-format on
 
 BEGIN_MESSAGE_MAP(CVeltraneDlg, CDialog)
   ON_WM_SYSCOMMAND()
@@ -35,7 +36,6 @@ BEGIN_MESSAGE_MAP(CVeltraneDlg, CDialog)
   ON_BN_CLICKED(IDC_DUAL_SPEAR, &CVeltraneDlg::OnDualSpear)
   ON_BN_CLICKED(IDC_RANK_MAX, &CVeltraneDlg::OnRankMax)
 END_MESSAGE_MAP()
-// clang-format on
 
 // The weapon is set by OnInitDialog, before any handler can run.
 CVeltraneDlg::CVeltraneDlg()
@@ -122,11 +122,11 @@ HCURSOR CVeltraneDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); 
 veltrane::Damage_Input CVeltraneDlg::ReadInput() const {
   veltrane::Damage_Input input;
   // A text that does not translate reads as 0, like a typed 0.
-  input.attack = static_cast<std::int32_t>(GetDlgItemInt(IDC_ATTACK, nullptr, TRUE));
-  input.balance = static_cast<std::int32_t>(GetDlgItemInt(IDC_BALANCE, nullptr, TRUE));
-  input.will = static_cast<std::int32_t>(GetDlgItemInt(IDC_WILL, nullptr, TRUE));
-  input.agility = static_cast<std::int32_t>(GetDlgItemInt(IDC_AGILITY, nullptr, TRUE));
-  input.extra_damage = static_cast<std::int32_t>(GetDlgItemInt(IDC_EXTRA_DAMAGE, nullptr, TRUE));
+  input.attack = GetDlgItemInt(IDC_ATTACK);
+  input.balance = GetDlgItemInt(IDC_BALANCE);
+  input.will = GetDlgItemInt(IDC_WILL);
+  input.agility = GetDlgItemInt(IDC_AGILITY);
+  input.extra_damage = GetDlgItemInt(IDC_EXTRA_DAMAGE);
   for (const Rank_List &row : rank_lists)
     input.rank(row.skill) = (this->*row.list).GetCurSel();
   input.target_position = m_target.GetCurSel();

@@ -18,16 +18,10 @@ constexpr UINT WM_PROBE_INNER = WM_APP + 2;
 
 // Records what reaches its handlers, in order.
 class Probe_Dialog : public CDialog {
+public:
   DECLARE_DYNAMIC(Probe_Dialog)
 
-public:
   Probe_Dialog() : CDialog(IDD_PROBE) {}
-
-  BOOL OnInitDialog() override {
-    events.push_back("init");
-    edit_at_init = GetDlgItem(IDC_PROBE_EDIT) != nullptr;
-    return CDialog::OnInitDialog();
-  }
 
   std::vector<std::string> events;
   int create_result = 0;
@@ -37,7 +31,14 @@ public:
   LRESULT default_at_create = 12345;
   LRESULT default_at_probe = 0;
 
+protected:
   DECLARE_MESSAGE_MAP()
+
+  BOOL OnInitDialog() override {
+    events.push_back("init");
+    edit_at_init = GetDlgItem(IDC_PROBE_EDIT) != nullptr;
+    return CDialog::OnInitDialog();
+  }
 
   int OnCreate(LPCREATESTRUCT) {
     events.push_back("create");
@@ -60,28 +61,24 @@ public:
 
 IMPLEMENT_DYNAMIC(Probe_Dialog, CDialog)
 
-// clang-format off
 BEGIN_MESSAGE_MAP(Probe_Dialog, CDialog)
   ON_WM_CREATE()
   ON_BN_CLICKED(IDC_PROBE_FIRST, &Probe_Dialog::OnFirst)
   ON_BN_CLICKED(IDC_PROBE_SECOND, &Probe_Dialog::OnSecond)
   ON_MESSAGE(WM_PROBE, &Probe_Dialog::OnProbe)
 END_MESSAGE_MAP()
-// clang-format on
 
 // Binds the first button again and declares no run-time class of its own.
 class Derived_Probe : public Probe_Dialog {
-public:
+protected:
   DECLARE_MESSAGE_MAP()
 
   void OnFirst() { events.push_back("derived first"); }
 };
 
-// clang-format off
 BEGIN_MESSAGE_MAP(Derived_Probe, Probe_Dialog)
   ON_BN_CLICKED(IDC_PROBE_FIRST, &Derived_Probe::OnFirst)
 END_MESSAGE_MAP()
-// clang-format on
 
 using Events = std::vector<std::string>;
 
@@ -155,7 +152,7 @@ TEST(Framework, MessageMapsChainFromTheDerivedClassToTheBase) {
                                            post_click(dlg.m_hWnd, IDC_PROBE_SECOND);
                                          },
                                          // Neither probe map binds IDCANCEL: CDialog's does.
-                                         [&] { dlg.PostMessage(WM_COMMAND, IDCANCEL, 0); }});
+                                         [&] { ::PostMessageW(dlg.m_hWnd, WM_COMMAND, IDCANCEL, 0); }});
   EXPECT_EQ(result, IDCANCEL);
   // The derived binding replaces the base's for the first button; the base's
   // bindings still serve the second button and WM_CREATE.
@@ -169,7 +166,7 @@ TEST(Framework, OkAndCancelEndTheDialogByDefault) {
   };
   for (const Case c : {Case{IDOK, IDOK}, Case{IDCANCEL, IDCANCEL}}) {
     Probe_Dialog dlg;
-    EXPECT_EQ(run_modal(dlg, {[&] { dlg.PostMessage(WM_COMMAND, c.command, 0); }}), c.expected);
+    EXPECT_EQ(run_modal(dlg, {[&] { ::PostMessageW(dlg.m_hWnd, WM_COMMAND, c.command, 0); }}), c.expected);
   }
 }
 
@@ -209,9 +206,7 @@ TEST(Framework, DataExchangeBindsWrappersToTheDialogsControls) {
               CDataExchange dx(&dlg, FALSE);
               DDX_Control(&dx, IDC_PROBE_SECOND, button);
               EXPECT_EQ(button.m_hWnd, dlg.GetDlgItem(IDC_PROBE_SECOND));
-              wchar_t text[16] = {};
-              EXPECT_EQ(button.GetWindowText(text, 16), 6);
-              EXPECT_STREQ(text, L"Second");
+              EXPECT_EQ(window_text(button.m_hWnd), L"Second");
               button.SetWindowText(L"Changed");
               EXPECT_EQ(item_text(dlg.m_hWnd, IDC_PROBE_SECOND), L"Changed");
               dlg.EndDialog(IDOK);

@@ -365,7 +365,7 @@ TEST_F(InputWindow, SystemCommandsSixteenToThirtyOneOpenTheAboutBox) {
     bool opened = false;
     bool owner_disabled = false;
     std::wstring caption;
-    run({[&] { dlg.PostMessage(WM_SYSCOMMAND, c.command, 0); },
+    run({[&] { ::PostMessageW(window(), WM_SYSCOMMAND, c.command, 0); },
          [&] {
            HWND about = find_owned_dialog(window());
            opened = about != nullptr;
