@@ -1,6 +1,7 @@
 #include "framework/wnd.h"
 
 #include "framework/data_exchange.h"
+#include "framework/dlg_item_int.h"
 #include "framework/win_app.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -78,6 +79,15 @@ std::wstring CWnd::GetDlgItemText(int id) const {
     text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
   }
   return text;
+}
+
+// Not the platform's own reading: under Wine it cuts a long text short and,
+// once a number beyond the range has been read, refuses the range's two ends
+// for the rest of the process. The text is read whole and translated here.
+int CWnd::GetDlgItemInt(int id, BOOL *translated) const {
+  const std::optional<int> value = ParseDlgItemInt(GetDlgItemText(id));
+  if (translated != nullptr) *translated = value.has_value();
+  return value.value_or(0);
 }
 
 void CWnd::OnPaint() { Default(); }

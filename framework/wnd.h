@@ -56,11 +56,9 @@ public:
 
   // The whole text of a control, however long.
   std::wstring GetDlgItemText(int id) const;
-  // The control's text read as a signed whole number; 0, and FALSE in
-  // *translated, when it does not translate.
-  int GetDlgItemInt(int id, BOOL *translated = nullptr) const {
-    return static_cast<int>(::GetDlgItemInt(m_hWnd, id, translated, TRUE));
-  }
+  // The control's text read as a signed whole number by ParseDlgItemInt's rule;
+  // 0, and FALSE in *translated, when it does not translate.
+  int GetDlgItemInt(int id, BOOL *translated = nullptr) const;
 
   HWND m_hWnd = nullptr;
 

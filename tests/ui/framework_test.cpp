@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,67 @@ TEST(Framework, DataExchangeBindsWrappersToTheDialogsControls) {
               EXPECT_EQ(window_text(button.m_hWnd), L"Second");
               button.SetWindowText(L"Changed");
               EXPECT_EQ(item_text(dlg.m_hWnd, IDC_PROBE_SECOND), L"Changed");
+              dlg.EndDialog(IDOK);
+            }});
+}
+
+// How a field's text reads as a number. The rows run in this order on purpose:
+// under Wine the platform's own reading refused the range's two ends once a
+// number beyond it had been read, so the ends come again after those.
+struct Int_Text_Case {
+  std::wstring text;
+  std::optional<int> expected; // nullopt: does not translate
+  const char *why;
+};
+
+std::vector<Int_Text_Case> int_text_cases() {
+  return {
+      {L"12345", 12345, "plain digits"},
+      {L"-50", -50, "one minus sign"},
+      {L"0", 0, "a typed 0 translates"},
+      {L"-0", 0, "minus zero is zero"},
+      {L" \t 77", 77, "spaces and tabs in front are skipped"},
+      {L"42abc", 42, "the digits up to the first other character"},
+      {L"12 34", 12, "a blank ends the number"},
+      {L"", std::nullopt, "an empty field"},
+      {L"  ", std::nullopt, "blanks alone"},
+      {L"abc", std::nullopt, "letters alone"},
+      {L"-", std::nullopt, "a minus sign without digits"},
+      {L"--5", std::nullopt, "one minus sign at most"},
+      {L"- 5", std::nullopt, "the digits follow the minus sign at once"},
+      {L"+5", std::nullopt, "a plus sign is not part of the rule"},
+      {L"\u00A05", std::nullopt, "a no-break space is not a blank"},
+      {L"\uFF15", std::nullopt, "a full-width five is not a decimal digit"},
+      {L"000000000000000000000000012345", 12345, "30 characters: Wine read 1234"},
+      {std::wstring(500, L'0') + L"7", 7, "far longer than any small buffer"},
+      {L"2147483647", INT_MAX, "the largest"},
+      {L"-2147483648", INT_MIN, "the smallest"},
+      {L"2147483648", std::nullopt, "one past the largest"},
+      {L"-2147483649", std::nullopt, "one below the smallest"},
+      {L"99999999999999999999", std::nullopt, "past 64 bits too"},
+      {L"2147483647", INT_MAX, "the largest, after numbers beyond the range: Wine refused it"},
+      {L"-2147483648", INT_MIN, "the smallest, after numbers beyond the range: Wine refused it"},
+  };
+}
+
+TEST(DlgItemInt, TextsReadByThePlatformsRule) {
+  for (const Int_Text_Case &c : int_text_cases())
+    EXPECT_EQ(ParseDlgItemInt(c.text), c.expected) << c.why;
+}
+
+// The same texts through a real edit control and the framework's read, in one
+// process, as the input window reads its fields.
+TEST(DlgItemInt, AFieldReadsTheSameThroughGetDlgItemInt) {
+  Probe_Dialog dlg;
+  run_modal(dlg, {[&] {
+              for (const Int_Text_Case &c : int_text_cases()) {
+                ::SetDlgItemTextW(dlg.m_hWnd, IDC_PROBE_EDIT, c.text.c_str());
+                ASSERT_EQ(item_text(dlg.m_hWnd, IDC_PROBE_EDIT), c.text) << "the field did not take the text";
+                BOOL translated = -1;
+                const int value = dlg.GetDlgItemInt(IDC_PROBE_EDIT, &translated);
+                EXPECT_EQ(translated, c.expected.has_value() ? TRUE : FALSE) << c.why;
+                EXPECT_EQ(value, c.expected.value_or(0)) << c.why;
+              }
               dlg.EndDialog(IDOK);
             }});
 }
