@@ -5,8 +5,6 @@
 #include "framework/framework.h"
 #include "model/model.h"
 
-#include <cstdint>
-
 class CVeltraneDlg : public CDialog {
 public:
   CVeltraneDlg();
@@ -48,15 +46,15 @@ private:
 
   // The list of each skill, in the order the lists are filled and set to their
   // highest rank.
-  struct Rank_List {
+  struct RankList {
     veltrane::Skill skill;
     CComboBox CVeltraneDlg::*list;
   };
-  static const Rank_List rank_lists[veltrane::skill_count];
+  static const RankList s_rankLists[veltrane::skill_count];
 
   // Members.
-  HICON m_hIcon;         // shared resource icon, never destroyed
-  std::int32_t m_weapon; // a veltrane::Weapon
+  HICON m_hIcon; // shared resource icon, never destroyed
+  veltrane::Weapon m_weapon;
   CComboBox m_gutStinger;
   CComboBox m_bearBlower;
   CComboBox m_thousandNeedle;

@@ -126,13 +126,13 @@ TEST_F(InputWindow, ListsShowTheLabelsInScaleAndTableOrder) {
     for (const Rank_List_Id &list : rank_list_ids) {
       std::vector<std::wstring> expected;
       for (std::string_view label : veltrane::rank_scale(list.skill).labels)
-        expected.push_back(to_wide(label));
+        expected.push_back(ToWide(label));
       EXPECT_EQ(list_entries(window(), list.id), expected) << "list " << list.id;
     }
     // The list sorts what it is given: each position is the table index.
     std::vector<std::wstring> targets;
     for (const veltrane::Target &t : veltrane::Target_Table)
-      targets.push_back(to_wide(t.label));
+      targets.push_back(ToWide(t.label));
     const std::vector<std::wstring> shown = list_entries(window(), IDC_TARGET);
     EXPECT_EQ(shown.size(), 59u);
     EXPECT_EQ(shown, targets);
@@ -413,10 +413,10 @@ TEST(MinimisedIcon, IsCentredWithTheOddPixelRightAndTruncatedTowardZero) {
       {0, 32, -15, "-31 / 2 truncates to -15"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(centred_icon_offset(c.client, c.icon), c.expected) << c.why;
+    EXPECT_EQ(CentredIconOffset(c.client, c.icon), c.expected) << c.why;
 
   // The client rectangle's extent counts, not its corner.
-  const POINT origin = minimised_icon_origin(RECT{10, 20, 46, 50}, 32, 32);
+  const POINT origin = MinimisedIconOrigin(RECT{10, 20, 46, 50}, 32, 32);
   EXPECT_EQ(origin.x, 2);
   EXPECT_EQ(origin.y, 0);
 }
