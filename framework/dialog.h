@@ -26,6 +26,9 @@ public:
   virtual void OnCancel();
 
   void EndDialog(int result) { ::EndDialog(m_hWnd, result); }
+  // Makes the push button `id` the default one: Enter clicks it wherever the
+  // focus is, unless the focus is on another push button.
+  void SetDefID(UINT id) { SendMessage(DM_SETDEFID, id, 0); }
 
 protected:
   DECLARE_MESSAGE_MAP()

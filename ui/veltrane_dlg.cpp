@@ -79,6 +79,11 @@ BOOL CVeltraneDlg::OnInitDialog() {
   m_weapon = Weapon::NoWeapon;
   FillLists();
 
+  // Enter calculates: without a default push button it would be the OK command,
+  // which ends the program and loses every typed value. The template keeps a
+  // plain push button; the dialog makes it the default one from here on.
+  SetDefID(IDC_CALCULATE);
+
   // The platform focuses the first control with a tab stop: the attack field.
   return TRUE;
 }

@@ -21,7 +21,8 @@ protected:
   // Overrides.
   // Called by the base initialisation: binds the thirteen lists.
   void DoDataExchange(CDataExchange *pDX) override;
-  // Called before the window shows: About item, icons, no weapon, filled lists.
+  // Called before the window shows: About item, icons, no weapon, filled lists,
+  // and the calculate button as the default one.
   BOOL OnInitDialog() override;
 
   // Handlers.

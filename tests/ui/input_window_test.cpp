@@ -334,6 +334,56 @@ TEST_F(InputWindow, InputsTheCheckAcceptsRaiseNoMessage) {
   }
 }
 
+// Enter calculates wherever the focus is in a field or a list, as the button
+// does: here the refusal for the missing weapon comes up each time, and the
+// window stays open.
+TEST_F(InputWindow, EnterInAnyFieldOrListCalculates) {
+  std::vector<int> controls(number_fields.begin(), number_fields.end());
+  for (const Rank_List_Id &list : rank_list_ids)
+    controls.push_back(list.id);
+  controls.push_back(IDC_TARGET);
+  std::vector<Box> boxes(controls.size());
+  HWND owner = nullptr;
+  std::vector<Modal_Step> steps;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    steps.push_back([&, i] {
+      owner = window();
+      ::SetFocus(::GetDlgItem(owner, controls[i]));
+      post_key(owner, VK_RETURN);
+    });
+    steps.push_back(read_box(&owner, &boxes[i]));
+  }
+  steps.push_back([&] { dlg.EndDialog(IDCANCEL); });
+  EXPECT_EQ(run(std::move(steps)), IDCANCEL) << "Enter ended the window";
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    SCOPED_TRACE("Enter in control " + std::to_string(controls[i]));
+    EXPECT_TRUE(boxes[i].shown) << "no calculation";
+    EXPECT_EQ(narrow(boxes[i].text), veltrane::weapon_missing_message);
+  }
+}
+
+TEST_F(InputWindow, EnterWithAnInputTheCheckAcceptsOpensTheResultWindow) {
+  HWND result = nullptr;
+  bool has_liberate = false;
+  run({[&] {
+         fill_valid_input(window());
+         post_click(window(), IDC_DUAL_SPEAR);
+       },
+       [&] {
+         ::SetFocus(::GetDlgItem(window(), IDC_ATTACK));
+         post_key(window(), VK_RETURN);
+       },
+       [&] {
+         result = find_owned_dialog(window());
+         if (result == nullptr) return;
+         has_liberate = ::GetDlgItem(result, IDC_LIBERATE) != nullptr;
+         ::PostMessageW(result, WM_COMMAND, IDCANCEL, 0);
+       },
+       [&] { dlg.EndDialog(IDCANCEL); }});
+  ASSERT_NE(result, nullptr) << "Enter opened no window";
+  EXPECT_TRUE(has_liberate) << "the window Enter opened is not the Dual Spear result window";
+}
+
 TEST_F(InputWindow, SystemMenuEndsWithASeparatorAndTheAboutItem) {
   run({[&] {
     HMENU menu = ::GetSystemMenu(window(), FALSE);
