@@ -384,29 +384,31 @@ TEST(ResultWindows, TypingIntoAFieldChangesNothing) {
             })});
 }
 
-// Every activation and deactivation rewrites every field with the same numbers.
+// Every activation and deactivation rewrites every field with the same numbers:
+// the fields are emptied before each state is sent.
+template <std::size_t N>
+void expect_each_activation_rewrites(HWND dialog, const std::array<Row_Fields, N> &fields,
+                                     std::initializer_list<WPARAM> states) {
+  const std::vector<std::wstring> first = all_field_texts(dialog, fields);
+  for (WPARAM state : states) {
+    for (int id : field_ids(fields))
+      SetDlgItemTextW(dialog, id, L"");
+    SendMessageW(dialog, WM_ACTIVATE, state, 0);
+    EXPECT_EQ(all_field_texts(dialog, fields), first) << "after activation state " << state;
+  }
+}
+
 TEST(ResultWindows, ReactivationRewritesTheSameNumbers) {
   Result sword;
   set_sword_inputs(sword, {});
   run_modal(sword, {act_and_cancel(sword, [](HWND dialog) {
-              const std::vector<std::wstring> first = all_field_texts(dialog, Sword_Fields);
-              for (int id : field_ids(Sword_Fields))
-                SetDlgItemTextW(dialog, id, L"");
-              SendMessageW(dialog, WM_ACTIVATE, WA_INACTIVE, 0);
-              EXPECT_EQ(all_field_texts(dialog, Sword_Fields), first);
-              SetDlgItemTextW(dialog, IDC_SWORD_SP_FURY_CRIT_MAX, L"x");
-              SendMessageW(dialog, WM_ACTIVATE, WA_CLICKACTIVE, 0);
-              EXPECT_EQ(all_field_texts(dialog, Sword_Fields), first);
+              expect_each_activation_rewrites(dialog, Sword_Fields, {WA_INACTIVE, WA_CLICKACTIVE});
             })});
 
   Spear_Result spear;
   set_spear_inputs(spear, {});
   run_modal(spear, {act_and_cancel(spear, [](HWND dialog) {
-              const std::vector<std::wstring> first = all_field_texts(dialog, Spear_Fields);
-              for (int id : field_ids(Spear_Fields))
-                SetDlgItemTextW(dialog, id, L"");
-              SendMessageW(dialog, WM_ACTIVATE, WA_ACTIVE, 0);
-              EXPECT_EQ(all_field_texts(dialog, Spear_Fields), first);
+              expect_each_activation_rewrites(dialog, Spear_Fields, {WA_ACTIVE});
             })});
 }
 
