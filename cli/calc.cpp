@@ -38,14 +38,18 @@ std::variant<Setup_Fields, Failure> read_setup_file(const std::string &path) {
 // What is missing or zero, for the line after the calculator's refusal.
 std::string gaps_text(const Input_Gaps &gaps) {
   std::string list;
-  const auto add = [&](std::string_view what) { list += (list.empty() ? "" : ", ") + std::string(what); };
+  const auto add = [&](std::string_view what) {
+    if (!list.empty()) list += ", ";
+    list += what;
+  };
   if (gaps.weapon) add("weapon");
   if (gaps.attack) add("attack");
   if (gaps.balance) add("balance");
   if (gaps.will) add("will");
   if (gaps.agility) add("agility");
   for (int s = 0; s < skill_count; ++s)
-    if (gaps.rank[static_cast<std::size_t>(s)]) add("rank of " + std::string(skill_name(static_cast<Skill>(s))));
+    if (gaps.rank[static_cast<std::size_t>(s)])
+      add("rank of " + std::string(skill_name(static_cast<Skill>(s))));
   if (gaps.target) add("target");
   return "missing or zero: " + list;
 }
@@ -58,7 +62,8 @@ std::string gaps_text(const Input_Gaps &gaps) {
 Setup_Or_Failure accepted_setup(const Setup_Fields &fields, bool all_targets, std::string_view source) {
   if (fields.liberate.value_or(false) && fields.weapon == Weapon::DualSword)
     return Failure{exit_usage,
-                   std::string(source.empty() ? "--" : source) + "liberate: only the Dual Spear has Liberate", ""};
+                   std::string(source.empty() ? "--" : source) + "liberate: only the Dual Spear has Liberate",
+                   ""};
   veltrane::Setup setup = complete_setup(fields);
   Damage_Input checked = setup.input;
   if (all_targets) checked.target_position = 0;
@@ -108,7 +113,8 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
   case Mode::Compare: {
     auto file = read_setup_file(*request.compare_file);
     if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
-    Setup_Or_Failure b = accepted_setup(std::get<Setup_Fields>(file), request.all_targets, *request.compare_file + ": ");
+    Setup_Or_Failure b =
+        accepted_setup(std::get<Setup_Fields>(file), request.all_targets, *request.compare_file + ": ");
     if (auto *failure = std::get_if<Failure>(&b)) return std::move(*failure);
     const std::vector<Target_Result> a_results = calculate(setup, request.all_targets);
     const std::vector<Target_Result> b_results = calculate(std::get<veltrane::Setup>(b), request.all_targets);
@@ -172,9 +178,7 @@ int run(std::span<const std::string> args, std::istream &in, std::ostream &out, 
   switch (parsed.kind) {
   case Parse_Outcome::Kind::Help:
   case Parse_Outcome::Kind::Version: out << parsed.text << '\n'; break;
-  case Parse_Outcome::Kind::UsageError:
-    err << program << parsed.text << " (see --help)\n";
-    return exit_usage;
+  case Parse_Outcome::Kind::UsageError: err << program << parsed.text << " (see --help)\n"; return exit_usage;
   case Parse_Outcome::Kind::Run:
     if (parsed.request.mode == Mode::Batch) {
       status = run_batch(parsed.request, in, out);

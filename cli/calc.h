@@ -11,9 +11,9 @@ namespace veltrane::cli {
 
 enum Exit_Status : int {
   exit_done = 0,
-  exit_refused = 2,     // the calculator refuses the input, as the desktop program does
-  exit_usage = 64,      // the command line or a setup file is not usable; nothing was computed
-  exit_data = 65,       // --batch: a line was not a valid setup, or was refused
+  exit_refused = 2,       // the calculator refuses the input, as the desktop program does
+  exit_usage = 64,        // the command line or a setup file is not usable; nothing was computed
+  exit_data = 65,         // --batch: a line was not a valid setup, or was refused
   exit_cannot_write = 74, // the output could not be written
 };
 

@@ -7,7 +7,8 @@
 namespace veltrane::cli {
 namespace {
 
-constexpr auto value_headings = std::to_array<std::string_view>({"일반 최소", "크리티컬 최소", "일반 최대", "크리티컬 최대"});
+constexpr auto value_headings =
+    std::to_array<std::string_view>({"일반 최소", "크리티컬 최소", "일반 최대", "크리티컬 최대"});
 
 std::string cell(const std::optional<Display_Int> &value) {
   return value ? std::string(value->text().view()) : std::string("-");
@@ -30,10 +31,12 @@ void write_text_block(const Target_Comparison &c, std::ostream &out) {
   Text_Table table({heading}, aligns);
   for (const Compared_Row &row : c.comparison.rows()) {
     // Numbered by B's table; a row only A has is marked with A's number.
-    std::vector<std::string> cells{row.row_b != 0 ? std::to_string(row.row_b) : "A" + std::to_string(row.row_a),
-                                   std::string(row.label)};
+    std::string number = row.row_b != 0 ? std::to_string(row.row_b) : std::string("A");
+    if (row.row_b == 0) number += std::to_string(row.row_a);
+    std::vector<std::string> cells{number, std::string(row.label)};
     for (const Compared_Value &v : row.values)
-      cells.insert(cells.end(), {cell(v.a), cell(v.b), v.delta ? std::string(v.delta->signed_text().view()) : "-"});
+      cells.insert(cells.end(),
+                   {cell(v.a), cell(v.b), v.delta ? std::string(v.delta->signed_text().view()) : "-"});
     table.add_row(std::move(cells));
   }
   table.write(out);

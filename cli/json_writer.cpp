@@ -53,13 +53,17 @@ void Json_Writer::end_array() { close(']'); }
 
 void Json_Writer::key(std::string_view name) {
   before_value();
-  string(name);
+  write_quoted(name);
   out_ += pretty_ ? ": " : ":";
   after_key_ = true;
 }
 
 void Json_Writer::string(std::string_view text) {
   before_value();
+  write_quoted(text);
+}
+
+void Json_Writer::write_quoted(std::string_view text) {
   out_ += '"';
   for (const char c : text) {
     switch (c) {

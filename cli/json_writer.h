@@ -40,6 +40,7 @@ private:
   void before_value();
   void newline();
   void close(char bracket);
+  void write_quoted(std::string_view text);
 
   std::string &out_;
   bool pretty_;

@@ -48,6 +48,8 @@ struct Target_Advice {
 void write_advice(std::span<const Target_Advice> advice, Format format, std::ostream &out);
 
 // Shared by the writers.
+// The setup as a setup file holds it (the "input" of a JSON result).
+std::string input_json(const veltrane::Setup &setup);
 std::string shown_text(double value);
 std::string_view weapon_label(Weapon weapon);
 // A CSV field, quoted when it holds a comma, a quote or a line break.

@@ -27,14 +27,16 @@ constexpr auto options = std::to_array<Option>({
     {"--extra", "N", "extra damage (추가 피해), 0 when left out"},
     {"--target", "POSITION|LABEL", "the target: its position in the list (0 to 58) or its exact label"},
     {"--ranks", "max", "the highest rank of every skill"},
-    {"--rank", "SKILL=RANK", "one skill's rank, as in smash-mastery=6 or gut-stinger=A; once per skill", true},
+    {"--rank", "SKILL=RANK", "one skill's rank, as in smash-mastery=6 or gut-stinger=A; once per skill",
+     true},
     {"--liberate", "", "Liberate on: base offset 1800 (Dual Spear only)"},
     {"--setup", "FILE", "read the setup from a JSON file; the options above override its values"},
     {"--all-targets", "", "evaluate against every target, in list order"},
     {"--format", "text|json|csv", "output format (default text)"},
     {"--explain", "ROW", "write how one row's numbers are made (rows from 1), as text"},
     {"--compare", "FILE", "compare this setup (A) with the setup in FILE (B)"},
-    {"--advise", "[ROW]", "every single step up, ranked by the mean change of all rows or of ROW", false, true},
+    {"--advise", "[ROW]", "every single step up, ranked by the mean change of all rows or of ROW", false,
+     true},
     {"--step", "STAT=N", "the step of a statistic for --advise; once per statistic", true},
     {"--batch", "", "setups as JSON Lines on standard input, one JSON result per line"},
     {"--version", "", "the program's version"},
@@ -47,7 +49,12 @@ const Option *option_named(std::string_view name) {
   return nullptr;
 }
 
-std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string in_quotes(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
 
 std::string rank_choices(Skill skill) {
   std::string list;
@@ -86,7 +93,8 @@ constexpr auto number_options = std::to_array<Number_Option>({
 });
 
 std::string not_whole(std::string_view option, std::string_view text) {
-  return std::string(option) + ": " + in_quotes(text) + " is not a whole number from -2147483648 to 2147483647";
+  return std::string(option) + ": " + in_quotes(text) +
+         " is not a whole number from -2147483648 to 2147483647";
 }
 
 std::string unknown_target(std::string_view text) {
@@ -99,19 +107,21 @@ std::string unknown_target(std::string_view text) {
 }
 
 // The options that choose what to do; at most one may be given.
-constexpr auto mode_options = std::to_array<std::string_view>({"--explain", "--compare", "--advise", "--batch"});
+constexpr auto mode_options =
+    std::to_array<std::string_view>({"--explain", "--compare", "--advise", "--batch"});
 
 } // namespace
 
 std::string help_text() {
-  std::string text = "veltrane-calc: every attack's damage for the Dual Sword or the Dual Spear, to the last digit.\n"
-                     "\n"
-                     "Usage: veltrane-calc --weapon sword|spear --attack N --balance N --will N --agility N\n"
-                     "                     [--extra N] --target POSITION|LABEL (--ranks max | --rank SKILL=RANK ...)\n"
-                     "                     [--liberate] [--setup FILE] [--all-targets] [--format text|json|csv]\n"
-                     "                     [--explain ROW | --compare FILE | --advise [ROW] | --batch]\n"
-                     "\n"
-                     "Options:\n";
+  std::string text =
+      "veltrane-calc: every attack's damage for the Dual Sword or the Dual Spear, to the last digit.\n"
+      "\n"
+      "Usage: veltrane-calc --weapon sword|spear --attack N --balance N --will N --agility N\n"
+      "                     [--extra N] --target POSITION|LABEL (--ranks max | --rank SKILL=RANK ...)\n"
+      "                     [--liberate] [--setup FILE] [--all-targets] [--format text|json|csv]\n"
+      "                     [--explain ROW | --compare FILE | --advise [ROW] | --batch]\n"
+      "\n"
+      "Options:\n";
   for (const Option &option : options) {
     std::string head = "  " + std::string(option.name);
     if (!option.value.empty()) head += " " + std::string(option.value);
@@ -139,8 +149,8 @@ std::string help_text() {
           "\n"
           "POSITION and LABEL of the targets (defence in brackets):\n";
   for (std::size_t i = 0; i < Target_Table.size(); ++i)
-    text += "  " + std::string(i < 10 ? " " : "") + std::to_string(i) + "  " + std::string(Target_Table[i].label) +
-            " (" + std::to_string(Target_Table[i].defence) + ")\n";
+    text += "  " + std::string(i < 10 ? " " : "") + std::to_string(i) + "  " +
+            std::string(Target_Table[i].label) + " (" + std::to_string(Target_Table[i].defence) + ")\n";
   text += "\n"
           "A setup file (--setup, --compare, and each line of --batch) is one JSON object:\n"
           "  {\"weapon\": \"sword\", \"attack\": 6128, \"balance\": 100, \"will\": 300, \"agility\": 200,\n"
@@ -213,9 +223,12 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
   }
   if (!extra.empty()) {
     std::string list;
-    for (const std::string &e : extra)
-      list += (list.empty() ? "" : " ") + in_quotes(e);
-    return usage_error(std::string(extra.size() == 1 ? "unexpected argument: " : "unexpected arguments: ") + list);
+    for (const std::string &e : extra) {
+      if (!list.empty()) list += ' ';
+      list += in_quotes(e);
+    }
+    return usage_error(std::string(extra.size() == 1 ? "unexpected argument: " : "unexpected arguments: ") +
+                       list);
   }
 
   // What to do.
@@ -312,7 +325,8 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
     if (!request.row_text.empty()) {
       const auto row = parse_int32(request.row_text);
       if (!row || *row < 1)
-        return usage_error(std::string(option) + ": " + in_quotes(request.row_text) + " is not a row number (from 1)");
+        return usage_error(std::string(option) + ": " + in_quotes(request.row_text) +
+                           " is not a row number (from 1)");
       request.row = *row;
     }
   }
@@ -340,7 +354,8 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
   if (!request.setup_file && request.mode != Mode::Batch) {
     if (!fields.weapon) return usage_error("--weapon is required");
     for (const Number_Option &n : number_options)
-      if (n.option != "--extra" && !(fields.*n.field)) return usage_error(std::string(n.option) + " is required");
+      if (n.option != "--extra" && !(fields.*n.field))
+        return usage_error(std::string(n.option) + " is required");
     if (!fields.target && !request.all_targets)
       return usage_error("--target is required (a position 0 to 58 or a label), or --all-targets");
     if (!given.has("--ranks") && !given.has("--rank"))

@@ -7,7 +7,8 @@
 namespace veltrane::cli {
 namespace {
 
-constexpr auto value_headings = std::to_array<std::string_view>({"일반 최소", "크리티컬 최소", "일반 최대", "크리티컬 최대"});
+constexpr auto value_headings =
+    std::to_array<std::string_view>({"일반 최소", "크리티컬 최소", "일반 최대", "크리티컬 최대"});
 static_assert(value_headings.size() == value_kinds.size());
 
 void write_text_block(const Target_Result &result, std::ostream &out) {
@@ -15,13 +16,15 @@ void write_text_block(const Target_Result &result, std::ostream &out) {
   const Base_Damage &b = result.evaluation.base;
   // Two decimals are what a player reads; the JSON and --explain keep the exact double.
   out << "기본 데미지 최소 " << two_decimal_text(b.min_with_extra).view() << " (추가 피해 없이 "
-      << two_decimal_text(b.min_without_extra).view() << "), 최대 " << two_decimal_text(b.max_with_extra).view()
-      << " (추가 피해 없이 " << two_decimal_text(b.max_without_extra).view() << ")\n\n";
+      << two_decimal_text(b.min_without_extra).view() << "), 최대 "
+      << two_decimal_text(b.max_with_extra).view() << " (추가 피해 없이 "
+      << two_decimal_text(b.max_without_extra).view() << ")\n\n";
 
   using Align = Text_Table::Align;
   std::vector<std::string> heading{"#", "공격"};
   heading.insert(heading.end(), value_headings.begin(), value_headings.end());
-  Text_Table table({heading}, {Align::Right, Align::Left, Align::Right, Align::Right, Align::Right, Align::Right});
+  Text_Table table({heading},
+                   {Align::Right, Align::Left, Align::Right, Align::Right, Align::Right, Align::Right});
   const std::span<const Attack_Row> rows = result.evaluation.table;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     std::vector<std::string> cells{std::to_string(i + 1), std::string(rows[i].label)};
@@ -54,9 +57,21 @@ void write_csv(std::span<const Target_Result> results, std::ostream &out) {
 
 } // namespace
 
+std::string input_json(const veltrane::Setup &setup) {
+  // What the numbers were computed from: the ranks of skills the weapon does
+  // not read change nothing, so they are left out.
+  Setup_Fields fields = fields_of(setup);
+  for (int s = 0; s < skill_count; ++s)
+    if (!weapon_reads(setup.input.weapon, static_cast<Skill>(s)))
+      fields.ranks[static_cast<std::size_t>(s)].reset();
+  return write_setup_json(fields);
+}
+
 std::string shown_text(double value) { return std::string(to_display_int(value).text().view()); }
 
-std::string_view weapon_label(Weapon weapon) { return weapon == Weapon::DualSword ? "듀얼소드" : "듀얼스피어"; }
+std::string_view weapon_label(Weapon weapon) {
+  return weapon == Weapon::DualSword ? "듀얼소드" : "듀얼스피어";
+}
 
 std::string csv_field(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
@@ -73,7 +88,8 @@ void write_setup_heading(const veltrane::Setup &setup, std::ostream &out) {
   out << weapon_label(input.weapon);
   if (input.weapon == Weapon::DualSpear) out << " (리버레이트 " << (setup.liberate ? "On" : "Off") << ")";
   const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
-  out << "\n대상체 " << input.target_position << " " << target.label << " (방어력 " << target.defence << ")\n";
+  out << "\n대상체 " << input.target_position << " " << target.label << " (방어력 " << target.defence
+      << ")\n";
 }
 
 std::vector<Target_Result> calculate(const veltrane::Setup &setup, bool all_targets) {
@@ -138,7 +154,7 @@ void write_result_json(const Target_Result &result, Json_Writer &json) {
   }
   json.end_array();
   json.key("input");
-  json.raw(write_setup_json(fields_of(result.setup)));
+  json.raw(input_json(result.setup));
   json.end_object();
 }
 
@@ -189,7 +205,8 @@ void write_explanation(const veltrane::Setup &setup, std::int32_t row_number, st
   switch (rule.rule) {
   case Multiplier_Rule::Sum_Less_One:
     out << "m = (" << skill_name(rule.first) << " + " << skill_name(rule.second) << ") - 1\n";
-    out << "  " << term(rule.first, t.first_multiplier) << ", " << term(rule.second, t.second_multiplier) << "\n";
+    out << "  " << term(rule.first, t.first_multiplier) << ", " << term(rule.second, t.second_multiplier)
+        << "\n";
     out << "  " << shortest_text(t.first_multiplier) << " + " << shortest_text(t.second_multiplier) << " = "
         << shortest_text(t.multiplier_sum) << "\n";
     out << "  " << shortest_text(t.multiplier_sum) << " - 1 = " << shortest_text(t.multiplier) << "\n";
@@ -221,15 +238,20 @@ void write_explanation(const veltrane::Setup &setup, std::int32_t row_number, st
         << rank_scale(Skill::CriticalHit).labels[static_cast<std::size_t>(input.rank(Skill::CriticalHit))]
         << ", will " << input.will << ") = " << shortest_text(t.crit_multiplier) << "\n";
 
-  const auto step = [&](std::string_view heading, std::string_view formula, double a, double b, double result) {
+  const auto step = [&](std::string_view heading, std::string_view formula, double a, double b,
+                        double result) {
     out << heading << " = " << formula << "\n";
     out << "  " << shortest_text(a) << " × " << shortest_text(b) << " = " << shortest_text(result) << " → "
         << shown_text(result) << "\n";
   };
-  step("일반 최소", f_name + " × " + std::string(base_name(t.min_base)), t.factored, t.min_base_value, t.normal_min);
-  if (t.has_critical) step("크리티컬 최소", "일반 최소 × crit_multiplier", t.normal_min, t.crit_multiplier, t.critical_min);
-  step("일반 최대", f_name + " × " + std::string(base_name(t.max_base)), t.factored, t.max_base_value, t.normal_max);
-  if (t.has_critical) step("크리티컬 최대", "일반 최대 × crit_multiplier", t.normal_max, t.crit_multiplier, t.critical_max);
+  step("일반 최소", f_name + " × " + std::string(base_name(t.min_base)), t.factored, t.min_base_value,
+       t.normal_min);
+  if (t.has_critical)
+    step("크리티컬 최소", "일반 최소 × crit_multiplier", t.normal_min, t.crit_multiplier, t.critical_min);
+  step("일반 최대", f_name + " × " + std::string(base_name(t.max_base)), t.factored, t.max_base_value,
+       t.normal_max);
+  if (t.has_critical)
+    step("크리티컬 최대", "일반 최대 × crit_multiplier", t.normal_max, t.crit_multiplier, t.critical_max);
 }
 
 } // namespace veltrane::cli

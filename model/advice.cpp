@@ -10,7 +10,8 @@ namespace {
 constexpr auto statistic_names =
     std::to_array<std::string_view>({"attack", "balance", "will", "agility", "extra"});
 static_assert(statistic_names.size() == statistics.size());
-constexpr auto statistic_labels = std::to_array<std::string_view>({"공격력", "밸런스", "의 지", "민 첩", "추가 피해"});
+constexpr auto statistic_labels =
+    std::to_array<std::string_view>({"공격력", "밸런스", "의 지", "민 첩", "추가 피해"});
 static_assert(statistic_labels.size() == statistics.size());
 
 // ((b - a) / |a|) x 100, one rounded step at a time; nothing for a = 0.
