@@ -12,51 +12,26 @@ std::string shortest_text(double value) {
 }
 
 void Json_Writer::newline() {
-  if (!pretty_) return;
   out_ += '\n';
-  out_.append(2 * has_members_.size(), ' ');
+  out_.append(2 * depth_, ' ');
 }
 
-void Json_Writer::before_value() {
-  if (after_key_) {
-    after_key_ = false;
-    return;
-  }
-  if (has_members_.empty()) return;
-  if (has_members_.back()) out_ += ',';
-  has_members_.back() = true;
-  newline();
-}
-
-void Json_Writer::begin_object() {
+void Json_Writer::open(char bracket) {
   before_value();
-  out_ += '{';
-  has_members_.push_back(false);
+  out_ += bracket;
+  has_members_[depth_++] = false;
 }
 
 void Json_Writer::close(char bracket) {
-  const bool members = has_members_.back();
-  has_members_.pop_back();
-  if (members) newline();
+  const bool members = has_members_[--depth_];
+  if (members && pretty_) newline();
   out_ += bracket;
 }
 
+void Json_Writer::begin_object() { open('{'); }
 void Json_Writer::end_object() { close('}'); }
-
-void Json_Writer::begin_array() {
-  before_value();
-  out_ += '[';
-  has_members_.push_back(false);
-}
-
+void Json_Writer::begin_array() { open('['); }
 void Json_Writer::end_array() { close(']'); }
-
-void Json_Writer::key(std::string_view name) {
-  before_value();
-  write_quoted(name);
-  out_ += pretty_ ? ": " : ":";
-  after_key_ = true;
-}
 
 void Json_Writer::string(std::string_view text) {
   before_value();
@@ -65,32 +40,29 @@ void Json_Writer::string(std::string_view text) {
 
 void Json_Writer::write_quoted(std::string_view text) {
   out_ += '"';
-  for (const char c : text) {
+  // Runs of characters that need no escape (UTF-8 passes as it is) go in whole.
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
+    out_.append(text.data() + from, i - from);
+    from = i + 1;
     switch (c) {
     case '"': out_ += "\\\""; break;
     case '\\': out_ += "\\\\"; break;
     case '\n': out_ += "\\n"; break;
     case '\r': out_ += "\\r"; break;
     case '\t': out_ += "\\t"; break;
-    default:
-      if (static_cast<unsigned char>(c) < 0x20) {
-        static constexpr char hex[] = "0123456789abcdef";
-        out_ += "\\u00";
-        out_ += hex[(c >> 4) & 0xF];
-        out_ += hex[c & 0xF];
-      } else {
-        out_ += c; // UTF-8 passes as it is
-      }
+    default: {
+      static constexpr char hex[] = "0123456789abcdef";
+      out_ += "\\u00";
+      out_ += hex[(c >> 4) & 0xF];
+      out_ += hex[c & 0xF];
+    }
     }
   }
+  out_.append(text.data() + from, text.size() - from);
   out_ += '"';
-}
-
-void Json_Writer::integer(std::int64_t value) {
-  before_value();
-  std::array<char, 24> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  out_.append(buffer.data(), result.ptr);
 }
 
 void Json_Writer::boolean(bool value) {
@@ -106,11 +78,6 @@ void Json_Writer::null() {
 void Json_Writer::number(double value) {
   before_value();
   out_ += shortest_text(value);
-}
-
-void Json_Writer::shown(Display_Int value) {
-  if (fits_json_integer(value.value())) return integer(value.to_int64());
-  string(value.text().view());
 }
 
 void Json_Writer::whole(Whole value) {

@@ -45,6 +45,8 @@ std::string to_utf8(const wchar_t *text) {
 // page, where Hangul target labels do not survive.
 int wmain(int argc, wchar_t **argv) {
   SetConsoleOutputCP(CP_UTF8);
+  // The streams keep their own buffers: a batch reads and writes a line at a time.
+  std::ios::sync_with_stdio(false);
   // A batch is read as the bytes it is: in text mode a Ctrl-Z byte would end it.
   _setmode(_fileno(stdin), _O_BINARY);
   std::vector<std::string> args;
@@ -56,6 +58,8 @@ int wmain(int argc, wchar_t **argv) {
 #else
 
 int main(int argc, char **argv) {
+  // The streams keep their own buffers: a batch reads and writes a line at a time.
+  std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv + 1, argv + argc);
   return finish(veltrane::cli::run(args, std::cin, std::cout, std::cerr));
 }
