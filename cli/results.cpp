@@ -187,7 +187,7 @@ void write_explanation(const veltrane::Setup &setup, std::int32_t row_number, st
   const Damage_Input &input = setup.input;
   const Attack_Row &row = attack_table(input.weapon)[static_cast<std::size_t>(row_number - 1)];
   const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
-  const std::int32_t offset = base_offset(setup.liberate);
+  const std::int32_t offset = base_offset(setup);
   // The model's own trace: every operand and step is the model's, only written out here.
   const Row_Trace t = trace_row(row, input, compute_base_damage(input, offset), row_factors(input));
   const auto term = [&](Skill skill, double multiplier) {
