@@ -131,28 +131,7 @@ void write_csv(std::span<const Target_Advice> all, std::ostream &out) {
 } // namespace
 
 void write_advice(std::span<const Target_Advice> all, Format format, std::ostream &out) {
-  switch (format) {
-  case Format::Text: {
-    bool first = true;
-    for (const Target_Advice &a : all) {
-      if (!first) out << '\n';
-      first = false;
-      write_text_block(a, out);
-    }
-    break;
-  }
-  case Format::Json: {
-    std::string text;
-    Json_Writer json(text, true);
-    if (all.size() != 1) json.begin_array();
-    for (const Target_Advice &a : all)
-      write_json(a, json);
-    if (all.size() != 1) json.end_array();
-    out << text << '\n';
-    break;
-  }
-  case Format::Csv: write_csv(all, out); break;
-  }
+  write_in_format(all, format, out, write_text_block, write_json, write_csv);
 }
 
 } // namespace veltrane::cli

@@ -107,28 +107,7 @@ void write_csv(std::span<const Target_Comparison> comparisons, std::ostream &out
 } // namespace
 
 void write_comparisons(std::span<const Target_Comparison> comparisons, Format format, std::ostream &out) {
-  switch (format) {
-  case Format::Text: {
-    bool first = true;
-    for (const Target_Comparison &c : comparisons) {
-      if (!first) out << '\n';
-      first = false;
-      write_text_block(c, out);
-    }
-    break;
-  }
-  case Format::Json: {
-    std::string text;
-    Json_Writer json(text, true);
-    if (comparisons.size() != 1) json.begin_array();
-    for (const Target_Comparison &c : comparisons)
-      write_json(c, json);
-    if (comparisons.size() != 1) json.end_array();
-    out << text << '\n';
-    break;
-  }
-  case Format::Csv: write_csv(comparisons, out); break;
-  }
+  write_in_format(comparisons, format, out, write_text_block, write_json, write_csv);
 }
 
 } // namespace veltrane::cli

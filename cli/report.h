@@ -47,6 +47,33 @@ struct Target_Advice {
 };
 void write_advice(std::span<const Target_Advice> advice, Format format, std::ostream &out);
 
+// Writes items in a format: as text, blocks a blank line apart; as JSON, one
+// object, or an array of them when there is not exactly one; as CSV, however
+// `csv` writes them all.
+template <class Item, class Text_Block, class Json_Object, class Csv>
+void write_in_format(std::span<const Item> items, Format format, std::ostream &out, Text_Block text_block,
+                     Json_Object json_object, Csv csv) {
+  switch (format) {
+  case Format::Text:
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) out << '\n';
+      text_block(items[i], out);
+    }
+    break;
+  case Format::Json: {
+    std::string text;
+    Json_Writer json(text, true);
+    if (items.size() != 1) json.begin_array();
+    for (const Item &item : items)
+      json_object(item, json);
+    if (items.size() != 1) json.end_array();
+    out << text << '\n';
+    break;
+  }
+  case Format::Csv: csv(items, out); break;
+  }
+}
+
 // Shared by the writers.
 // The setup as a setup file holds it (the "input" of a JSON result).
 std::string input_json(const veltrane::Setup &setup);

@@ -159,28 +159,7 @@ void write_result_json(const Target_Result &result, Json_Writer &json) {
 }
 
 void write_results(std::span<const Target_Result> results, Format format, std::ostream &out) {
-  switch (format) {
-  case Format::Text: {
-    bool first = true;
-    for (const Target_Result &result : results) {
-      if (!first) out << '\n';
-      first = false;
-      write_text_block(result, out);
-    }
-    break;
-  }
-  case Format::Json: {
-    std::string text;
-    Json_Writer json(text, true);
-    if (results.size() != 1) json.begin_array();
-    for (const Target_Result &result : results)
-      write_result_json(result, json);
-    if (results.size() != 1) json.end_array();
-    out << text << '\n';
-    break;
-  }
-  case Format::Csv: write_csv(results, out); break;
-  }
+  write_in_format(results, format, out, write_text_block, write_result_json, write_csv);
 }
 
 void write_explanation(const veltrane::Setup &setup, std::int32_t row_number, std::ostream &out) {
