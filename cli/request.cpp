@@ -92,6 +92,8 @@ constexpr auto number_options = std::to_array<Number_Option>({
     {"--extra", &Setup_Fields::extra},
 });
 
+std::string last_target() { return std::to_string(target_count - 1); }
+
 std::string not_whole(std::string_view option, std::string_view text) {
   return std::string(option) + ": " + in_quotes(text) +
          " is not a whole number from -2147483648 to 2147483647";
@@ -272,7 +274,8 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
     const std::string &text = given.one("--target");
     fields.target = target_named(text);
     if (!fields.target) {
-      if (parse_int32(text)) return usage_error("--target: " + text + " is not a target position (0 to 58)");
+      if (parse_int32(text))
+        return usage_error("--target: " + text + " is not a target position (0 to " + last_target() + ")");
       return usage_error(unknown_target(text));
     }
   }
@@ -357,7 +360,8 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
       if (n.option != "--extra" && !(fields.*n.field))
         return usage_error(std::string(n.option) + " is required");
     if (!fields.target && !request.all_targets)
-      return usage_error("--target is required (a position 0 to 58 or a label), or --all-targets");
+      return usage_error("--target is required (a position 0 to " + last_target() +
+                         " or a label), or --all-targets");
     if (!given.has("--ranks") && !given.has("--rank"))
       return usage_error("--ranks max or --rank SKILL=RANK is required");
   }
