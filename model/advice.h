@@ -61,7 +61,9 @@ struct Advice {
   std::array<Advice_Step, skill_count + statistics.size()> step_storage;
   std::size_t step_count = 0;
 
-  std::span<const Advice_Step> steps() const { return std::span(step_storage).first(step_count); }
+  // Only of advice that is kept: a span of a temporary's steps would dangle.
+  std::span<const Advice_Step> steps() const & { return std::span(step_storage).first(step_count); }
+  std::span<const Advice_Step> steps() const && = delete;
 };
 
 // Every step up from an accepted setup, each applied alone: one rank higher (one

@@ -32,7 +32,9 @@ struct Comparison {
   std::array<Compared_Row, Sword_Table.size() + Spear_Table.size()> row_storage;
   std::size_t row_count = 0;
 
-  std::span<const Compared_Row> rows() const { return std::span(row_storage).first(row_count); }
+  // Only of a comparison that is kept: a span of a temporary's rows would dangle.
+  std::span<const Compared_Row> rows() const & { return std::span(row_storage).first(row_count); }
+  std::span<const Compared_Row> rows() const && = delete;
 };
 
 // Both setups must be accepted. The rows are B's table in its order, each

@@ -17,7 +17,9 @@ struct Evaluation {
   std::span<const Attack_Row> table;             // the setup's weapon's table
   std::array<Row_Values, max_table_rows> values; // the first table.size() are the rows'
 
-  std::span<const Row_Values> rows() const { return std::span(values).first(table.size()); }
+  // Only of an evaluation that is kept: a span of a temporary's values would dangle.
+  std::span<const Row_Values> rows() const & { return std::span(values).first(table.size()); }
+  std::span<const Row_Values> rows() const && = delete;
 };
 
 // The base offset of a setup: Liberate's only for the Dual Spear, which alone has it.
