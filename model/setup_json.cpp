@@ -195,8 +195,8 @@ bool Reader::fail(std::string_view what) {
 }
 
 bool Reader::fail_nesting() {
-  too_deep_ = true;
-  return fail("nested more than 64 deep");
+  if (fault_.empty()) too_deep_ = true;
+  return fail("nested too deeply");
 }
 
 void Reader::skip_whitespace() {
@@ -415,7 +415,7 @@ bool Reader::skip_value(int depth) {
   for (;;) {
     // A value starts here.
     if (at('{') || at('[')) {
-      if (depth + static_cast<int>(open) > max_depth) return fail_nesting();
+      if (depth + static_cast<int>(open) > max_depth || open == closers.size()) return fail_nesting();
       const char closer = at('{') ? '}' : ']';
       closers[open++] = closer;
       ++pos_;
@@ -462,9 +462,9 @@ Setup_Error Reader::syntax_error() const {
       ++column;
     }
   }
-  const std::string where = " at line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
-  if (too_deep_) return {"", "too deeply nested" + where + std::string(fault_)};
-  return {"", "not JSON" + where + (fault_at_ == text_.size() ? "the text ends early; " : "") +
+  const std::string where = " at line " + std::to_string(line) + ", column " + std::to_string(column);
+  if (too_deep_) return {"", "nested more than " + std::to_string(max_depth) + " deep" + where};
+  return {"", "not JSON" + where + (fault_at_ == text_.size() ? ": the text ends early; " : ": ") +
                   std::string(fault_)};
 }
 
