@@ -1,16 +1,23 @@
 // Fuzz target of the setup reader, which takes files players share: no text may
 // crash it or reach undefined behaviour (the build adds the sanitizers), an
-// error is one printable line, and whatever it accepts is a setup the writer
-// writes and the reader reads back unchanged.
+// error is one printable line, whatever it accepts is a setup the writer writes
+// and the reader reads back unchanged, and it agrees with a second reading made
+// here independently, on an established JSON library: JSON or not, and the setup
+// or a refusal.
 #include "model/rank_scale.h"
 #include "model/setup_json.h"
 #include "model/target_table.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -43,11 +50,169 @@ bool selections_valid(const Setup_Fields &fields) {
   return true;
 }
 
+using json = nlohmann::json;
+
+// Object keys from the top down to a value; "[]" stands for an array element.
+using Path = std::vector<std::string>;
+
+// Builds the library's document and notes what it cannot show: each key given
+// twice in its object, how deep the text nests, and whether the library refused
+// the text for a limit of its own rather than for its grammar.
+class Document_Builder {
+public:
+  explicit Document_Builder(json &root) : dom_(root, false) {}
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool b) { return dom_.boolean(b); }
+  bool number_integer(json::number_integer_t n) { return dom_.number_integer(n); }
+  bool number_unsigned(json::number_unsigned_t n) { return dom_.number_unsigned(n); }
+  bool number_float(json::number_float_t n, const json::string_t &text) { return dom_.number_float(n, text); }
+  bool string(json::string_t &text) { return dom_.string(text); }
+  bool binary(json::binary_t &bytes) { return dom_.binary(bytes); }
+  bool start_object(std::size_t n) { return open(true) && dom_.start_object(n); }
+  bool key(json::string_t &name) {
+    Frame &frame = frames_.back();
+    if (!frame.keys.insert(name).second) repeated.insert({frame.path, name});
+    frame.key = name;
+    return dom_.key(name);
+  }
+  bool end_object() {
+    frames_.pop_back();
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) { return open(false) && dom_.start_array(n); }
+  bool end_array() {
+    frames_.pop_back();
+    return dom_.end_array();
+  }
+  bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &error) {
+    // 406: a number beyond the double range, which the grammar allows.
+    own_limit = error.id == 406;
+    return false;
+  }
+
+  std::set<std::pair<Path, std::string>> repeated; // the object's path and the key
+  std::size_t depth = 0;                           // the deepest nesting, 1 for the top-level object
+  bool own_limit = false;
+
+private:
+  struct Frame {
+    bool object;
+    Path path;
+    std::set<std::string> keys;
+    std::string key;
+  };
+  bool open(bool object) {
+    Path path;
+    if (!frames_.empty()) {
+      path = frames_.back().path;
+      path.push_back(frames_.back().object ? frames_.back().key : "[]");
+    }
+    frames_.push_back({object, std::move(path), {}, {}});
+    depth = std::max(depth, frames_.size());
+    return true;
+  }
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  std::vector<Frame> frames_;
+};
+
+std::optional<std::int32_t> int32_of(const json &value) {
+  if (value.is_number_unsigned()) {
+    const auto n = value.get<std::uint64_t>();
+    if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
+    return static_cast<std::int32_t>(n);
+  }
+  if (!value.is_number_integer()) return std::nullopt;
+  const auto n = value.get<std::int64_t>();
+  if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  return static_cast<std::int32_t>(n);
+}
+
+// The setup a well-formed document holds, by the format's rules read afresh from
+// the library's document; nullopt where the format refuses it.
+std::optional<Setup_Fields> setup_in(const json &root,
+                                     const std::set<std::pair<Path, std::string>> &repeated) {
+  if (!root.is_object()) return std::nullopt;
+  const bool result = root.contains("input");
+  if (result && repeated.count({Path{}, "input"})) return std::nullopt;
+  const Path path = result ? Path{"input"} : Path{};
+  const json &setup = result ? root["input"] : root;
+  if (!setup.is_object()) return std::nullopt;
+  Path ranks_path = path;
+  ranks_path.push_back("ranks");
+  for (const auto &[object, key] : repeated)
+    if (object == path || object == ranks_path) return std::nullopt;
+
+  Setup_Fields fields;
+  for (const auto &[key, value] : setup.items()) {
+    std::optional<std::int32_t> *statistic = key == "attack"    ? &fields.attack
+                                             : key == "balance" ? &fields.balance
+                                             : key == "will"    ? &fields.will
+                                             : key == "agility" ? &fields.agility
+                                             : key == "extra"   ? &fields.extra
+                                                                : nullptr;
+    if (statistic) {
+      *statistic = int32_of(value);
+      if (!*statistic) return std::nullopt;
+    } else if (key == "weapon") {
+      if (!value.is_string()) return std::nullopt;
+      fields.weapon = weapon_named(value.get<std::string>());
+      if (!fields.weapon) return std::nullopt;
+    } else if (key == "target") {
+      fields.target = value.is_string() ? target_named(value.get<std::string>()) : int32_of(value);
+      if (!fields.target || *fields.target < 0 || *fields.target >= target_count) return std::nullopt;
+    } else if (key == "ranks") {
+      if (!value.is_object()) return std::nullopt;
+      for (const auto &[name, rank] : value.items()) {
+        const std::optional<Skill> skill = skill_named(name);
+        if (!skill || !rank.is_string()) return std::nullopt;
+        fields.rank(*skill) = rank_position_named(*skill, rank.get<std::string>());
+        if (!fields.rank(*skill)) return std::nullopt;
+      }
+    } else if (key == "liberate") {
+      if (!value.is_boolean()) return std::nullopt;
+      fields.liberate = value.get<bool>();
+    } else {
+      return std::nullopt;
+    }
+  }
+  return fields;
+}
+
+// Compares the reader with the library's reading of the same text.
+void compare_with_library(std::string_view text, const Setup_Read &read) {
+  // The library takes a NUL byte for the end of the text; JSON has none outside
+  // a string and only escaped inside one, and the unit tests check both.
+  if (text.find('\0') != std::string_view::npos) return;
+  json root;
+  Document_Builder builder(root);
+  const bool well_formed = json::sax_parse(text.begin(), text.end(), &builder);
+  const auto *error = std::get_if<Setup_Error>(&read);
+  const bool not_json = error && error->message.starts_with("not JSON");
+  const bool too_deep = error && error->message.starts_with("nested more than");
+  if (!well_formed) {
+    if (!not_json && !too_deep && !builder.own_limit)
+      fault("the library finds no JSON, the reader does", text);
+    return;
+  }
+  if (builder.depth > 64) {
+    if (!too_deep) fault("deeper than 64 but not refused as such", text);
+    return;
+  }
+  if (not_json || too_deep) fault("well-formed JSON refused as not JSON", error->message);
+  const std::optional<Setup_Fields> expected = setup_in(root, builder.repeated);
+  if (expected && error) fault("a setup is refused", error->message);
+  if (!expected && !error) fault("accepted what is not a setup", text);
+  if (expected && std::get<Setup_Fields>(read) != *expected) fault("the setup is read differently", text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char *>(data), size);
   const Setup_Read read = read_setup_json(text);
+  compare_with_library(text, read);
   if (const auto *error = std::get_if<Setup_Error>(&read)) {
     if (!printable_line(error->message)) fault("the error is not one printable line", error->message);
     return 0;
