@@ -110,7 +110,10 @@ TEST(Compare, LiberateOnAgainstOff) {
   }
   // The Dual Sword has no Liberate: the state is ignored for it.
   const veltrane::Setup sword{worked_example_input(Weapon::DualSword), false};
-  for (const Compared_Row &row : compare(sword, veltrane::Setup{sword.input, true}).rows())
+  // Held by name: rows() is a view into the comparison, which a temporary would
+  // take with it before the loop runs.
+  const Comparison sword_on_off = compare(sword, veltrane::Setup{sword.input, true});
+  for (const Compared_Row &row : sword_on_off.rows())
     for (const Compared_Value &v : row.values)
       if (v.delta) {
         EXPECT_EQ(v.delta->to_int64(), 0) << row.label;
