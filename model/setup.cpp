@@ -30,29 +30,36 @@ static_assert(skill_names.size() == skill_count);
 
 constexpr std::string_view rank_suffix = "랭크";
 
-// A text's code points, a malformed byte counting as one replacement character;
-// at most limit of them.
-std::vector<char32_t> code_points(std::string_view text, std::size_t limit) {
-  std::vector<char32_t> points;
-  for (std::size_t pos = 0; pos < text.size() && points.size() < limit;)
-    points.push_back(decode_utf8(text, pos).value_or(U'\uFFFD'));
+// A label's or a typed text's first code points, a malformed byte counting as one
+// replacement character. No label is half as long, so a longer text is as far
+// from each as its first characters are; the cap keeps a huge text from costing
+// time.
+struct Code_Points {
+  std::array<char32_t, 64> at;
+  std::size_t size = 0;
+};
+
+Code_Points code_points(std::string_view text) {
+  Code_Points points;
+  for (std::size_t pos = 0; pos < text.size() && points.size < points.at.size();)
+    points.at[points.size++] = decode_utf8(text, pos).value_or(U'\uFFFD');
   return points;
 }
 
 // Levenshtein distance: insertions, deletions and substitutions of one code point.
-std::size_t edit_distance(const std::vector<char32_t> &a, const std::vector<char32_t> &b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  std::iota(row.begin(), row.end(), std::size_t{0});
-  for (std::size_t i = 1; i <= a.size(); ++i) {
+std::size_t edit_distance(const Code_Points &a, const Code_Points &b) {
+  std::array<std::size_t, std::tuple_size_v<decltype(Code_Points::at)> + 1> row;
+  std::iota(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(b.size) + 1, std::size_t{0});
+  for (std::size_t i = 1; i <= a.size; ++i) {
     std::size_t diagonal = row[0];
     row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
+    for (std::size_t j = 1; j <= b.size; ++j) {
       const std::size_t above = row[j];
-      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a.at[i - 1] == b.at[j - 1] ? 0 : 1)});
       diagonal = above;
     }
   }
-  return row[b.size()];
+  return row[b.size];
 }
 
 } // namespace
@@ -116,13 +123,10 @@ std::optional<std::int32_t> parse_int32(std::string_view text) {
 }
 
 std::vector<std::string_view> nearest_target_labels(std::string_view text, std::size_t count) {
-  // No label is half this long, so a longer text is as far from each as its
-  // first characters are; the cap keeps a huge text from costing time.
-  constexpr std::size_t compared = 64;
-  const std::vector<char32_t> wanted = code_points(text, compared);
+  const Code_Points wanted = code_points(text);
   std::array<std::pair<std::size_t, std::size_t>, Target_Table.size()> by_distance; // distance, position
   for (std::size_t i = 0; i < Target_Table.size(); ++i)
-    by_distance[i] = {edit_distance(wanted, code_points(Target_Table[i].label, compared)), i};
+    by_distance[i] = {edit_distance(wanted, code_points(Target_Table[i].label)), i};
   std::stable_sort(by_distance.begin(), by_distance.end(),
                    [](const auto &a, const auto &b) { return a.first < b.first; });
   std::vector<std::string_view> labels;

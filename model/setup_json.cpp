@@ -78,6 +78,24 @@ std::string shortened(std::string_view number) {
   return number.size() <= shown ? std::string(number) : std::string(number.substr(0, shown)) + "…";
 }
 
+// The bytes a string holds as they stand: printable ASCII but the quote and the
+// backslash.
+constexpr auto plain_ascii = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c)
+    plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+
+// Where the run of plain ASCII that starts at pos ends.
+std::size_t plain_run_end(std::string_view text, std::size_t pos) {
+  const char *p = text.data() + pos;
+  const char *const end = text.data() + text.size();
+  while (p != end && plain_ascii[static_cast<unsigned char>(*p)])
+    ++p;
+  return static_cast<std::size_t>(p - text.data());
+}
+
 enum class Kind { String, Number, Object, Array, True, False, Null };
 
 // A value as the reader met it. Scalars are consumed; an object or array is
@@ -90,6 +108,10 @@ struct Value {
 
   bool container() const { return kind == Kind::Object || kind == Kind::Array; }
 };
+
+std::string beyond_32_bits(const Value &value) {
+  return shortened(value.text) + " is beyond the signed 32-bit range";
+}
 
 // What a value of the wrong type is, for "expected ..., found ...".
 std::string found(const Value &value) {
@@ -117,8 +139,9 @@ struct Setup_Object {
   unsigned seen_keys = 0;
   unsigned seen_skills = 0;
 
-  void report(std::string key, std::string message) {
-    if (!error) error = Setup_Error{std::move(key), std::move(message)};
+  // Records a fault unless one is recorded already; only then is the message made.
+  template <class Message> void report(std::string_view key, Message message) {
+    if (!error) error = Setup_Error{std::string(key), message()};
   }
   std::string named(std::string_view key) const { return std::string(path) + std::string(key); }
 };
@@ -172,8 +195,8 @@ bool Reader::fail(std::string_view what) {
 }
 
 bool Reader::fail_nesting() {
-  too_deep_ = true;
-  return fail("nested more than 64 deep");
+  if (fault_.empty()) too_deep_ = true;
+  return fail("nested too deeply");
 }
 
 void Reader::skip_whitespace() {
@@ -251,6 +274,11 @@ bool Reader::read_string(std::string_view &contents) {
   const std::size_t start = pos_;
   bool escaped = false;
   while (pos_ < text_.size()) {
+    // Most of a setup is plain ASCII: pass over a run of it at once.
+    const std::size_t run = pos_;
+    pos_ = plain_run_end(text_, pos_);
+    if (escaped) unescaped_.append(text_, run, pos_ - run);
+    if (pos_ == text_.size()) break;
     const auto c = static_cast<unsigned char>(text_[pos_]);
     if (c == '"') {
       contents = escaped ? std::string_view(unescaped_) : text_.substr(start, pos_ - start);
@@ -387,7 +415,7 @@ bool Reader::skip_value(int depth) {
   for (;;) {
     // A value starts here.
     if (at('{') || at('[')) {
-      if (depth + static_cast<int>(open) > max_depth) return fail_nesting();
+      if (depth + static_cast<int>(open) > max_depth || open == closers.size()) return fail_nesting();
       const char closer = at('{') ? '}' : ']';
       closers[open++] = closer;
       ++pos_;
@@ -434,9 +462,9 @@ Setup_Error Reader::syntax_error() const {
       ++column;
     }
   }
-  const std::string where = " at line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
-  if (too_deep_) return {"", "too deeply nested" + where + std::string(fault_)};
-  return {"", "not JSON" + where + (fault_at_ == text_.size() ? "the text ends early; " : "") +
+  const std::string where = " at line " + std::to_string(line) + ", column " + std::to_string(column);
+  if (too_deep_) return {"", "nested more than " + std::to_string(max_depth) + " deep" + where};
+  return {"", "not JSON" + where + (fault_at_ == text_.size() ? ": the text ends early; " : ": ") +
                   std::string(fault_)};
 }
 
@@ -444,15 +472,18 @@ bool Reader::read_setup_member(Setup_Object &object, std::string_view key) {
   const int value_depth = object.depth + 1;
   const std::optional<Key> known = key_named(key);
   if (!known) {
-    object.report(std::string(key), "unknown key " + quoted(object.named(key)) + " (a setup's keys are " +
-                                        listed(static_cast<int>(key_names.size()),
-                                               [](int i) { return key_names[static_cast<std::size_t>(i)]; }) +
-                                        ")");
+    object.report(key, [&] {
+      return "unknown key " + quoted(object.named(key)) + " (a setup's keys are " +
+             listed(static_cast<int>(key_names.size()),
+                    [](int i) { return key_names[static_cast<std::size_t>(i)]; }) +
+             ")";
+    });
     return skip_value(value_depth);
   }
+  const std::string_view name = key_name(*known);
   const unsigned bit = 1u << static_cast<int>(*known);
   if (object.seen_keys & bit) {
-    object.report(std::string(key), "duplicate key " + quoted(object.named(key)));
+    object.report(name, [&] { return "duplicate key " + quoted(object.named(name)); });
     return skip_value(value_depth);
   }
   object.seen_keys |= bit;
@@ -462,8 +493,9 @@ bool Reader::read_setup_member(Setup_Object &object, std::string_view key) {
   if (!read_value(value)) return false;
   Setup_Fields &fields = object.fields;
   const auto wrong_type = [&](std::string_view expected) {
-    object.report(std::string(key_name(*known)), object.named(key_name(*known)) + ": expected " +
-                                                     std::string(expected) + ", found " + found(value));
+    object.report(name, [&] {
+      return object.named(name) + ": expected " + std::string(expected) + ", found " + found(value);
+    });
   };
   switch (*known) {
   case Key::Weapon:
@@ -472,8 +504,9 @@ bool Reader::read_setup_member(Setup_Object &object, std::string_view key) {
     else if (const auto weapon = weapon_named(value.text))
       fields.weapon = weapon;
     else
-      object.report("weapon", object.named("weapon") + ": unknown weapon " + quoted(value.text) +
-                                  " (weapons are sword, spear)");
+      object.report(name, [&] {
+        return object.named(name) + ": unknown weapon " + quoted(value.text) + " (weapons are sword, spear)";
+      });
     break;
   case Key::Attack: read_statistic(object, *known, fields.attack, value); break;
   case Key::Balance: read_statistic(object, *known, fields.balance, value); break;
@@ -494,40 +527,47 @@ bool Reader::read_setup_member(Setup_Object &object, std::string_view key) {
 
 void Reader::read_statistic(Setup_Object &object, Key key, std::optional<std::int32_t> &field,
                             const Value &value) {
-  const std::string name = object.named(key_name(key));
+  const std::string_view name = key_name(key);
   if (value.kind != Kind::Number || !value.whole)
-    object.report(std::string(key_name(key)), name + ": expected a whole number, found " + found(value));
+    object.report(name,
+                  [&] { return object.named(name) + ": expected a whole number, found " + found(value); });
   else if (!value.int32)
-    object.report(std::string(key_name(key)),
-                  name + ": " + shortened(value.text) + " is beyond the signed 32-bit range");
+    object.report(name, [&] { return object.named(name) + ": " + beyond_32_bits(value); });
   else
     field = value.int32;
 }
 
 void Reader::read_target(Setup_Object &object, const Value &value) {
-  const std::string name = object.named("target");
-  const std::string positions = " (positions are 0 to " + std::to_string(target_count - 1) + ")";
+  const auto no_target = [&](std::string position) {
+    object.report("target", [&] {
+      return object.named("target") + ": no target at position " + position + " (positions are 0 to " +
+             std::to_string(target_count - 1) + ")";
+    });
+  };
   if (value.kind == Kind::Number && value.whole) {
     if (!value.int32)
-      object.report("target", name + ": " + shortened(value.text) + " is beyond the signed 32-bit range");
+      object.report("target", [&] { return object.named("target") + ": " + beyond_32_bits(value); });
     else if (!valid_target(*value.int32))
-      object.report("target", name + ": no target at position " + shortened(value.text) + positions);
+      no_target(shortened(value.text));
     else
       object.fields.target = value.int32;
   } else if (value.kind == Kind::String) {
     if (const auto position = target_named(value.text))
       object.fields.target = position;
     else if (parse_int32(value.text))
-      object.report("target", name + ": no target at position " + quoted(value.text) + positions);
-    else {
-      std::string nearest;
-      for (const std::string_view label : nearest_target_labels(value.text, 3))
-        nearest += (nearest.empty() ? "" : ", ") + quoted(label);
-      object.report("target",
-                    name + ": unknown target " + quoted(value.text) + " (nearest: " + nearest + ")");
-    }
+      no_target(quoted(value.text));
+    else
+      object.report("target", [&] {
+        std::string nearest;
+        for (const std::string_view label : nearest_target_labels(value.text, 3))
+          nearest += (nearest.empty() ? "" : ", ") + quoted(label);
+        return object.named("target") + ": unknown target " + quoted(value.text) + " (nearest: " + nearest +
+               ")";
+      });
   } else {
-    object.report("target", name + ": expected a position or a label, found " + found(value));
+    object.report("target", [&] {
+      return object.named("target") + ": expected a position or a label, found " + found(value);
+    });
   }
 }
 
@@ -535,8 +575,9 @@ bool Reader::read_ranks(Setup_Object &object) {
   Value value;
   if (!read_value(value)) return false;
   if (value.kind != Kind::Object) {
-    object.report("ranks",
-                  object.named("ranks") + ": expected an object of skills and ranks, found " + found(value));
+    object.report("ranks", [&] {
+      return object.named("ranks") + ": expected an object of skills and ranks, found " + found(value);
+    });
     return finish(value, object.depth + 1);
   }
   return read_object(object.depth + 1, [&](std::string_view key) { return read_rank(object, key); });
@@ -544,17 +585,21 @@ bool Reader::read_ranks(Setup_Object &object) {
 
 bool Reader::read_rank(Setup_Object &object, std::string_view key) {
   const int value_depth = object.depth + 2;
-  const std::string where = "ranks." + std::string(key);
   const std::optional<Skill> skill = skill_named(key);
   if (!skill) {
-    object.report(where, "unknown skill " + quoted(object.named(where)) + " (skills are " +
-                             listed(skill_count, [](int i) { return skill_name(static_cast<Skill>(i)); }) +
-                             ")");
+    const std::string where = "ranks." + std::string(key);
+    object.report(where, [&] {
+      return "unknown skill " + quoted(object.named(where)) + " (skills are " +
+             listed(skill_count, [](int i) { return skill_name(static_cast<Skill>(i)); }) + ")";
+    });
     return skip_value(value_depth);
   }
+  // The key may have been unescaped into the buffer the value's string reuses:
+  // from here on the skill's own name stands for it.
+  const auto where = [&] { return "ranks." + std::string(skill_name(*skill)); };
   const unsigned bit = 1u << static_cast<int>(*skill);
   if (object.seen_skills & bit) {
-    object.report(where, "duplicate key " + quoted(object.named(where)));
+    object.report(where(), [&] { return "duplicate key " + quoted(object.named(where())); });
     return skip_value(value_depth);
   }
   object.seen_skills |= bit;
@@ -562,16 +607,18 @@ bool Reader::read_rank(Setup_Object &object, std::string_view key) {
   Value value;
   if (!read_value(value)) return false;
   if (value.kind != Kind::String) {
-    object.report(where,
-                  object.named(where) + ": expected a rank such as \"6\" or \"A\", found " + found(value));
+    object.report(where(), [&] {
+      return object.named(where()) + ": expected a rank such as \"6\" or \"A\", found " + found(value);
+    });
   } else if (const auto position = rank_position_named(*skill, value.text)) {
     object.fields.rank(*skill) = position;
   } else {
-    object.report(where,
-                  object.named(where) + ": unknown rank " + quoted(value.text) + " (ranks are " +
-                      listed(rank_scale(*skill).size(),
-                             [&](int i) { return rank_short_name(*skill, static_cast<std::int32_t>(i)); }) +
-                      ")");
+    object.report(where(), [&] {
+      return object.named(where()) + ": unknown rank " + quoted(value.text) + " (ranks are " +
+             listed(rank_scale(*skill).size(),
+                    [&](int i) { return rank_short_name(*skill, static_cast<std::int32_t>(i)); }) +
+             ")";
+    });
   }
   return finish(value, value_depth);
 }
@@ -590,14 +637,14 @@ Setup_Read Reader::read() {
   const auto member = [&](std::string_view key) {
     if (key != "input") return read_setup_member(top, key);
     if (has_input) {
-      input.report("input", "duplicate key \"input\"");
+      input.report("input", [] { return std::string("duplicate key \"input\""); });
       return skip_value(2);
     }
     has_input = true;
     Value value;
     if (!read_value(value)) return false;
     if (value.kind != Kind::Object) {
-      input.report("input", "input: expected a setup object, found " + found(value));
+      input.report("input", [&] { return "input: expected a setup object, found " + found(value); });
       return finish(value, 2);
     }
     return read_object(2, [&](std::string_view key) { return read_setup_member(input, key); });
@@ -675,7 +722,9 @@ Setup_Fields fields_of(const Setup &setup) {
 Setup_Read read_setup_json(std::string_view text) { return Reader(text).read(); }
 
 std::string write_setup_json(const Setup_Fields &fields) {
-  std::string out = "{";
+  std::string out;
+  out.reserve(400); // a setup with every part takes about 370 bytes
+  out += '{';
   const auto key = [&](Key k) {
     if (out.size() > 1) out += ", ";
     out += '"';

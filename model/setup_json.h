@@ -68,7 +68,7 @@ using Setup_Read = std::variant<Setup_Fields, Setup_Error>;
 // the value allowed. Unknown and repeated keys, values of the wrong type
 // (fractions and exponents included where a whole number belongs), numbers
 // beyond 32 bits and unknown weapons, skills, ranks and targets are errors; an
-// absent key is not. Never throws.
+// absent key is not. Reports every fault in the result, never by throwing.
 Setup_Read read_setup_json(std::string_view text);
 
 // One line of JSON with the present parts only, keys in the order above; target

@@ -121,7 +121,7 @@ TEST(SetupJson, BadFilesNameTheKeyAndTheFault) {
       {R"({"weapon": "sword)", "",
        "not JSON at line 1, column 18: the text ends early; expected the closing quote of a string",
        "unterminated string"},
-      {too_deep, "", "too deeply nested at line 1, column 86: nested more than 64 deep", "65 levels"},
+      {too_deep, "", "nested more than 64 deep at line 1, column 86", "65 levels"},
       // JSON, but not a setup object.
       {"[]", "", "not a setup: expected a JSON object, found an array", "an array"},
       {R"("sword")", "", "not a setup: expected a JSON object, found \"sword\"", "a string"},
