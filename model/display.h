@@ -1,11 +1,22 @@
-// The whole number that a result shows for a computed damage.
+// The whole number that a result shows for a computed damage, and the text of a
+// base damage as players read it.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace veltrane {
+
+// The text of one number, held by value: writing it allocates nothing.
+struct Number_Text {
+  // Longest text: a sign and the 309 digits of the largest double.
+  static constexpr std::size_t capacity = 310;
+  std::array<char, capacity + 1> chars{}; // always ends in a '\0' after the text
+  std::size_t length = 0;
+  constexpr std::string_view view() const { return {chars.data(), length}; }
+};
 
 // A computed damage truncated toward zero. It is kept as a double: every double
 // of magnitude 2^53 or more is already whole, so the truncated value is exact
@@ -23,13 +34,8 @@ public:
   bool fits_int64() const;
   std::int64_t to_int64() const; // requires fits_int64()
 
-  // Longest text: a sign and the 309 digits of the largest double.
-  static constexpr std::size_t max_text_length = 310;
-  struct Text {
-    std::array<char, max_text_length + 1> chars{};
-    std::size_t length = 0;
-    constexpr std::string_view view() const { return {chars.data(), length}; }
-  };
+  static constexpr std::size_t max_text_length = Number_Text::capacity;
+  using Text = Number_Text;
 
   // All the digits in plain decimal, a minus sign only for a negative number,
   // no grouping: 7526, -4244, 9223372036854775808.
@@ -45,5 +51,11 @@ private:
 
 // The conversion every shown number passes through: truncation toward zero.
 Display_Int to_display_int(double value);
+
+// A base damage as players read it: the double's exact value rounded to two
+// decimals (half to even), trailing zeros and a trailing point dropped, never
+// "-0": 5697.6, 7122, -564.8 for -564.8000000000001, 0.01 for 0.015 (whose
+// double lies just below 0.015).
+Number_Text two_decimal_text(double value);
 
 } // namespace veltrane

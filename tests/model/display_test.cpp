@@ -1,36 +1,70 @@
 // The shown whole number: truncation toward zero, written in full as a signed
-// decimal, never wrapped.
+// decimal, never wrapped; and the base damage rounded to two decimals. Both are
+// written from the double's exact bits, so every build (native, Windows,
+// WebAssembly) must give these same texts.
 #include "bits.h"
 #include "model/model.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <version>
 
 namespace veltrane {
 namespace {
 
+using testing::from_bits;
+
+struct Text_Case {
+  double value;
+  const char *text;
+  const char *why;
+};
+
 TEST(Display, Text) {
-  struct Case {
-    double value;
-    const char *shown;
-    const char *why;
-  };
-  const Case cases[] = {
+  const Text_Case cases[] = {
       {7526.400000000001, "7526", "fraction dropped"},
       {0.999, "0", "below one"},
       {28.999999999999996, "28", "truncated, not rounded"},
       {-4244.0, "-4244", "a negative damage shows its sign"},
       {-0.5, "0", "never -0"},
       {-0.0, "0", "never -0"},
+      {0.0, "0", "zero has the smallest exponent"},
       {4294967301.0, "4294967301", "2^32 + 5 does not wrap"},
-      {9223372036854775808.0, "9223372036854775808", "2^63 does not become 0"},
+      {9007199254740991.0, "9007199254740991", "2^53 - 1, the last odd double"},
+      {from_bits(0x4340000000000001), "9007199254740994", "2^53 + 2: first double with a positive exponent"},
+      {from_bits(0x43e0000000000000), "9223372036854775808", "2^63 does not become 0"},
+      {from_bits(0x43efffffffffffff), "18446744073709549568", "2^64 - 2048: twenty digits, two limbs"},
       {std::ldexp(1.0, 64) + 4096.0, "18446744073709555712", "past 64 bits, exact"},
-      {99999999999999991433150857216.0, "99999999999999991433150857216", "near 1e29, every digit"},
+      {1e22, "10000000000000000000000", "whole zero limbs are written as nine zeros"},
+      {from_bits(0x45f431e0fae6d721), "99999999999999991433150857216", "near 1e29, every digit"},
       {-1e29, "-99999999999999991433150857216", "negative and huge"},
+      {from_bits(0x7fefffffffffffff),
+       "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955863276687817"
+       "154"
+       "04589535143824642343213268894641827684675467035375169860499105765512820762454900903893289440758685084"
+       "551"
+       "3394230458323690322294816580855933212334827479782620414472316873817718091929988125040402618412485836"
+       "8",
+       "the largest double: 309 digits, 35 limbs"},
+      {-std::numeric_limits<double>::max(),
+       "-1797693134862315708145274237317043567980705675258449965989174768031572607800285387605895586327668781"
+       "715"
+       "40458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508"
+       "455"
+       "13394230458323690322294816580855933212334827479782620414472316873817718091929988125040402618412485836"
+       "8",
+       "the longest text fits"},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(to_display_int(c.value).text().view(), c.shown) << c.why;
+  for (const Text_Case &c : cases) {
+    const Display_Int::Text text = to_display_int(c.value).text();
+    EXPECT_EQ(text.view(), c.text) << c.why;
+    EXPECT_EQ(text.chars[text.length], '\0') << c.why;
+  }
 }
 
 TEST(Display, Int64Range) {
@@ -42,6 +76,67 @@ TEST(Display, Int64Range) {
   EXPECT_FALSE(to_display_int(-0.5).negative());
   EXPECT_EQ(testing::bits(to_display_int(-0.5).value()), 0u) << "+0, not -0";
 }
+
+// Rounded from the double's exact value: several rows are doubles just off a
+// half, where rounding value x 100 in doubles would go the other way.
+TEST(Display, TwoDecimals) {
+  const Text_Case cases[] = {
+      {5697.6, "5697.6", "trailing zero dropped"},
+      {7122.0, "7122", "whole: no point"},
+      {-564.8000000000001, "-564.8", "the last bit's noise is not shown"},
+      {28.999999999999996, "29", "rounded, not truncated"},
+      {0.30000000000000004, "0.3", "0.1 + 0.2"},
+      {7526.400000000001, "7526.4", "a base damage of the model"},
+      {0.125, "0.12", "an exact half rounds to even, down"},
+      {0.375, "0.38", "an exact half rounds to even, up"},
+      {0.015, "0.01", "just below 0.015; 0.015 x 100 is 1.5 in doubles"},
+      {0.025, "0.03", "just above 0.025; 0.025 x 100 is 2.5 in doubles"},
+      {2.675, "2.67", "just below 2.675"},
+      {0.995, "0.99", "just below 0.995, not 1"},
+      {-0.005, "-0.01", "just beyond -0.005"},
+      {-0.004, "0", "rounds to zero: never -0"},
+      {-0.0, "0", "never -0"},
+      {from_bits(1), "0", "the smallest subnormal"},
+      {-0.5, "-0.5", "negative half"},
+      {4503599627370495.5, "4503599627370495.5", "2^52 - 0.5: the widest mantissa x 100 with a fraction"},
+      {from_bits(0x4340000000000001), "9007199254740994", "2^53 + 2: whole, positive exponent"},
+      {from_bits(0x43e0000000000000), "9223372036854775808", "2^63"},
+      {-1e29, "-99999999999999991433150857216", "negative and huge"},
+      {from_bits(0x7fefffffffffffff),
+       "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955863276687817"
+       "154"
+       "04589535143824642343213268894641827684675467035375169860499105765512820762454900903893289440758685084"
+       "551"
+       "3394230458323690322294816580855933212334827479782620414472316873817718091929988125040402618412485836"
+       "8",
+       "the largest double"},
+  };
+  for (const Text_Case &c : cases) {
+    const Number_Text text = two_decimal_text(c.value);
+    EXPECT_EQ(text.view(), c.text) << c.why;
+    EXPECT_EQ(text.chars[text.length], '\0') << c.why;
+  }
+}
+
+#if defined(__cpp_lib_to_chars)
+// Where the library has an exact floating std::to_chars, the writer must agree
+// with it on whole doubles of every exponent (a pseudo-random bit pattern,
+// truncated). The WebAssembly build, whose library has none, is compared with
+// the native build's texts by the web tests.
+TEST(Display, TextMatchesLibraryOnEveryExponent) {
+  std::mt19937_64 random(20240611);
+  for (int i = 0; i < 100000; ++i) {
+    double value = from_bits(random());
+    if (!std::isfinite(value)) continue;
+    const Display_Int shown = to_display_int(value);
+    std::array<char, Number_Text::capacity + 1> expected{};
+    const auto result = std::to_chars(expected.data(), expected.data() + expected.size(), shown.value(),
+                                      std::chars_format::fixed, 0);
+    ASSERT_EQ(shown.text().view(), std::string_view(expected.data(), result.ptr))
+        << "bits " << std::hex << testing::bits(value);
+  }
+}
+#endif
 
 } // namespace
 } // namespace veltrane
