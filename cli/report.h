@@ -13,22 +13,18 @@
 
 namespace veltrane::cli {
 
-// One target's results: the bases and every row's four doubles.
-struct Evaluation {
+// One target's results.
+struct Target_Result {
   std::int32_t target_position = 0;
-  Base_Damage base;
-  std::vector<Row_Values> rows;
+  Evaluation evaluation;
 };
 
 struct Calculation {
   Weapon weapon = Weapon::DualSword;
   bool liberate = false;
   std::span<const Attack_Row> table;
-  std::vector<Evaluation> evaluations; // one, or every target in list order
+  std::vector<Target_Result> results; // one, or every target in list order
 };
-
-// The table of a weapon (Dual Sword or Dual Spear).
-std::span<const Attack_Row> table_of(Weapon weapon);
 
 // Evaluates an accepted request: its target, or every target.
 Calculation calculate(const Request &request);

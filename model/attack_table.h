@@ -5,26 +5,49 @@
 #include "base_damage.h"
 #include "damage_input.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace veltrane {
 
-// How a row's multiplier is made from the selected ranks: none, one skill's
-// multiplier, or (first + second) - 1.
+// How a row's multiplier is made from the selected ranks.
+enum class Multiplier_Rule {
+  None,         // the row has no multiplier: p = c
+  One_Skill,    // m = the skill's multiplier
+  Sum_Less_One, // m = (first + second) - 1, the sum rounded before the subtraction
+};
+
 struct Row_Multiplier {
-  int skills = 0;
-  Skill first = Skill::GutStinger;
-  Skill second = Skill::GutStinger;
+  Multiplier_Rule rule = Multiplier_Rule::None;
+  Skill first = Skill::GutStinger;  // read by One_Skill and Sum_Less_One
+  Skill second = Skill::GutStinger; // read by Sum_Less_One only
 };
 constexpr Row_Multiplier no_multiplier() { return {}; }
-constexpr Row_Multiplier multiplier_of(Skill s) { return {1, s, s}; }
-constexpr Row_Multiplier sum_less_one(Skill x, Skill y) { return {2, x, y}; }
+constexpr Row_Multiplier multiplier_of(Skill s) { return {Multiplier_Rule::One_Skill, s, s}; }
+constexpr Row_Multiplier sum_less_one(Skill x, Skill y) { return {Multiplier_Rule::Sum_Less_One, x, y}; }
 
 enum class Min_Base { WithExtra, WithoutExtra };
 enum class Max_Base { WithExtra, WithoutExtra };
 enum class Agility_Factor { None, Fury, Spear };
+
+// The model's names of the bases and factors, as the explanations write them.
+constexpr std::string_view base_name(Min_Base kind) {
+  return kind == Min_Base::WithExtra ? "min_with_extra" : "min_without_extra";
+}
+constexpr std::string_view base_name(Max_Base kind) {
+  return kind == Max_Base::WithExtra ? "max_with_extra" : "max_without_extra";
+}
+constexpr std::string_view factor_name(Agility_Factor factor) {
+  switch (factor) {
+  case Agility_Factor::Fury: return "fury_agility_factor";
+  case Agility_Factor::Spear: return "spear_agility_factor";
+  case Agility_Factor::None: break;
+  }
+  return {};
+}
 
 struct Attack_Row {
   std::string_view label;
@@ -46,13 +69,29 @@ struct Row_Factors {
 // Reads the Critical Hit rank, will and agility of an accepted input.
 Row_Factors row_factors(const Damage_Input &input);
 
-// Every intermediate double of one row's evaluation, in the order it is made.
-// A step the row does not have carries the previous step's value through.
+// One row's evaluation step by step: the operands it read and every
+// intermediate double, in the order they are made. A step the row does not have
+// carries the previous step's value through.
 struct Row_Trace {
-  double multiplier_sum = 0; // first + second (two-skill rows)
+  // Operands.
+  Row_Multiplier rule;
+  double first_multiplier = 0;  // the rank multiplier of rule.first (rules with skills)
+  double second_multiplier = 0; // the rank multiplier of rule.second (Sum_Less_One)
+  double coefficient = 0;       // c
+  Agility_Factor agility = Agility_Factor::None;
+  double agility_factor = 0; // f; 0 when the row has none
+  Min_Base min_base = Min_Base::WithExtra;
+  Max_Base max_base = Max_Base::WithExtra;
+  double min_base_value = 0;
+  double max_base_value = 0;
+  bool has_critical = false;
+  double crit_multiplier = 0; // rows with critical values
+
+  // Steps.
+  double multiplier_sum = 0; // first + second (Sum_Less_One)
   double multiplier = 0;     // m; 0 when the row has none
   double product = 0;        // p = m x c, or c alone
-  double factored = 0;       // p x agility factor, or p alone
+  double factored = 0;       // p x f, or p alone
   double normal_min = 0;     // factored x min base
   double critical_min = 0;   // normal_min x crit_multiplier (rows with critical values)
   double normal_max = 0;
@@ -60,25 +99,63 @@ struct Row_Trace {
 };
 
 // The four values of a row; the critical ones are 0 where the row has none.
+// No default values: an evaluation writes every field, and a table's worth of
+// zeroing before each evaluation would cost a fifth of its time.
 struct Row_Values {
-  double normal_min = 0;
-  double critical_min = 0;
-  double normal_max = 0;
-  double critical_max = 0;
+  double normal_min;
+  double critical_min;
+  double normal_max;
+  double critical_max;
 };
+
+// The four values of a row in the order they are shown, by their names in
+// files and tables.
+enum class Value_Kind { Normal_Min, Critical_Min, Normal_Max, Critical_Max };
+inline constexpr std::array<Value_Kind, 4> value_kinds{Value_Kind::Normal_Min, Value_Kind::Critical_Min,
+                                                       Value_Kind::Normal_Max, Value_Kind::Critical_Max};
+
+constexpr std::string_view value_name(Value_Kind kind) {
+  switch (kind) {
+  case Value_Kind::Normal_Min: return "normal_min";
+  case Value_Kind::Critical_Min: return "critical_min";
+  case Value_Kind::Normal_Max: return "normal_max";
+  case Value_Kind::Critical_Max: return "critical_max";
+  }
+  return {};
+}
+
+// Whether the row has the value: every row has its normal values, only some
+// their critical ones.
+constexpr bool row_has(const Attack_Row &row, Value_Kind kind) {
+  return row.has_critical || kind == Value_Kind::Normal_Min || kind == Value_Kind::Normal_Max;
+}
+
+constexpr double value_of(const Row_Values &values, Value_Kind kind) {
+  switch (kind) {
+  case Value_Kind::Normal_Min: return values.normal_min;
+  case Value_Kind::Critical_Min: return values.critical_min;
+  case Value_Kind::Normal_Max: return values.normal_max;
+  case Value_Kind::Critical_Max: return values.critical_max;
+  }
+  return 0;
+}
 
 Row_Trace trace_row(const Attack_Row &row, const Damage_Input &input, const Base_Damage &base,
                     const Row_Factors &factors);
 Row_Values evaluate_row(const Attack_Row &row, const Damage_Input &input, const Base_Damage &base,
                         const Row_Factors &factors);
 
+// Every row of a table (any span of rows) in order; `values` holds at least as
+// many entries as `table`. No allocation: the multipliers of the input's ranks
+// and the factors are read once for the whole span.
+void evaluate_table(std::span<const Attack_Row> table, const Damage_Input &input, const Base_Damage &base,
+                    std::span<Row_Values> values);
+
 template <std::size_t N>
 std::array<Row_Values, N> evaluate_table(const std::array<Attack_Row, N> &table, const Damage_Input &input,
                                          const Base_Damage &base) {
-  const Row_Factors factors = row_factors(input);
   std::array<Row_Values, N> values;
-  for (std::size_t i = 0; i < N; ++i)
-    values[i] = evaluate_row(table[i], input, base, factors);
+  evaluate_table(table, input, base, values);
   return values;
 }
 
@@ -94,7 +171,7 @@ inline constexpr Agility_Factor spear = Agility_Factor::Spear;
 } // namespace rows
 
 // clang-format off
-inline constexpr std::array<Attack_Row, 24> Sword_Table{{
+inline constexpr auto Sword_Table = std::to_array<Attack_Row>({
     // label                  coefficient  row_multiplier                               min_base        max_base        agility      critical
     {"1 평타 :",               0.016, multiplier_of(rows::CombatMastery),                   rows::min_plain, rows::max_plain, rows::none,  false},
     {"2 평타 :",               0.024, multiplier_of(rows::CombatMastery),                   rows::min_plain, rows::max_plain, rows::none,  false},
@@ -120,9 +197,9 @@ inline constexpr std::array<Attack_Row, 24> Sword_Table{{
     {"라이트닝 퓨리 :",        0.088, sum_less_one(rows::LightningFury, rows::SmashMastery),  rows::min_extra, rows::max_extra, rows::fury,  true},
     {"윈드밀 :",               0.004, multiplier_of(rows::Windmill),                        rows::min_extra, rows::max_extra, rows::none,  true},
     {"SP/ 퓨리 No.7 :",        1.064, multiplier_of(rows::SpFuryNo7),                       rows::min_extra, rows::max_extra, rows::fury,  true},
-}};
+});
 
-inline constexpr std::array<Attack_Row, 16> Spear_Table{{
+inline constexpr auto Spear_Table = std::to_array<Attack_Row>({
     // label                  coefficient  row_multiplier                               min_base        max_base        agility      critical
     {"1 평타 :",               0.016,  multiplier_of(rows::CombatMastery),                  rows::min_plain, rows::max_plain, rows::none,  false},
     {"2 평타 :",               0.024,  multiplier_of(rows::CombatMastery),                  rows::min_plain, rows::max_plain, rows::none,  false},
@@ -140,7 +217,20 @@ inline constexpr std::array<Attack_Row, 16> Spear_Table{{
     {"라이트닝 퓨리 :",        0.088,  sum_less_one(rows::LightningFury, rows::SmashMastery), rows::min_extra, rows::max_extra, rows::fury,  true},
     {"윈드밀 :",               0.004,  multiplier_of(rows::Windmill),                       rows::min_extra, rows::max_extra, rows::none,  true},
     {"SP/ 퓨리 No.7 :",        1.064,  multiplier_of(rows::SpFuryNo7),                      rows::min_extra, rows::max_extra, rows::fury,  true},
-}};
+});
 // clang-format on
+
+// The most rows a table has: room enough for either weapon's values.
+inline constexpr std::size_t max_table_rows = std::max(Sword_Table.size(), Spear_Table.size());
+
+// The table of a weapon; empty for NoWeapon.
+constexpr std::span<const Attack_Row> attack_table(Weapon weapon) {
+  switch (weapon) {
+  case Weapon::DualSword: return Sword_Table;
+  case Weapon::DualSpear: return Spear_Table;
+  case Weapon::NoWeapon: break;
+  }
+  return {};
+}
 
 } // namespace veltrane

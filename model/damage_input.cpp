@@ -13,13 +13,6 @@ constexpr std::array spear_skills{Skill::MoonSplitter,  Skill::CombatMastery, Sk
                                   Skill::CriticalHit,   Skill::Windmill,      Skill::GlidingFury,
                                   Skill::LightningFury, Skill::SpFuryNo7};
 
-template <std::size_t N> bool complete(const Damage_Input &input, const std::array<Skill, N> &skills) {
-  if (input.attack == 0 || input.balance == 0 || input.will == 0 || input.agility == 0) return false;
-  for (Skill s : skills)
-    if (input.rank(s) == no_selection) return false;
-  return input.target_position != no_selection;
-}
-
 } // namespace
 
 bool weapon_reads(Weapon weapon, Skill skill) {
@@ -34,15 +27,35 @@ bool weapon_reads(Weapon weapon, Skill skill) {
   return false;
 }
 
-Input_Check check_input(const Damage_Input &input) {
-  switch (input.weapon) {
-  case Weapon::DualSword:
-    return complete(input, sword_skills) ? Input_Check::Accepted : Input_Check::InputInvalid;
-  case Weapon::DualSpear:
-    return complete(input, spear_skills) ? Input_Check::Accepted : Input_Check::InputInvalid;
-  case Weapon::NoWeapon: break;
+bool Input_Gaps::any() const {
+  return weapon || attack || balance || will || agility || target ||
+         std::find(rank.begin(), rank.end(), true) != rank.end();
+}
+
+Input_Gaps input_gaps(const Damage_Input &input) {
+  Input_Gaps gaps;
+  // Anything but the two weapons counts as no weapon.
+  if (input.weapon != Weapon::DualSword && input.weapon != Weapon::DualSpear) {
+    gaps.weapon = true;
+    return gaps;
   }
-  return Input_Check::WeaponMissing;
+  gaps.attack = input.attack == 0;
+  gaps.balance = input.balance == 0;
+  gaps.will = input.will == 0;
+  gaps.agility = input.agility == 0;
+  for (int s = 0; s < skill_count; ++s) {
+    const auto skill = static_cast<Skill>(s);
+    gaps.rank[static_cast<std::size_t>(s)] =
+        weapon_reads(input.weapon, skill) && input.rank(skill) == no_selection;
+  }
+  gaps.target = input.target_position == no_selection;
+  return gaps;
+}
+
+Input_Check check_input(const Damage_Input &input) {
+  const Input_Gaps gaps = input_gaps(input);
+  if (gaps.weapon) return Input_Check::WeaponMissing;
+  return gaps.any() ? Input_Check::InputInvalid : Input_Check::Accepted;
 }
 
 } // namespace veltrane

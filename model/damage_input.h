@@ -24,10 +24,17 @@ enum class Skill : std::int32_t {
   LightningFury,
   SpFuryNo7,
 };
-inline constexpr int skill_count = 12;
+inline constexpr int skill_count = static_cast<int>(Skill::SpFuryNo7) + 1;
 
 // A list position as the list shows it; -1 when nothing is selected.
 inline constexpr std::int32_t no_selection = -1;
+
+// Every skill without a selection, as the lists start.
+constexpr std::array<std::int32_t, skill_count> no_ranks() {
+  std::array<std::int32_t, skill_count> ranks{};
+  ranks.fill(no_selection);
+  return ranks;
+}
 
 struct Damage_Input {
   Weapon weapon = Weapon::NoWeapon;
@@ -36,9 +43,7 @@ struct Damage_Input {
   std::int32_t will = 0;
   std::int32_t agility = 0;
   std::int32_t extra_damage = 0;
-  std::array<std::int32_t, skill_count> rank_position{no_selection, no_selection, no_selection, no_selection,
-                                                      no_selection, no_selection, no_selection, no_selection,
-                                                      no_selection, no_selection, no_selection, no_selection};
+  std::array<std::int32_t, skill_count> rank_position = no_ranks();
   std::int32_t target_position = no_selection;
 
   constexpr std::int32_t &rank(Skill s) { return rank_position[static_cast<int>(s)]; }
@@ -50,6 +55,22 @@ struct Damage_Input {
 bool weapon_reads(Weapon weapon, Skill skill);
 
 enum class Input_Check { Accepted, WeaponMissing, InputInvalid };
+
+// What keeps an input from being accepted, field by field, so a front end can
+// say what to fix; check_input's message alone does not. Only what the chosen
+// weapon needs is examined; with no weapon, only the weapon is reported.
+struct Input_Gaps {
+  bool weapon = false;                  // no weapon chosen
+  bool attack = false;                  // 0
+  bool balance = false;                 // 0
+  bool will = false;                    // 0
+  bool agility = false;                 // 0
+  std::array<bool, skill_count> rank{}; // a skill the weapon reads has no rank
+  bool target = false;                  // no target
+
+  bool any() const;
+};
+Input_Gaps input_gaps(const Damage_Input &input);
 
 // Judges an input; no side effects. Only a missing weapon, a zero in one of the
 // four main statistics, or a missing rank or target that the weapon reads is refused.

@@ -17,7 +17,7 @@ struct Target {
 };
 
 // clang-format off
-inline constexpr std::array<Target, 59> Target_Table{{
+inline constexpr auto Target_Table = std::to_array<Target>({
     {"글라스기브넨",                7205, 54},
     {"라이노토스",                  9606, 59},
     {"샤이닝 샤칼, 콜루 중보",      6224, 57},
@@ -77,7 +77,7 @@ inline constexpr std::array<Target, 59> Target_Table{{
     {"힐더숲 잡몹 최소",            4399, 31},
     {"힐더숲 히어로 보스 최대",    11583, 36},
     {"힐더숲 히어로 보스 최소",    11104, 35},
-}};
+});
 // clang-format on
 
 inline constexpr std::int32_t target_count = static_cast<std::int32_t>(Target_Table.size());

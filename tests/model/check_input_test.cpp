@@ -61,6 +61,32 @@ TEST(CheckInput, Cases) {
   }
 }
 
+TEST(CheckInput, GapsNameEachFieldThatIsMissingOrZero) {
+  Damage_Input input = worked_example_input(Weapon::DualSpear);
+  EXPECT_FALSE(input_gaps(input).any());
+
+  input.balance = 0;
+  input.rank(Skill::SmashMastery) = no_selection;
+  input.rank(Skill::GutStinger) = no_selection; // the spear does not read it
+  input.target_position = no_selection;
+  input.extra_damage = 0; // never a gap
+  const Input_Gaps gaps = input_gaps(input);
+  EXPECT_TRUE(gaps.balance && gaps.target);
+  EXPECT_FALSE(gaps.weapon || gaps.attack || gaps.will || gaps.agility);
+  for (int s = 0; s < skill_count; ++s)
+    EXPECT_EQ(gaps.rank[static_cast<std::size_t>(s)], static_cast<Skill>(s) == Skill::SmashMastery) << s;
+
+  // With no weapon only the weapon is reported, as the check judges it first;
+  // a value outside the enumeration is no weapon either.
+  for (const auto weapon : {Weapon::NoWeapon, static_cast<Weapon>(7)}) {
+    input.weapon = weapon;
+    const Input_Gaps none = input_gaps(input);
+    EXPECT_TRUE(none.weapon);
+    EXPECT_FALSE(none.balance || none.target);
+    EXPECT_EQ(check_input(input), Input_Check::WeaponMissing);
+  }
+}
+
 TEST(CheckInput, RefusalTexts) {
   EXPECT_EQ(refusal_message(Input_Check::WeaponMissing), "좌측 무기중 하나를 선택해 주세요");
   EXPECT_EQ(refusal_message(Input_Check::InputInvalid), "입력값이 정확치 않습니다");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -245,6 +246,72 @@ TEST(AttackTables, WhatEachRowReads) {
   for (std::size_t row : {4u, 5u, 7u})
     EXPECT_EQ(a[row].normal_min, c[row].normal_min) << Sword_Table[row].label;
   EXPECT_NE(a[7].critical_min, c[7].critical_min);
+}
+
+// The rule written out once more, plainly, as the tables' formulas read: an
+// oracle for the evaluation, which unrolls the two weapon tables and gathers
+// the multipliers once per evaluation.
+Row_Values reference_row(const Attack_Row &row, const Damage_Input &in, const Base_Damage &base) {
+  const auto mult = [&](Skill s) { return rank_multiplier(s, in.rank(s)); };
+  double p = row.coefficient;
+  if (row.row_multiplier.rule == Multiplier_Rule::One_Skill) p = mult(row.row_multiplier.first) * p;
+  if (row.row_multiplier.rule == Multiplier_Rule::Sum_Less_One)
+    p = ((mult(row.row_multiplier.first) + mult(row.row_multiplier.second)) - 1.0) * p;
+  if (row.agility_factor == Agility_Factor::Fury) p = p * fury_agility_factor(in.agility);
+  if (row.agility_factor == Agility_Factor::Spear) p = p * spear_agility_factor(in.agility);
+  const double min = row.min_base == Min_Base::WithExtra ? base.min_with_extra : base.min_without_extra;
+  const double max = row.max_base == Max_Base::WithExtra ? base.max_with_extra : base.max_without_extra;
+  const double crit =
+      crit_multiplier(rank_multiplier(Skill::CriticalHit, in.rank(Skill::CriticalHit)), in.will);
+  Row_Values v{p * min, 0, p * max, 0};
+  if (row.has_critical) {
+    v.critical_min = v.normal_min * crit;
+    v.critical_max = v.normal_max * crit;
+  }
+  return v;
+}
+
+// Random inputs over the whole 32-bit range and every rank: the unrolled weapon
+// tables, any other span of rows, one row alone and the trace all give the
+// oracle's doubles, bit for bit.
+TEST(AttackTables, EveryPathGivesTheSameDoubles) {
+  std::mt19937_64 random(20261217);
+  const auto any_int = [&] { return static_cast<std::int32_t>(static_cast<std::uint32_t>(random())); };
+  for (int round = 0; round < 2000; ++round) {
+    for (const Weapon weapon : {Weapon::DualSword, Weapon::DualSpear}) {
+      Damage_Input in;
+      in.weapon = weapon;
+      in.attack = any_int();
+      in.balance = round % 2 ? any_int() : static_cast<std::int32_t>(random() % 300);
+      in.will = any_int();
+      in.agility = any_int();
+      in.extra_damage = any_int();
+      for (Skill s : all_skills)
+        in.rank(s) = static_cast<std::int32_t>(random() % static_cast<std::uint64_t>(rank_scale(s).size()));
+      in.target_position = static_cast<std::int32_t>(random() % Target_Table.size());
+      const Base_Damage base = compute_base_damage(in, round % 3 ? normal_base_offset : liberate_base_offset);
+
+      const std::span<const Attack_Row> table = attack_table(weapon);
+      std::array<Row_Values, max_table_rows> unrolled, general;
+      evaluate_table(table, in, base, unrolled);
+      const std::vector<Attack_Row> copy(table.begin(), table.end());
+      evaluate_table(copy, in, base, general);
+      for (std::size_t i = 0; i < table.size(); ++i) {
+        const Row_Values want = reference_row(table[i], in, base);
+        const Row_Values single = evaluate_row(table[i], in, base, row_factors(in));
+        const Row_Trace traced = trace_row(table[i], in, base, row_factors(in));
+        const Row_Values from_trace{traced.normal_min, traced.critical_min, traced.normal_max,
+                                    traced.critical_max};
+        for (const Value_Kind kind : value_kinds) {
+          const auto expected = bits(value_of(want, kind));
+          ASSERT_EQ(bits(value_of(unrolled[i], kind)), expected) << table[i].label << " " << value_name(kind);
+          ASSERT_EQ(bits(value_of(general[i], kind)), expected) << table[i].label << " " << value_name(kind);
+          ASSERT_EQ(bits(value_of(single, kind)), expected) << table[i].label << " " << value_name(kind);
+          ASSERT_EQ(bits(value_of(from_trace, kind)), expected) << table[i].label << " " << value_name(kind);
+        }
+      }
+    }
+  }
 }
 
 TEST(AttackTables, NegativeBasesGiveNegativeValues) {

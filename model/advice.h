@@ -1,0 +1,78 @@
+// What the next step up is worth: every single rank or statistic step a player
+// could take from a setup, each applied alone, ranked by how much it raises the
+// damage.
+#pragma once
+
+#include "evaluation.h"
+#include "whole.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace veltrane {
+
+enum class Statistic { Attack, Balance, Will, Agility, Extra };
+inline constexpr std::array<Statistic, 5> statistics{Statistic::Attack, Statistic::Balance, Statistic::Will,
+                                                     Statistic::Agility, Statistic::Extra};
+
+// "attack", "balance", "will", "agility", "extra": the names on the command line and in files.
+std::string_view statistic_name(Statistic statistic);
+std::optional<Statistic> statistic_named(std::string_view name);
+
+std::int32_t &statistic_of(Damage_Input &input, Statistic statistic);
+std::int32_t statistic_of(const Damage_Input &input, Statistic statistic);
+
+// How far each statistic is raised by one step.
+struct Statistic_Steps {
+  std::array<std::int32_t, statistics.size()> by_statistic{10, 1, 10, 10, 10}; // by Statistic
+
+  std::int32_t &operator[](Statistic s) { return by_statistic[static_cast<std::size_t>(s)]; }
+  std::int32_t operator[](Statistic s) const { return by_statistic[static_cast<std::size_t>(s)]; }
+};
+
+struct Advice_Step {
+  enum class Kind { Rank, Statistic };
+  Kind kind = Kind::Rank;
+  Skill skill = Skill::GutStinger;         // Kind::Rank
+  Statistic statistic = Statistic::Attack; // Kind::Statistic
+  std::int32_t from = 0;                   // a rank position, or the statistic's value
+  std::int32_t to = 0;
+
+  // The ranking figure, in percent: see advise.
+  double percent = 0;
+  // The change of every shown number, by row (in the table's order) and
+  // Value_Kind; absent where the row has no such value.
+  std::array<std::array<std::optional<Whole>, value_kinds.size()>, max_table_rows> deltas;
+  // The row (from 1) whose shown normal maximum gains the most, the first of
+  // equals, and that gain.
+  std::int32_t best_row = 0;
+  Whole best_gain;
+};
+
+struct Advice {
+  std::span<const Attack_Row> table;
+  std::int32_t ranked_by_row = 0; // 0: the mean over every row
+  std::array<Advice_Step, skill_count + statistics.size()> step_storage;
+  std::size_t step_count = 0;
+
+  std::span<const Advice_Step> steps() const { return std::span(step_storage).first(step_count); }
+};
+
+// Every step up from an accepted setup, each applied alone: one rank higher (one
+// list position toward 0) for every skill the weapon reads that is not at its
+// highest rank, in Skill order, then each statistic raised by its step, in
+// Statistic order. A step that would leave the 32-bit range or make the input
+// refused is left out.
+//
+// A step's figure is the percent change of the unrounded normal maximum,
+// ((b - a) / |a|) x 100, of the row `ranked_by_row` (from 1); with 0, or a row
+// the table does not have, it is the mean of that change over every row of the
+// weapon's table (summed in row order, then divided by the count), leaving out
+// each row whose value was 0 (no row left: 0). Steps are listed from the
+// largest figure down; equal figures keep the order above.
+Advice advise(const Setup &setup, const Statistic_Steps &steps, std::int32_t ranked_by_row);
+
+} // namespace veltrane

@@ -1,0 +1,26 @@
+// A setup's results: what a result window, the command line and the web page
+// show for it.
+#pragma once
+
+#include "attack_table.h"
+#include "base_damage.h"
+#include "setup.h"
+
+#include <array>
+#include <span>
+
+namespace veltrane {
+
+struct Evaluation {
+  Base_Damage base;
+  std::span<const Attack_Row> table;             // the setup's weapon's table
+  std::array<Row_Values, max_table_rows> values; // the first table.size() are the rows'
+
+  std::span<const Row_Values> rows() const { return std::span(values).first(table.size()); }
+};
+
+// The bases (with the Liberate state's offset) and every row of the weapon's
+// table. The input must be accepted (check_input).
+Evaluation evaluate(const Setup &setup);
+
+} // namespace veltrane
