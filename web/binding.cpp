@@ -13,64 +13,57 @@
 namespace veltrane::web {
 namespace {
 
-constexpr std::array<std::string_view, static_cast<std::size_t>(Key::FirstSkill)> plain_keys{
-    "weapon", "attack", "balance", "will", "agility", "extra", "target", "liberate"};
+constexpr std::string_view weapon_key = "weapon";
+constexpr std::string_view target_key = "target";
+constexpr std::string_view liberate_key = "liberate";
 
 constexpr bool is_skill_key(int key) { return key >= static_cast<int>(Key::FirstSkill) && key < key_count; }
 constexpr Skill key_skill(int key) { return static_cast<Skill>(key - static_cast<int>(Key::FirstSkill)); }
 
-// The statistic a key names; null for the other keys.
-template <class Input> auto statistic(Input &input, Key key) -> decltype(&input.attack) {
-  switch (key) {
-  case Key::Attack: return &input.attack;
-  case Key::Balance: return &input.balance;
-  case Key::Will: return &input.will;
-  case Key::Agility: return &input.agility;
-  case Key::Extra: return &input.extra_damage;
-  default: return nullptr;
-  }
+// The statistics' keys follow the weapon's, in the model's order.
+static_assert(static_cast<int>(Key::Extra) - static_cast<int>(Key::Attack) + 1 == statistics.size());
+constexpr bool is_statistic_key(int key) {
+  return key >= static_cast<int>(Key::Attack) && key <= static_cast<int>(Key::Extra);
+}
+constexpr Statistic key_statistic(int key) {
+  return static_cast<Statistic>(key - static_cast<int>(Key::Attack));
+}
+constexpr int statistic_key(Statistic statistic) {
+  return static_cast<int>(Key::Attack) + static_cast<int>(statistic);
 }
 
 // Puts the field of a key back to what an untouched form holds.
 void clear_field(Setup &setup, int key) {
   Damage_Input &input = setup.input;
-  if (is_skill_key(key)) {
+  if (is_skill_key(key))
     input.rank(key_skill(key)) = no_selection;
-    return;
-  }
-  const Key k = static_cast<Key>(key);
-  if (std::int32_t *number = statistic(input, k)) *number = 0;
-  if (k == Key::Weapon) input.weapon = Weapon::NoWeapon;
-  if (k == Key::Target) input.target_position = no_selection;
-  if (k == Key::Liberate) setup.liberate = false;
+  else if (is_statistic_key(key))
+    statistic_of(input, key_statistic(key)) = 0;
+  else if (key == static_cast<int>(Key::Weapon))
+    input.weapon = Weapon::NoWeapon;
+  else if (key == static_cast<int>(Key::Target))
+    input.target_position = no_selection;
+  else if (key == static_cast<int>(Key::Liberate))
+    setup.liberate = false;
 }
 
-// Reads a value into the field of a key; false when the text is no value of it.
+// Stores a value the model read; false for none.
+template <class T, class Field> bool store(const std::optional<T> &value, Field &field) {
+  if (value) field = *value;
+  return value.has_value();
+}
+
+// Reads a value into the field of a key with the model's readers; false when
+// the text is no value of it.
 bool read_field(Setup &setup, int key, std::string_view value) {
   Damage_Input &input = setup.input;
-  if (is_skill_key(key)) {
-    const auto position = rank_position_named(key_skill(key), value);
-    if (position) input.rank(key_skill(key)) = *position;
-    return position.has_value();
-  }
-  const Key k = static_cast<Key>(key);
-  if (std::int32_t *number = statistic(input, k)) {
-    const auto parsed = parse_int32(value);
-    if (parsed) *number = *parsed;
-    return parsed.has_value();
-  }
-  switch (k) {
-  case Key::Weapon: {
-    const auto weapon = weapon_named(value);
-    if (weapon) input.weapon = *weapon;
-    return weapon.has_value();
-  }
-  case Key::Target: {
-    const auto position = target_named(value);
-    if (position) input.target_position = *position;
-    return position.has_value();
-  }
+  if (is_skill_key(key)) return store(rank_position_named(key_skill(key), value), input.rank(key_skill(key)));
+  if (is_statistic_key(key)) return store(parse_int32(value), statistic_of(input, key_statistic(key)));
+  switch (static_cast<Key>(key)) {
+  case Key::Weapon: return store(weapon_named(value), input.weapon);
+  case Key::Target: return store(target_named(value), input.target_position);
   case Key::Liberate:
+    // The link's form of a switch: 0 or 1, nothing else.
     if (value != "0" && value != "1") return false;
     setup.liberate = value == "1";
     return true;
@@ -78,45 +71,22 @@ bool read_field(Setup &setup, int key, std::string_view value) {
   }
 }
 
-// Which fields keep a setup from being calculated: for a missing weapon the
-// weapon alone; otherwise every main statistic that is 0 (typed, or left
-// empty), every rank the weapon reads that is not chosen, and the target.
+// The fields the model's check finds wanting; a main statistic that is 0 was
+// typed as 0 or left empty, and the page says which.
 void find_problems(const Page_Setup &page, Page_Result &result) {
-  const Damage_Input &input = page.setup.input;
-  const auto add = [&](Key key, Problem problem) {
-    result.problems[static_cast<std::size_t>(result.problem_count++)] = {static_cast<int>(key), problem};
+  const Input_Gaps gaps = input_gaps(page.setup.input);
+  const auto add = [&](int key) {
+    const bool typed = page.states[static_cast<std::size_t>(key)] == Field_State::Given;
+    result.problems[static_cast<std::size_t>(result.problem_count++)] = {
+        key, is_statistic_key(key) && typed ? Problem::Zero : Problem::Missing};
   };
-  if (input.weapon == Weapon::NoWeapon) {
-    add(Key::Weapon, Problem::Missing);
-    return;
-  }
-  for (Key key : {Key::Attack, Key::Balance, Key::Will, Key::Agility}) {
-    if (*statistic(input, key) != 0) continue;
-    add(key,
-        page.states[static_cast<std::size_t>(key)] == Field_State::Given ? Problem::Zero : Problem::Missing);
-  }
-  for (int s = 0; s < skill_count; ++s) {
-    const Skill skill = static_cast<Skill>(s);
-    if (weapon_reads(input.weapon, skill) && input.rank(skill) == no_selection)
-      add(static_cast<Key>(static_cast<int>(Key::FirstSkill) + s), Problem::Missing);
-  }
-  if (input.target_position == no_selection) add(Key::Target, Problem::Missing);
-}
-
-std::span<const Attack_Row> weapon_table(Weapon weapon) {
-  switch (weapon) {
-  case Weapon::DualSword: return Sword_Table;
-  case Weapon::DualSpear: return Spear_Table;
-  case Weapon::NoWeapon: break;
-  }
-  return {};
-}
-
-template <std::size_t N>
-void evaluate_into(const std::array<Attack_Row, N> &table, const Damage_Input &input, const Base_Damage &base,
-                   Page_Result &result) {
-  const auto values = evaluate_table(table, input, base);
-  std::copy(values.begin(), values.end(), result.values.begin());
+  if (gaps.weapon) add(static_cast<int>(Key::Weapon));
+  const std::array<bool, statistics.size()> zero{gaps.attack, gaps.balance, gaps.will, gaps.agility, false};
+  for (Statistic statistic : statistics)
+    if (zero[static_cast<std::size_t>(statistic)]) add(statistic_key(statistic));
+  for (int s = 0; s < skill_count; ++s)
+    if (gaps.rank[static_cast<std::size_t>(s)]) add(static_cast<int>(Key::FirstSkill) + s);
+  if (gaps.target) add(static_cast<int>(Key::Target));
 }
 
 std::array<Page_Setup, slot_count> setups;
@@ -126,8 +96,13 @@ std::array<Page_Result, slot_count> results;
 
 std::string_view key_name(int key) {
   if (is_skill_key(key)) return skill_name(key_skill(key));
-  if (key >= 0 && key < static_cast<int>(plain_keys.size())) return plain_keys[static_cast<std::size_t>(key)];
-  return {};
+  if (is_statistic_key(key)) return statistic_name(key_statistic(key));
+  switch (static_cast<Key>(key)) {
+  case Key::Weapon: return weapon_key;
+  case Key::Target: return target_key;
+  case Key::Liberate: return liberate_key;
+  default: return {};
+  }
 }
 
 int key_named(std::string_view name) {
@@ -155,19 +130,11 @@ Set_Result set_key(Page_Setup &page, int key, std::string_view value) {
 
 Page_Result evaluate(const Page_Setup &page) {
   Page_Result result;
-  const Damage_Input &input = page.setup.input;
-  result.check = check_input(input);
-  if (result.check != Input_Check::Accepted) {
-    find_problems(page, result);
-    return result;
-  }
-  const bool liberate = input.weapon == Weapon::DualSpear && page.setup.liberate;
-  result.base = compute_base_damage(input, base_offset(liberate));
-  result.table = weapon_table(input.weapon);
-  if (input.weapon == Weapon::DualSword)
-    evaluate_into(Sword_Table, input, result.base, result);
+  result.check = check_input(page.setup.input);
+  if (result.check == Input_Check::Accepted)
+    result.evaluation = veltrane::evaluate(page.setup);
   else
-    evaluate_into(Spear_Table, input, result.base, result);
+    find_problems(page, result);
   return result;
 }
 
@@ -197,7 +164,7 @@ bool valid_position(int skill, int position) {
   return valid_skill(skill) && position >= 0 && position < rank_scale(static_cast<Skill>(skill)).size();
 }
 bool valid_target(int position) { return position >= 0 && position < target_count; }
-std::span<const Attack_Row> table_of(int weapon) { return weapon_table(static_cast<Weapon>(weapon)); }
+std::span<const Attack_Row> table_of(int weapon) { return attack_table(static_cast<Weapon>(weapon)); }
 bool valid_row(int weapon, int row) {
   return row >= 0 && static_cast<std::size_t>(row) < table_of(weapon).size();
 }
@@ -274,13 +241,10 @@ VT_EXPORT const char *vt_get(int slot, const char *key, int key_length) {
   if (k < 0 || page.states[static_cast<std::size_t>(k)] != Field_State::Given) return give("");
   const Damage_Input &input = page.setup.input;
   if (is_skill_key(k)) return give(rank_short_name(key_skill(k), input.rank(key_skill(k))));
-  std::int32_t number = 0;
-  switch (static_cast<Key>(k)) {
-  case Key::Weapon: return give(weapon_name(input.weapon));
-  case Key::Liberate: return give(page.setup.liberate ? "1" : "0");
-  case Key::Target: number = input.target_position; break;
-  default: number = *statistic(input, static_cast<Key>(k)); break;
-  }
+  if (k == static_cast<int>(Key::Weapon)) return give(weapon_name(input.weapon));
+  if (k == static_cast<int>(Key::Liberate)) return give(page.setup.liberate ? "1" : "0");
+  const std::int32_t number =
+      k == static_cast<int>(Key::Target) ? input.target_position : statistic_of(input, key_statistic(k));
   std::array<char, 12> digits{};
   const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
   return give(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
@@ -309,21 +273,19 @@ VT_EXPORT int vt_problem_kind(int slot, int index) {
 }
 
 VT_EXPORT const char *vt_shown(int slot, int row, int value) {
-  if (!valid_slot(slot)) return give("");
-  const Page_Result &result = page_result(slot);
-  if (row < 0 || static_cast<std::size_t>(row) >= result.table.size() || value < 0 || value > 3)
+  if (!valid_slot(slot) || value < 0 || static_cast<std::size_t>(value) >= value_kinds.size())
     return give("");
-  const bool critical = value == 1 || value == 3;
-  if (critical && !result.table[static_cast<std::size_t>(row)].has_critical) return give("");
-  const Row_Values &v = result.values[static_cast<std::size_t>(row)];
-  const std::array<double, 4> values{v.normal_min, v.critical_min, v.normal_max, v.critical_max};
-  return give(to_display_int(values[static_cast<std::size_t>(value)]).text().view());
+  const Evaluation &evaluation = page_result(slot).evaluation;
+  if (row < 0 || static_cast<std::size_t>(row) >= evaluation.table.size()) return give("");
+  const Value_Kind kind = value_kinds[static_cast<std::size_t>(value)];
+  if (!row_has(evaluation.table[static_cast<std::size_t>(row)], kind)) return give("");
+  return give(to_display_int(value_of(evaluation.rows()[static_cast<std::size_t>(row)], kind)).text().view());
 }
 
 VT_EXPORT const char *vt_base_text(int slot, int which) {
   if (!valid_slot(slot) || page_result(slot).check != Input_Check::Accepted || which < 0 || which > 3)
     return give("");
-  const Base_Damage &b = page_result(slot).base;
+  const Base_Damage &b = page_result(slot).evaluation.base;
   const std::array<double, 4> bases{b.min_with_extra, b.min_without_extra, b.max_with_extra,
                                     b.max_without_extra};
   return give(two_decimal_text(bases[static_cast<std::size_t>(which)]).view());

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 namespace veltrane::web {
@@ -19,7 +18,8 @@ namespace veltrane::web {
 inline constexpr int slot_count = 2;
 
 // The keys of a setup, as the share link and the command line write them: these
-// eight, then one per skill under the model's skill name.
+// eight (the five statistics under the model's statistic names), then one per
+// skill under the model's skill name.
 enum class Key : std::int32_t { Weapon, Attack, Balance, Will, Agility, Extra, Target, Liberate, FirstSkill };
 inline constexpr int key_count = static_cast<int>(Key::FirstSkill) + skill_count;
 
@@ -49,18 +49,16 @@ struct Page_Setup {
 
 struct Page_Result {
   Input_Check check = Input_Check::WeaponMissing;
-  Base_Damage base;
-  std::span<const Attack_Row> table;                 // empty unless accepted
-  std::array<Row_Values, Sword_Table.size()> values; // the first table.size() rows
-  std::array<Field_Problem, key_count> problems;     // while refused
+  Evaluation evaluation{};                       // while accepted
+  std::array<Field_Problem, key_count> problems; // while refused
   int problem_count = 0;
 };
 
 // Reads one value into the setup; an empty text leaves the field empty.
 Set_Result set_key(Page_Setup &page, int key, std::string_view value);
 
-// Checks and evaluates the setup: Liberate raises the base damage of the Dual
-// Spear only.
+// Checks the setup and, when accepted, evaluates it with the model; when
+// refused, names the fields in the way.
 Page_Result evaluate(const Page_Setup &page);
 
 // The slots behind the C functions.

@@ -82,17 +82,15 @@ int main(int argc, char **argv) {
 
     const int check = vt_evaluate(0);
     std::printf("%ld %d", i, check);
-    const web::Page_Result &result = web::page_result(0);
+    const Evaluation &evaluation = web::page_result(0).evaluation;
     if (check == 0) {
-      print_bits(result.base.min_with_extra);
-      print_bits(result.base.min_without_extra);
-      print_bits(result.base.max_with_extra);
-      print_bits(result.base.max_without_extra);
-      for (std::size_t row = 0; row < result.table.size(); ++row) {
-        const Row_Values &v = result.values[row];
+      print_bits(evaluation.base.min_with_extra);
+      print_bits(evaluation.base.min_without_extra);
+      print_bits(evaluation.base.max_with_extra);
+      print_bits(evaluation.base.max_without_extra);
+      for (const Row_Values &v : evaluation.rows())
         for (double d : {v.normal_min, v.critical_min, v.normal_max, v.critical_max})
           print_bits(d);
-      }
       std::printf(" |");
       for (int which = 0; which < 4; ++which)
         std::printf(" %s", vt_base_text(0, which));
