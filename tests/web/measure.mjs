@@ -43,18 +43,19 @@ async function siteSize() {
 
 // Marks the first frame after the results: two animation frames on, the first
 // frame with the numbers has been drawn.
+// (Set up before the page's own scripts, when the document has no element yet.)
 function markNextFrame() {
   new MutationObserver((_, observer) => {
-    if (!document.documentElement.dataset.ready) return;
+    if (!document.documentElement || !document.documentElement.dataset.ready) return;
     observer.disconnect();
     requestAnimationFrame(() => requestAnimationFrame(() => performance.mark("measure-next-frame")));
-  }).observe(document.documentElement, { attributes: true });
+  }).observe(document, { attributes: true, subtree: true, attributeFilter: ["data-ready"] });
 }
 
-async function shareLink(chromium, url) {
+async function shareLink(chromium, url, count) {
   const inPage = [];
   const framed = [];
-  for (let i = 0; i < loads; i++) {
+  for (let i = 0; i < count; i++) {
     const context = await chromium.newContext();
     const page = await context.newPage();
     await page.addInitScript(markNextFrame);
@@ -114,12 +115,12 @@ try {
   const url = `${server.url}#${workedExample("sword")}`;
   const size = await siteSize();
   // One load first, so that the browser's own start-up is not in the figures.
-  await shareLink(chromium, url).catch(() => {});
-  const link = await shareLink(chromium, url);
+  await shareLink(chromium, url, 1);
+  const link = await shareLink(chromium, url, loads);
   const edit = await editTimes(chromium, url);
   const load = loadavg().map((l) => l.toFixed(2)).join(", ");
 
-  console.log(`machine load average (1, 5, 15 min): ${load}`);
+  console.log(`machine load average (1, 5, 15 min) after the runs: ${load}`);
   console.log(`site: ${size.files.join(", ")}: ${size.bytes} bytes (${(size.bytes / 1024).toFixed(1)} KiB), ${size.gzipped} bytes gzipped`);
   console.log(`share link, navigation to numbers in the page: ${summary(link.inPage)}`);
   console.log(`share link, navigation to the next frame:       ${summary(link.framed)}`);
