@@ -58,13 +58,16 @@ Veltrane.results = (() => {
   function showProblem(message, items) {
     clearTable();
     setText($("refusal-message"), message);
-    $("refusal-fields").replaceChildren(
-      ...items.map((text) => {
-        const li = document.createElement("li");
-        li.textContent = text;
-        return li;
-      })
-    );
+    // Rewritten only when it changes: the alert is read out again on every change.
+    const list = $("refusal-fields");
+    if ([...list.children].map((li) => li.textContent).join("\n") !== items.join("\n"))
+      list.replaceChildren(
+        ...items.map((text) => {
+          const li = document.createElement("li");
+          li.textContent = text;
+          return li;
+        })
+      );
     show($("refusal"), true);
     show($("status"), false);
   }
