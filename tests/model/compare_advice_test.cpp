@@ -110,7 +110,9 @@ TEST(Compare, LiberateOnAgainstOff) {
   }
   // The Dual Sword has no Liberate: the state is ignored for it.
   const veltrane::Setup sword{worked_example_input(Weapon::DualSword), false};
-  for (const Compared_Row &row : compare(sword, veltrane::Setup{sword.input, true}).rows())
+  // Named: rows() is a view into the comparison, which must outlive the loop.
+  const Comparison swords = compare(sword, veltrane::Setup{sword.input, true});
+  for (const Compared_Row &row : swords.rows())
     for (const Compared_Value &v : row.values)
       if (v.delta) {
         EXPECT_EQ(v.delta->to_int64(), 0) << row.label;
