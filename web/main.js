@@ -132,10 +132,13 @@
       if (pairs) V.form.write(pairs);
       update();
       listen();
+      document.documentElement.classList.remove("loading");
       performance.mark("veltrane-first-results");
       document.documentElement.dataset.ready = "true";
     })
     .catch((error) => {
-      V.results.showStatus(`계산기를 불러오지 못했습니다 (${error.message})`);
+      document.documentElement.classList.remove("loading");
+      console.error(error);
+      V.results.showStatus("계산기를 불러오지 못했습니다. 이 브라우저가 WebAssembly를 지원하는지 확인해 주세요.");
     });
 })();

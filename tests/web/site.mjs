@@ -12,12 +12,12 @@ export const fileUrl = pathToFileURL(path.join(siteDir, "index.html")).href;
 
 const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css" };
 
-// Serves the site folder as any static host would; close() stops it.
-export async function serve() {
+// Serves the site folder (or another) as any static host would; close() stops it.
+export async function serve(dir = siteDir) {
   const server = createServer(async (request, response) => {
     const name = new URL(request.url, "http://127.0.0.1").pathname.replace(/^\/$/, "/index.html");
-    const file = path.join(siteDir, path.normalize(name));
-    if (!file.startsWith(siteDir + path.sep)) return response.writeHead(403).end();
+    const file = path.join(dir, path.normalize(name));
+    if (!file.startsWith(dir + path.sep)) return response.writeHead(403).end();
     try {
       const body = await readFile(file);
       response.writeHead(200, { "content-type": types[path.extname(file)] || "application/octet-stream" });
