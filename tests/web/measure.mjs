@@ -46,14 +46,25 @@ async function siteSize() {
 }
 
 // Marks the first frame after the results: two animation frames on, the first
-// frame with the numbers has been drawn.
+// frame with the numbers has been drawn. It says so on the console, so that the
+// measuring side waits without running anything in the page (Playwright's own
+// scripts would take the page's main thread while it is timed).
 // (Set up before the page's own scripts, when the document has no element yet.)
 function markNextFrame() {
   new MutationObserver((_, observer) => {
     if (!document.documentElement || !document.documentElement.dataset.ready) return;
     observer.disconnect();
-    requestAnimationFrame(() => requestAnimationFrame(() => performance.mark("measure-next-frame")));
+    requestAnimationFrame(() =>
+      requestAnimationFrame(() => {
+        performance.mark("measure-next-frame");
+        console.info("measure-next-frame");
+      })
+    );
   }).observe(document, { attributes: true, subtree: true, attributeFilter: ["data-ready"] });
+}
+
+function nextFrame(page) {
+  return page.waitForEvent("console", { predicate: (m) => m.text() === "measure-next-frame", timeout: 60000 });
 }
 
 // A page with nothing to do, marked as the site marks its results.
@@ -67,8 +78,9 @@ async function loadTimes(chromium, url) {
   const context = await chromium.newContext();
   const page = await context.newPage();
   await page.addInitScript(markNextFrame);
-  await page.goto(url);
-  await page.waitForFunction(() => performance.getEntriesByName("measure-next-frame").length > 0);
+  const drawn = nextFrame(page);
+  await page.goto(url, { waitUntil: "commit" });
+  await drawn;
   const times = await page.evaluate(() =>
     ["veltrane-first-results", "measure-next-frame"].map((n) => performance.getEntriesByName(n)[0].startTime)
   );
@@ -121,8 +133,9 @@ async function loadCpu(chromium, url) {
   const page = await context.newPage();
   await page.addInitScript(markNextFrame);
   await chromium.startTracing(page, { categories });
-  await page.goto(url);
-  await page.waitForFunction(() => performance.getEntriesByName("measure-next-frame").length > 0);
+  const drawn = nextFrame(page);
+  await page.goto(url, { waitUntil: "commit" });
+  await drawn;
   const trace = await chromium.stopTracing();
   await context.close();
   return mainThreadCpu(
