@@ -3,39 +3,209 @@
 #include "report.h"
 #include "request.h"
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <variant>
+
 namespace veltrane::cli {
+namespace {
+
+constexpr std::string_view program = "veltrane-calc: ";
+
+// A failure that ends the run with a status and its message on stderr: one
+// line, and for a refusal a second saying what is missing or zero.
+struct Failure {
+  int status;
+  std::string message;
+  std::string detail;
+};
+
+using Setup_Or_Failure = std::variant<veltrane::Setup, Failure>;
+
+// The setup file's parts, or why it cannot be used.
+std::variant<Setup_Fields, Failure> read_setup_file(const std::string &path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return Failure{exit_usage, path + ": cannot be read (missing or not readable)", ""};
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) return Failure{exit_usage, path + ": cannot be read", ""};
+  Setup_Read read = read_setup_json(text);
+  if (const auto *error = std::get_if<Setup_Error>(&read))
+    return Failure{exit_usage, path + ": " + error->message, ""};
+  return std::get<Setup_Fields>(std::move(read));
+}
+
+// What is missing or zero, for the line after the calculator's refusal.
+std::string gaps_text(const Input_Gaps &gaps) {
+  std::string list;
+  const auto add = [&](std::string_view what) {
+    if (!list.empty()) list += ", ";
+    list += what;
+  };
+  if (gaps.weapon) add("weapon");
+  if (gaps.attack) add("attack");
+  if (gaps.balance) add("balance");
+  if (gaps.will) add("will");
+  if (gaps.agility) add("agility");
+  for (int s = 0; s < skill_count; ++s)
+    if (gaps.rank[static_cast<std::size_t>(s)])
+      add("rank of " + std::string(skill_name(static_cast<Skill>(s))));
+  if (gaps.target) add("target");
+  return "missing or zero: " + list;
+}
+
+// The setup made of its parts, judged as the desktop program judges it. A
+// setup for every target is judged with the first (the check does not depend
+// on which target is chosen).
+// `source` names where the setup came from, for the messages: "" for the
+// command line, "FILE: " for a file.
+Setup_Or_Failure accepted_setup(const Setup_Fields &fields, bool all_targets, std::string_view source) {
+  if (fields.liberate.value_or(false) && fields.weapon == Weapon::DualSword)
+    return Failure{exit_usage,
+                   std::string(source.empty() ? "--" : source) + "liberate: only the Dual Spear has Liberate",
+                   ""};
+  veltrane::Setup setup = complete_setup(fields);
+  Damage_Input checked = setup.input;
+  if (all_targets) checked.target_position = 0;
+  const Input_Check check = check_input(checked);
+  if (check != Input_Check::Accepted)
+    return Failure{exit_refused, std::string(refusal_message(check)),
+                   std::string(source) + gaps_text(input_gaps(checked))};
+  return setup;
+}
+
+// Checks a row number against the weapon's table.
+std::optional<Failure> check_row(const Request &request, Weapon weapon) {
+  const std::string_view option = request.mode == Mode::Explain ? "--explain" : "--advise";
+  const std::size_t rows = attack_table(weapon).size();
+  if (request.row_text.empty() || static_cast<std::size_t>(request.row) <= rows) return std::nullopt;
+  return Failure{exit_usage,
+                 std::string(option) + ": \"" + request.row_text + "\" is not a row of the " +
+                     std::string(weapon_name(weapon)) + " table (1 to " + std::to_string(rows) + ")",
+                 ""};
+}
+
+std::variant<std::monostate, Failure> run_one(const Request &request, std::ostream &out) {
+  Setup_Fields fields = request.given;
+  if (request.setup_file) {
+    auto file = read_setup_file(*request.setup_file);
+    if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
+    fields = overlay(std::get<Setup_Fields>(file), request.given);
+  }
+  Setup_Or_Failure made = accepted_setup(fields, request.all_targets, "");
+  if (auto *failure = std::get_if<Failure>(&made)) return std::move(*failure);
+  const veltrane::Setup &setup = std::get<veltrane::Setup>(made);
+
+  switch (request.mode) {
+  case Mode::Results: write_results(calculate(setup, request.all_targets), request.format, out); break;
+  case Mode::Explain:
+    if (auto failure = check_row(request, setup.input.weapon)) return std::move(*failure);
+    write_explanation(setup, request.row, out);
+    break;
+  case Mode::Advise: {
+    if (auto failure = check_row(request, setup.input.weapon)) return std::move(*failure);
+    std::vector<Target_Advice> all;
+    for (const Target_Result &result : calculate(setup, request.all_targets))
+      all.push_back({result.setup, advise(result.setup, request.steps, request.row)});
+    write_advice(all, request.format, out);
+    break;
+  }
+  case Mode::Compare: {
+    auto file = read_setup_file(*request.compare_file);
+    if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
+    Setup_Or_Failure b =
+        accepted_setup(std::get<Setup_Fields>(file), request.all_targets, *request.compare_file + ": ");
+    if (auto *failure = std::get_if<Failure>(&b)) return std::move(*failure);
+    const std::vector<Target_Result> a_results = calculate(setup, request.all_targets);
+    const std::vector<Target_Result> b_results = calculate(std::get<veltrane::Setup>(b), request.all_targets);
+    std::vector<Target_Comparison> comparisons;
+    comparisons.reserve(a_results.size());
+    for (std::size_t i = 0; i < a_results.size(); ++i)
+      comparisons.push_back({a_results[i], b_results[i], compare(a_results[i].setup, b_results[i].setup)});
+    write_comparisons(comparisons, request.format, out);
+    break;
+  }
+  case Mode::Batch: break;
+  }
+  return std::monostate{};
+}
+
+// One JSON result per line of setups, in the same order; a line that is not a
+// usable setup gets {"line": N, "error": "..."} in its place.
+int run_batch(const Request &request, std::istream &in, std::ostream &out) {
+  bool all_computed = true;
+  std::string line, text;
+  std::int64_t number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    text.clear();
+    Json_Writer json(text, false);
+    std::string error;
+    Setup_Read read = read_setup_json(line);
+    if (const auto *bad = std::get_if<Setup_Error>(&read)) {
+      error = bad->message;
+    } else {
+      Setup_Or_Failure made = accepted_setup(overlay(std::get<Setup_Fields>(read), request.given), false, "");
+      if (const auto *failure = std::get_if<Failure>(&made)) {
+        error = failure->message + (failure->detail.empty() ? "" : " (" + failure->detail + ")");
+      } else {
+        const veltrane::Setup &setup = std::get<veltrane::Setup>(made);
+        write_result_json({setup, evaluate(setup)}, json);
+      }
+    }
+    if (!error.empty()) {
+      all_computed = false;
+      json.begin_object();
+      json.key("line");
+      json.integer(number);
+      json.key("error");
+      json.string(error);
+      json.end_object();
+    }
+    text += '\n';
+    out << text;
+    if (!out) return exit_cannot_write;
+  }
+  return all_computed ? exit_done : exit_data;
+}
+
+} // namespace
+
+int run(std::span<const std::string> args, std::istream &in, std::ostream &out, std::ostream &err) {
+  const Parse_Outcome parsed = parse_arguments(args);
+  int status = exit_done;
+  switch (parsed.kind) {
+  case Parse_Outcome::Kind::Help:
+  case Parse_Outcome::Kind::Version: out << parsed.text << '\n'; break;
+  case Parse_Outcome::Kind::UsageError: err << program << parsed.text << " (see --help)\n"; return exit_usage;
+  case Parse_Outcome::Kind::Run:
+    if (parsed.request.mode == Mode::Batch) {
+      status = run_batch(parsed.request, in, out);
+      break;
+    }
+    // Written whole or not at all: nothing reaches out before the run is known to succeed.
+    std::ostringstream buffer;
+    auto outcome = run_one(parsed.request, buffer);
+    if (const auto *failure = std::get_if<Failure>(&outcome)) {
+      err << (failure->status == exit_usage ? program : "") << failure->message << '\n';
+      if (!failure->detail.empty()) err << failure->detail << '\n';
+      return failure->status;
+    }
+    out << buffer.view();
+    break;
+  }
+  out.flush();
+  if (!out) {
+    err << program << "the output could not be written\n";
+    return exit_cannot_write;
+  }
+  return status;
+}
 
 int run(std::span<const std::string> args, std::ostream &out, std::ostream &err) {
-  const Parse_Outcome parsed = parse_arguments(args);
-  switch (parsed.kind) {
-  case Parse_Outcome::Kind::Help: out << parsed.text << '\n'; return exit_done;
-  case Parse_Outcome::Kind::UsageError:
-    err << "veltrane-calc: " << parsed.text << " (see --help)\n";
-    return exit_usage;
-  case Parse_Outcome::Kind::Run: break;
-  }
-
-  const Request &request = parsed.request;
-  // The outcome of the check does not depend on which target is selected.
-  Damage_Input checked = request.input;
-  if (request.all_targets) checked.target_position = 0;
-  const Input_Check check = check_input(checked);
-  if (check != Input_Check::Accepted) {
-    err << refusal_message(check) << '\n';
-    return exit_refused;
-  }
-
-  if (request.explain_row != 0) {
-    write_explanation(request, out);
-    return exit_done;
-  }
-  const Calculation calculation = calculate(request);
-  switch (request.format) {
-  case Format::Text: write_text(calculation, out); break;
-  case Format::Json: write_json(calculation, out); break;
-  case Format::Csv: write_csv(calculation, out); break;
-  }
-  return exit_done;
+  std::istringstream nothing;
+  return run(args, nothing, out, err);
 }
 
 } // namespace veltrane::cli

@@ -2,6 +2,7 @@
 // tests can run it in-process on every platform.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <span>
 #include <string>
@@ -10,12 +11,18 @@ namespace veltrane::cli {
 
 enum Exit_Status : int {
   exit_done = 0,
-  exit_refused = 2, // the calculator refuses the input, as the desktop program does
-  exit_usage = 64,  // the command line is not usable; nothing was computed
+  exit_refused = 2,       // the calculator refuses the input, as the desktop program does
+  exit_usage = 64,        // the command line or a setup file is not usable; nothing was computed
+  exit_data = 65,         // --batch: a line was not a valid setup, or was refused
+  exit_cannot_write = 74, // the output could not be written
 };
 
-// Runs with the given arguments (UTF-8, without the program name), writing the
-// results to out and any error to err. Returns the exit status.
+// Runs with the given arguments (UTF-8, without the program name), reading a
+// batch from in, writing the results to out and any error to err. Returns the
+// exit status.
+int run(std::span<const std::string> args, std::istream &in, std::ostream &out, std::ostream &err);
+
+// The same with nothing to read.
 int run(std::span<const std::string> args, std::ostream &out, std::ostream &err);
 
 } // namespace veltrane::cli

@@ -1,11 +1,31 @@
 // Entry point of veltrane-calc: hands the arguments, as UTF-8, to run().
 #include "calc.h"
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+namespace {
+
+// The C library may hold the last of the output until the process ends, where
+// a failure to write it (a full disk, a closed standard output) would go
+// unnoticed: so it is flushed here and a failure reported.
+int finish(int status) {
+  std::cout.flush();
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
+    if (status != veltrane::cli::exit_cannot_write)
+      std::cerr << "veltrane-calc: the output could not be written\n";
+    return veltrane::cli::exit_cannot_write;
+  }
+  return status;
+}
+
+} // namespace
+
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 namespace {
@@ -25,21 +45,23 @@ std::string to_utf8(const wchar_t *text) {
 // page, where Hangul target labels do not survive.
 int wmain(int argc, wchar_t **argv) {
   SetConsoleOutputCP(CP_UTF8);
+  // The streams keep their own buffers: a batch reads and writes a line at a time.
+  std::ios::sync_with_stdio(false);
+  // A batch is read as the bytes it is: in text mode a Ctrl-Z byte would end it.
+  _setmode(_fileno(stdin), _O_BINARY);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i)
     args.push_back(to_utf8(argv[i]));
-  const int status = veltrane::cli::run(args, std::cout, std::cerr);
-  std::cout.flush();
-  return status;
+  return finish(veltrane::cli::run(args, std::cin, std::cout, std::cerr));
 }
 
 #else
 
 int main(int argc, char **argv) {
+  // The streams keep their own buffers: a batch reads and writes a line at a time.
+  std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv + 1, argv + argc);
-  const int status = veltrane::cli::run(args, std::cout, std::cerr);
-  std::cout.flush();
-  return status;
+  return finish(veltrane::cli::run(args, std::cin, std::cout, std::cerr));
 }
 
 #endif

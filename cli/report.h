@@ -1,7 +1,10 @@
-// The results of one run and the three ways of writing them, plus the
-// step-by-step account of one row.
+// What veltrane-calc writes: the results of a setup, a comparison of two, the
+// advice on the next step, and the step-by-step account of one row, each as
+// text for a terminal, JSON or CSV. Every number comes from the model; these
+// only lay it out.
 #pragma once
 
+#include "json_writer.h"
 #include "request.h"
 
 #include "model/model.h"
@@ -13,28 +16,72 @@
 
 namespace veltrane::cli {
 
-// One target's results.
+// A setup's results against its target, or against every target in list order.
 struct Target_Result {
-  std::int32_t target_position = 0;
+  veltrane::Setup setup; // with that target
   Evaluation evaluation;
 };
+std::vector<Target_Result> calculate(const veltrane::Setup &setup, bool all_targets);
 
-struct Calculation {
-  Weapon weapon = Weapon::DualSword;
-  bool liberate = false;
-  std::span<const Attack_Row> table;
-  std::vector<Target_Result> results; // one, or every target in list order
+void write_results(std::span<const Target_Result> results, Format format, std::ostream &out);
+
+// One result as a JSON object: weapon, liberate, target, base damages, rows and
+// the "input" it was computed from (itself a setup file).
+void write_result_json(const Target_Result &result, Json_Writer &json);
+
+// Each rounded step of one row (from 1), with its operands and its double, then
+// the shown whole numbers.
+void write_explanation(const veltrane::Setup &setup, std::int32_t row, std::ostream &out);
+
+// A and B against each target of theirs (B's target follows A's with --all-targets).
+struct Target_Comparison {
+  Target_Result a;
+  Target_Result b;
+  Comparison comparison;
 };
+void write_comparisons(std::span<const Target_Comparison> comparisons, Format format, std::ostream &out);
 
-// Evaluates an accepted request: its target, or every target.
-Calculation calculate(const Request &request);
+struct Target_Advice {
+  veltrane::Setup setup;
+  Advice advice;
+};
+void write_advice(std::span<const Target_Advice> advice, Format format, std::ostream &out);
 
-void write_text(const Calculation &calculation, std::ostream &out);
-void write_json(const Calculation &calculation, std::ostream &out);
-void write_csv(const Calculation &calculation, std::ostream &out);
+// Writes items in a format: as text, blocks a blank line apart; as JSON, one
+// object, or an array of them when there is not exactly one; as CSV, however
+// `csv` writes them all.
+template <class Item, class Text_Block, class Json_Object, class Csv>
+void write_in_format(std::span<const Item> items, Format format, std::ostream &out, Text_Block text_block,
+                     Json_Object json_object, Csv csv) {
+  switch (format) {
+  case Format::Text:
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) out << '\n';
+      text_block(items[i], out);
+    }
+    break;
+  case Format::Json: {
+    std::string text;
+    Json_Writer json(text, true);
+    if (items.size() != 1) json.begin_array();
+    for (const Item &item : items)
+      json_object(item, json);
+    if (items.size() != 1) json.end_array();
+    out << text << '\n';
+    break;
+  }
+  case Format::Csv: csv(items, out); break;
+  }
+}
 
-// Each rounded step of one row (from 1) for the request's target, with its
-// operands and its double, then the shown whole numbers.
-void write_explanation(const Request &request, std::ostream &out);
+// Shared by the writers.
+// The setup as a setup file holds it (the "input" of a JSON result).
+std::string input_json(const veltrane::Setup &setup);
+std::string shown_text(double value);
+std::string_view weapon_label(Weapon weapon);
+// A CSV field, quoted when it holds a comma, a quote or a line break.
+std::string csv_field(std::string_view text);
+// "듀얼스피어 (리버레이트 On)", then the target line.
+void write_setup_heading(const veltrane::Setup &setup, std::ostream &out);
 
 } // namespace veltrane::cli

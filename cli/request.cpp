@@ -1,16 +1,60 @@
 #include "request.h"
 
-#include <CLI/CLI.hpp>
+#include "version.h"
 
+#include <algorithm>
 #include <array>
-#include <charconv>
-#include <optional>
+#include <map>
 #include <vector>
 
 namespace veltrane::cli {
 namespace {
 
-std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+struct Option {
+  std::string_view name;
+  std::string_view value; // its placeholder; empty for a flag
+  std::string_view help;
+  bool repeatable = false;
+  bool value_optional = false;
+};
+
+constexpr auto options = std::to_array<Option>({
+    {"--weapon", "sword|spear", "the weapon"},
+    {"--attack", "N", "attack (공격력)"},
+    {"--balance", "N", "balance in percent (밸런스)"},
+    {"--will", "N", "will (의 지)"},
+    {"--agility", "N", "agility (민 첩)"},
+    {"--extra", "N", "extra damage (추가 피해), 0 when left out"},
+    {"--target", "POSITION|LABEL", "the target: its position in the list (0 to 58) or its exact label"},
+    {"--ranks", "max", "the highest rank of every skill"},
+    {"--rank", "SKILL=RANK", "one skill's rank, as in smash-mastery=6 or gut-stinger=A; once per skill",
+     true},
+    {"--liberate", "", "Liberate on: base offset 1800 (Dual Spear only)"},
+    {"--setup", "FILE", "read the setup from a JSON file; the options above override its values"},
+    {"--all-targets", "", "evaluate against every target, in list order"},
+    {"--format", "text|json|csv", "output format (default text)"},
+    {"--explain", "ROW", "write how one row's numbers are made (rows from 1), as text"},
+    {"--compare", "FILE", "compare this setup (A) with the setup in FILE (B)"},
+    {"--advise", "[ROW]", "every single step up, ranked by the mean change of all rows or of ROW", false,
+     true},
+    {"--step", "STAT=N", "the step of a statistic for --advise; once per statistic", true},
+    {"--batch", "", "setups as JSON Lines on standard input, one JSON result per line"},
+    {"--version", "", "the program's version"},
+    {"--help", "", "this text"},
+});
+
+const Option *option_named(std::string_view name) {
+  for (const Option &option : options)
+    if (option.name == name) return &option;
+  return nullptr;
+}
+
+std::string in_quotes(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
 
 std::string rank_choices(Skill skill) {
   std::string list;
@@ -21,10 +65,77 @@ std::string rank_choices(Skill skill) {
   return list;
 }
 
-std::string help_footer() {
-  std::string text = "Numbers are whole numbers in the signed 32-bit range, written in decimal.\n"
-                     "\n"
-                     "SKILL (for --rank SKILL=RANK) and its ranks, highest first:\n";
+Parse_Outcome usage_error(std::string message) {
+  Parse_Outcome outcome;
+  outcome.kind = Parse_Outcome::Kind::UsageError;
+  outcome.text = std::move(message);
+  return outcome;
+}
+
+// The options as given, by name, in the order given; nothing interpreted yet.
+struct Given {
+  std::map<std::string_view, std::vector<std::string>> values;
+  bool has(std::string_view name) const { return values.contains(name); }
+  const std::string &one(std::string_view name) const { return values.at(name).front(); }
+};
+
+// The number options and where each goes.
+struct Number_Option {
+  std::string_view option;
+  std::optional<std::int32_t> Setup_Fields::*field;
+};
+constexpr auto number_options = std::to_array<Number_Option>({
+    {"--attack", &Setup_Fields::attack},
+    {"--balance", &Setup_Fields::balance},
+    {"--will", &Setup_Fields::will},
+    {"--agility", &Setup_Fields::agility},
+    {"--extra", &Setup_Fields::extra},
+});
+
+std::string last_target() { return std::to_string(target_count - 1); }
+
+std::string not_whole(std::string_view option, std::string_view text) {
+  return std::string(option) + ": " + in_quotes(text) +
+         " is not a whole number from -2147483648 to 2147483647";
+}
+
+std::string unknown_target(std::string_view text) {
+  std::string message = "--target: " + in_quotes(text) + " is neither a target label nor a position";
+  const std::vector<std::string_view> near = nearest_target_labels(text, 3);
+  for (std::size_t i = 0; i < near.size(); ++i)
+    message += (i == 0 ? " (nearest: " : ", ") + in_quotes(near[i]);
+  if (!near.empty()) message += ")";
+  return message;
+}
+
+// The options that choose what to do; at most one may be given.
+constexpr auto mode_options =
+    std::to_array<std::string_view>({"--explain", "--compare", "--advise", "--batch"});
+
+} // namespace
+
+std::string help_text() {
+  std::string text =
+      "veltrane-calc: every attack's damage for the Dual Sword or the Dual Spear, to the last digit.\n"
+      "\n"
+      "Usage: veltrane-calc --weapon sword|spear --attack N --balance N --will N --agility N\n"
+      "                     [--extra N] --target POSITION|LABEL (--ranks max | --rank SKILL=RANK ...)\n"
+      "                     [--liberate] [--setup FILE] [--all-targets] [--format text|json|csv]\n"
+      "                     [--explain ROW | --compare FILE | --advise [ROW] | --batch]\n"
+      "\n"
+      "Options:\n";
+  for (const Option &option : options) {
+    std::string head = "  " + std::string(option.name);
+    if (!option.value.empty()) head += " " + std::string(option.value);
+    // Pad to a column by code points: the option texts are ASCII.
+    head.resize(std::max<std::size_t>(head.size() + 2, 30), ' ');
+    text += head + std::string(option.help) + "\n";
+  }
+  text += "\n"
+          "Numbers are whole numbers in the signed 32-bit range, written in decimal. Each option\n"
+          "is given once, but --rank and --step once per skill or statistic.\n"
+          "\n"
+          "SKILL (for --rank SKILL=RANK) and its ranks, highest first:\n";
   for (int i = 0; i < skill_count; ++i) {
     const auto skill = static_cast<Skill>(i);
     const std::string_view name = skill_name(skill);
@@ -32,175 +143,232 @@ std::string help_footer() {
             std::string(skill_label(skill)) + ")\n";
   }
   text += "A RANK may also be written with its suffix, as in 6랭크 or A랭크. --ranks max selects the\n"
-          "highest rank of every skill; a later --rank changes one skill. A skill the weapon uses\n"
+          "highest rank of every skill; a --rank changes one skill. A skill the weapon uses\n"
           "must have a rank; the sword ignores moon-splitter, the spear gut-stinger, bear-blower,\n"
           "thousand-needle and double-crescent.\n"
+          "\n"
+          "STAT (for --step STAT=N) is attack, balance, will, agility or extra; N from 1 up.\n"
           "\n"
           "POSITION and LABEL of the targets (defence in brackets):\n";
   for (std::size_t i = 0; i < Target_Table.size(); ++i)
     text += "  " + std::string(i < 10 ? " " : "") + std::to_string(i) + "  " +
             std::string(Target_Table[i].label) + " (" + std::to_string(Target_Table[i].defence) + ")\n";
   text += "\n"
-          "Output: text is a table aligned for a terminal; json is one object (an array with\n"
-          "--all-targets) with the base damages as doubles and the shown numbers as integers,\n"
-          "null where a row has no critical hit; csv has a header line and one line per target\n"
-          "and row, empty where a row has no critical hit. Shown numbers are the damages\n"
-          "truncated toward zero. --explain ROW writes each rounded step of one row instead.\n"
+          "A setup file (--setup, --compare, and each line of --batch) is one JSON object:\n"
+          "  {\"weapon\": \"sword\", \"attack\": 6128, \"balance\": 100, \"will\": 300, \"agility\": 200,\n"
+          "   \"extra\": 0, \"target\": 4, \"ranks\": {\"gut-stinger\": \"A\", \"smash-mastery\": \"6\"},\n"
+          "   \"liberate\": false}\n"
+          "with the option names as keys; target a position or a label; extra and liberate may\n"
+          "be left out, and so may a skill the weapon does not read. A saved JSON result is a\n"
+          "setup file too: its \"input\" is the setup it was computed from.\n"
+          "\n"
+          "Output: text is a table aligned for a terminal (base damages to two decimals); json is\n"
+          "one object (an array with --all-targets) with the base damages as exact doubles and\n"
+          "the shown numbers as integers, null where a row has no critical hit; csv has a header\n"
+          "line and one line per target and row, empty where a row has no critical hit. Shown\n"
+          "numbers are the damages truncated toward zero. In JSON a shown number or difference\n"
+          "from -2^53 to 2^53 is an integer and beyond that a string of its digits, so that every\n"
+          "reader, JavaScript's included, gets it exactly.\n"
           "\n"
           "Exit status: 0 done; 2 the calculator refuses the input (the same message as the\n"
-          "desktop program, for a statistic of 0 or a missing rank); 64 the command line is not\n"
-          "usable (nothing is computed).";
+          "desktop program, and a line saying what is missing or zero); 64 the command line or a\n"
+          "setup file is not usable (nothing is computed); 65 --batch: some line was not\n"
+          "computed; 74 the output could not be written.";
   return text;
 }
 
-Parse_Outcome usage_error(std::string message) {
-  // One line, whatever the library's message looked like.
-  for (char &c : message)
-    if (c == '\n') c = ' ';
-  while (!message.empty() && message.back() == ' ')
-    message.pop_back();
-  Parse_Outcome outcome;
-  outcome.kind = Parse_Outcome::Kind::UsageError;
-  outcome.text = std::move(message);
-  return outcome;
-}
-
-struct Raw_Options {
-  std::string weapon;
-  std::string attack, balance, will, agility, extra = "0";
-  std::string target;
-  std::string ranks;
-  std::vector<std::string> rank;
-  bool liberate = false;
-  bool all_targets = false;
-  std::string format = "text";
-  std::string explain;
-};
-
-} // namespace
-
 Parse_Outcome parse_arguments(std::span<const std::string> args) {
-  Raw_Options raw;
-  CLI::App app{"veltrane-calc: every attack's damage for the Dual Sword or the Dual Spear, "
-               "to the last digit.",
-               "veltrane-calc"};
-  app.footer(help_footer());
-  app.add_option("--weapon", raw.weapon, "the weapon")
-      ->required()
-      ->type_name("sword|spear")
-      ->check(CLI::IsMember({"sword", "spear"}).description(""));
-  app.add_option("--attack", raw.attack, "attack (공격력)")->required()->type_name("N");
-  app.add_option("--balance", raw.balance, "balance in percent (밸런스)")->required()->type_name("N");
-  app.add_option("--will", raw.will, "will (의 지)")->required()->type_name("N");
-  app.add_option("--agility", raw.agility, "agility (민 첩)")->required()->type_name("N");
-  app.add_option("--extra", raw.extra, "extra damage (추가 피해), 0 when left out")->type_name("N");
-  CLI::Option *target = app.add_option("--target", raw.target,
-                                       "the target: its position in the list (0 to 58) or its exact label");
-  target->type_name("POSITION|LABEL");
-  app.add_option("--ranks", raw.ranks, "max: the highest rank of every skill")
-      ->type_name("max")
-      ->check(CLI::IsMember({"max"}).description(""));
-  app.add_option("--rank", raw.rank, "one skill's rank, as in smash-mastery=6 or gut-stinger=A")
-      ->type_name("SKILL=RANK");
-  app.add_flag("--liberate", raw.liberate, "Liberate on: base offset 1800 (Dual Spear only)");
-  CLI::Option *all =
-      app.add_flag("--all-targets", raw.all_targets, "evaluate against every target, in list order");
-  all->excludes(target);
-  app.add_option("--format", raw.format, "output format (default text)")
-      ->type_name("text|json|csv")
-      ->check(CLI::IsMember({"text", "json", "csv"}).description(""));
-  CLI::Option *explain =
-      app.add_option("--explain", raw.explain, "write how one row's numbers are made (rows from 1)");
-  explain->type_name("ROW");
-  explain->excludes(all);
-
-  try {
-    // The library reads the arguments from the back.
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp &) {
-    Parse_Outcome outcome;
-    outcome.kind = Parse_Outcome::Kind::Help;
-    outcome.text = app.help();
-    return outcome;
-  } catch (const CLI::ParseError &e) {
-    return usage_error(e.what());
-  }
-
-  Request request;
-  Damage_Input &input = request.input;
-  input.weapon = *weapon_named(raw.weapon);
-
-  const struct {
-    std::string_view option;
-    const std::string &text;
-    std::int32_t &field;
-  } numbers[] = {{"--attack", raw.attack, input.attack},
-                 {"--balance", raw.balance, input.balance},
-                 {"--will", raw.will, input.will},
-                 {"--agility", raw.agility, input.agility},
-                 {"--extra", raw.extra, input.extra_damage}};
-  for (const auto &n : numbers) {
-    const auto value = parse_int32(n.text);
-    if (!value)
-      return usage_error(std::string(n.option) + ": " + in_quotes(n.text) +
-                         " is not a whole number from -2147483648 to 2147483647");
-    n.field = *value;
-  }
-
-  request.liberate = raw.liberate;
-  if (raw.liberate && input.weapon != Weapon::DualSpear)
-    return usage_error("--liberate: only the Dual Spear has Liberate (--weapon spear)");
-
-  request.all_targets = raw.all_targets;
-  if (!raw.all_targets) {
-    if (target->count() == 0)
-      return usage_error("--target is required (a position 0 to 58 or a label), or --all-targets");
-    if (const auto found = target_named(raw.target)) {
-      input.target_position = *found;
-    } else if (parse_int32(raw.target)) {
-      return usage_error("--target: " + raw.target + " is not a target position (0 to 58)");
-    } else {
-      return usage_error("--target: " + in_quotes(raw.target) + " is neither a target label nor a position");
+  for (const std::string &arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      Parse_Outcome outcome;
+      outcome.kind = Parse_Outcome::Kind::Help;
+      outcome.text = help_text();
+      return outcome;
+    }
+    if (arg == "--version") {
+      Parse_Outcome outcome;
+      outcome.kind = Parse_Outcome::Kind::Version;
+      outcome.text = "veltrane-calc " VELTRANE_VERSION;
+      return outcome;
     }
   }
 
-  if (raw.ranks.empty() && raw.rank.empty())
-    return usage_error("--ranks max or --rank SKILL=RANK is required");
-  if (raw.ranks == "max") input.rank_position.fill(0);
-  for (const std::string &item : raw.rank) {
-    const std::size_t equals = item.find('=');
-    if (equals == std::string::npos)
-      return usage_error("--rank: " + in_quotes(item) + " is not SKILL=RANK (as in smash-mastery=6)");
-    const std::string_view name = std::string_view(item).substr(0, equals);
-    const std::string_view label = std::string_view(item).substr(equals + 1);
-    const auto skill = skill_named(name);
-    if (!skill) return usage_error("--rank: " + in_quotes(item) + " names no skill " + in_quotes(name) + "");
-    const auto position = rank_position_named(*skill, label);
-    if (!position)
-      return usage_error("--rank: " + in_quotes(item) + " has no rank " + in_quotes(label) + " of " +
-                         std::string(name) + " (" + rank_choices(*skill) + ")");
-    input.rank(*skill) = *position;
+  // Syntax first, in the order given: each option known, with its value.
+  Given given;
+  std::vector<std::string> extra;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string &arg = args[i];
+    if (!arg.starts_with("--")) {
+      extra.push_back(arg);
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = std::string_view(arg).substr(0, equals);
+    const Option *option = option_named(name);
+    if (option == nullptr) return usage_error(std::string(name) + ": unknown option");
+    std::string value;
+    if (equals != std::string::npos) {
+      if (option->value.empty()) return usage_error(std::string(name) + ": takes no value");
+      value = arg.substr(equals + 1);
+    } else if (!option->value.empty()) {
+      // A value never starts with "--" (a negative number starts with one "-").
+      const bool next_is_value = i + 1 < args.size() && !args[i + 1].starts_with("--");
+      if (next_is_value) {
+        value = args[++i];
+      } else if (!option->value_optional) {
+        return usage_error(std::string(name) + ": value missing (" + std::string(option->value) + ")");
+      }
+    }
+    auto &values = given.values[option->name];
+    if (!values.empty() && !option->repeatable) return usage_error(std::string(name) + ": given twice");
+    values.push_back(std::move(value));
+  }
+  if (!extra.empty()) {
+    std::string list;
+    for (const std::string &e : extra) {
+      if (!list.empty()) list += ' ';
+      list += in_quotes(e);
+    }
+    return usage_error(std::string(extra.size() == 1 ? "unexpected argument: " : "unexpected arguments: ") +
+                       list);
   }
 
-  request.format = raw.format == "json" ? Format::Json : raw.format == "csv" ? Format::Csv : Format::Text;
+  // What to do.
+  Request request;
+  const std::string_view *mode = nullptr;
+  for (const std::string_view &m : mode_options) {
+    if (!given.has(m)) continue;
+    if (mode != nullptr) return usage_error(std::string(*mode) + " excludes " + std::string(m));
+    mode = &m;
+  }
+  if (mode == nullptr)
+    request.mode = Mode::Results;
+  else if (*mode == "--explain")
+    request.mode = Mode::Explain;
+  else if (*mode == "--compare")
+    request.mode = Mode::Compare;
+  else if (*mode == "--advise")
+    request.mode = Mode::Advise;
+  else
+    request.mode = Mode::Batch;
 
-  if (explain->count() != 0) {
-    const bool sword = input.weapon == Weapon::DualSword;
-    const std::int32_t rows =
-        sword ? static_cast<std::int32_t>(Sword_Table.size()) : static_cast<std::int32_t>(Spear_Table.size());
-    const auto row = parse_int32(raw.explain);
-    if (!row || *row < 1 || *row > rows)
-      return usage_error("--explain: " + in_quotes(raw.explain) + " is not a row of the " +
-                         (sword ? "sword" : "spear") + " table (1 to " + std::to_string(rows) + ")");
-    if (request.format != Format::Text)
-      return usage_error("--explain: writes text only, not --format " + raw.format);
-    request.explain_row = *row;
+  request.all_targets = given.has("--all-targets");
+  if (request.all_targets && given.has("--target")) return usage_error("--all-targets excludes --target");
+  if (request.all_targets && (request.mode == Mode::Explain || request.mode == Mode::Batch))
+    return usage_error(std::string(*mode) + " excludes --all-targets");
+
+  // The setup's parts.
+  Setup_Fields &fields = request.given;
+  if (given.has("--weapon")) {
+    const std::string &text = given.one("--weapon");
+    fields.weapon = weapon_named(text);
+    if (!fields.weapon) return usage_error("--weapon: " + text + " is not sword or spear");
+  }
+  for (const Number_Option &n : number_options) {
+    if (!given.has(n.option)) continue;
+    const std::string &text = given.one(n.option);
+    fields.*n.field = parse_int32(text);
+    if (!(fields.*n.field)) return usage_error(not_whole(n.option, text));
+  }
+  if (given.has("--target")) {
+    const std::string &text = given.one("--target");
+    fields.target = target_named(text);
+    if (!fields.target) {
+      if (parse_int32(text))
+        return usage_error("--target: " + text + " is not a target position (0 to " + last_target() + ")");
+      return usage_error(unknown_target(text));
+    }
+  }
+  if (given.has("--ranks")) {
+    if (given.one("--ranks") != "max") return usage_error("--ranks: " + given.one("--ranks") + " is not max");
+    for (auto &rank : fields.ranks)
+      rank = 0;
+  }
+  if (given.has("--rank")) {
+    std::array<bool, skill_count> named{};
+    for (const std::string &item : given.values.at("--rank")) {
+      const std::size_t equals = item.find('=');
+      if (equals == std::string::npos)
+        return usage_error("--rank: " + in_quotes(item) + " is not SKILL=RANK (as in smash-mastery=6)");
+      const std::string_view name = std::string_view(item).substr(0, equals);
+      const std::string_view label = std::string_view(item).substr(equals + 1);
+      const auto skill = skill_named(name);
+      if (!skill) return usage_error("--rank: " + in_quotes(item) + " names no skill " + in_quotes(name));
+      if (named[static_cast<std::size_t>(*skill)])
+        return usage_error("--rank: " + std::string(name) + " given twice (one --rank per skill)");
+      named[static_cast<std::size_t>(*skill)] = true;
+      const auto position = rank_position_named(*skill, label);
+      if (!position)
+        return usage_error("--rank: " + in_quotes(item) + " has no rank " + in_quotes(label) + " of " +
+                           std::string(name) + " (" + rank_choices(*skill) + ")");
+      fields.rank(*skill) = *position;
+    }
+  }
+  if (given.has("--liberate")) fields.liberate = true;
+
+  if (given.has("--format")) {
+    const std::string &format = given.one("--format");
+    if (format == "text")
+      request.format = Format::Text;
+    else if (format == "json")
+      request.format = Format::Json;
+    else if (format == "csv")
+      request.format = Format::Csv;
+    else
+      return usage_error("--format: " + format + " is not text, json or csv");
+  }
+  if (request.mode == Mode::Explain && request.format != Format::Text)
+    return usage_error("--explain: writes text only, not --format " + given.one("--format"));
+  if (request.mode == Mode::Batch && given.has("--format") && request.format != Format::Json)
+    return usage_error("--batch: writes JSON Lines only, not --format " + given.one("--format"));
+
+  if (request.mode == Mode::Explain || request.mode == Mode::Advise) {
+    const std::string_view option = request.mode == Mode::Explain ? "--explain" : "--advise";
+    request.row_text = given.one(option);
+    if (!request.row_text.empty()) {
+      const auto row = parse_int32(request.row_text);
+      if (!row || *row < 1)
+        return usage_error(std::string(option) + ": " + in_quotes(request.row_text) +
+                           " is not a row number (from 1)");
+      request.row = *row;
+    }
+  }
+  if (given.has("--step")) {
+    if (request.mode != Mode::Advise) return usage_error("--step: only with --advise");
+    std::array<bool, statistics.size()> named{};
+    for (const std::string &item : given.values.at("--step")) {
+      const std::size_t equals = item.find('=');
+      const auto statistic = statistic_named(std::string_view(item).substr(0, std::min(equals, item.size())));
+      if (equals == std::string::npos || !statistic)
+        return usage_error("--step: " + in_quotes(item) + " is not STAT=N (as in attack=100)");
+      if (named[static_cast<std::size_t>(*statistic)])
+        return usage_error("--step: " + std::string(statistic_name(*statistic)) + " given twice");
+      named[static_cast<std::size_t>(*statistic)] = true;
+      const auto size = parse_int32(std::string_view(item).substr(equals + 1));
+      if (!size || *size < 1)
+        return usage_error("--step: " + in_quotes(item) + ": N is not a whole number from 1 to 2147483647");
+      request.steps[*statistic] = *size;
+    }
+  }
+  if (given.has("--setup")) request.setup_file = given.one("--setup");
+  if (given.has("--compare")) request.compare_file = given.one("--compare");
+
+  // Without a setup file (or a batch's lines) the command line is the whole setup.
+  if (!request.setup_file && request.mode != Mode::Batch) {
+    if (!fields.weapon) return usage_error("--weapon is required");
+    for (const Number_Option &n : number_options)
+      if (n.option != "--extra" && !(fields.*n.field))
+        return usage_error(std::string(n.option) + " is required");
+    if (!fields.target && !request.all_targets)
+      return usage_error("--target is required (a position 0 to " + last_target() +
+                         " or a label), or --all-targets");
+    if (!given.has("--ranks") && !given.has("--rank"))
+      return usage_error("--ranks max or --rank SKILL=RANK is required");
   }
 
   Parse_Outcome outcome;
   outcome.kind = Parse_Outcome::Kind::Run;
-  outcome.request = request;
+  outcome.request = std::move(request);
   return outcome;
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "model/model.h"
+#include "model/setup_json.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,19 +14,32 @@ namespace veltrane::cli {
 
 enum class Format { Text, Json, Csv };
 
+enum class Mode {
+  Results, // every row's numbers
+  Explain, // each rounded step of one row
+  Compare, // this setup (A) against a setup file (B)
+  Advise,  // every step up, ranked
+  Batch,   // JSON Lines of setups on standard input, one result each
+};
+
 struct Request {
-  // Weapon, statistics and ranks as given; target_position is set unless
-  // all_targets is.
-  Damage_Input input;
-  bool liberate = false;
+  Mode mode = Mode::Results;
+  // The parts of the setup given on the command line; they override a setup
+  // file's (and, in a batch, every line's).
+  Setup_Fields given;
+  std::optional<std::string> setup_file;
+  std::optional<std::string> compare_file; // Mode::Compare
   bool all_targets = false;
   Format format = Format::Text;
-  // Row of the weapon's table to explain, from 1; 0 for none.
-  std::int32_t explain_row = 0;
+  // Explain: the row (from 1). Advise: the row to rank by, 0 for the mean. The
+  // row is checked against the weapon's table once the weapon is known.
+  std::int32_t row = 0;
+  std::string row_text; // as given, for the error message
+  Statistic_Steps steps;
 };
 
 struct Parse_Outcome {
-  enum class Kind { Run, Help, UsageError };
+  enum class Kind { Run, Help, Version, UsageError };
   Kind kind = Kind::UsageError;
   Request request;  // for Run
   std::string text; // the help text, or the one-line error
@@ -33,5 +48,8 @@ struct Parse_Outcome {
 // Reads the arguments (UTF-8, without the program name). Nothing else is
 // looked at: the outcome depends on the arguments alone.
 Parse_Outcome parse_arguments(std::span<const std::string> args);
+
+// The usage line and the option list, then skills, targets, formats and statuses.
+std::string help_text();
 
 } // namespace veltrane::cli

@@ -11,13 +11,6 @@ public:
   int GetCurSel() const { return Send(CB_GETCURSEL, 0, 0); }
   // -1 clears the selection; returns CB_ERR for a position past the end.
   int SetCurSel(int position) { return Send(CB_SETCURSEL, static_cast<WPARAM>(position), 0); }
-  int GetCount() const { return Send(CB_GETCOUNT, 0, 0); }
-  int GetLBTextLen(int position) const { return Send(CB_GETLBTEXTLEN, static_cast<WPARAM>(position), 0); }
-  // `buffer` must hold GetLBTextLen(position) + 1 characters.
-  int GetLBText(int position, LPWSTR buffer) const {
-    return Send(CB_GETLBTEXT, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(buffer));
-  }
-  HWND GetSafeHwnd() const { return m_hWnd; }
 
   HWND m_hWnd = nullptr;
 

@@ -4,23 +4,19 @@
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
-// clang-format off
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
   ON_MESSAGE(WM_INITDIALOG, &CDialog::HandleInitDialog)
   ON_COMMAND(IDOK, &CDialog::OnOK)
   ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
 END_MESSAGE_MAP()
-// clang-format on
 
-CDialog::CDialog(UINT templateId, CWnd *parent) : m_templateId(templateId), m_parent(parent) {}
+CDialog::CDialog(UINT templateId) : m_templateId(templateId) {}
 
 INT_PTR CDialog::DoModal() {
-  HWND owner = m_parent != nullptr ? m_parent->m_hWnd : nullptr;
-  if (owner == nullptr) {
-    CWinApp *app = AfxGetApp();
-    if (app != nullptr && app->m_pMainWnd != nullptr && app->m_pMainWnd != this)
-      owner = app->m_pMainWnd->m_hWnd;
-  }
+  HWND owner = nullptr;
+  CWinApp *app = AfxGetApp();
+  if (app != nullptr && app->m_pMainWnd != nullptr && app->m_pMainWnd != this)
+    owner = app->m_pMainWnd->m_hWnd;
   BeginHookCreation();
   const INT_PTR result = ::DialogBoxParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_templateId), owner,
                                            &CDialog::DialogProc, 0);

@@ -4,16 +4,16 @@
 #include "framework/wnd.h"
 
 class CDialog : public CWnd {
+public:
   DECLARE_DYNAMIC(CDialog)
 
-public:
-  // Creates no window; DoModal does.
-  explicit CDialog(UINT templateId, CWnd *parent = nullptr);
+  // Creates no window; DoModal does. A dialog has no parent of its own: the
+  // application's main window owns it.
+  explicit CDialog(UINT templateId);
 
   // Creates the window from the template, runs it until EndDialog and destroys
-  // it. A dialog without a parent is owned by the application's main window.
-  // Returns what EndDialog was given, or -1 if the window could not be created
-  // (among others when OnCreate returns -1; then nothing is shown).
+  // it. Returns what EndDialog was given, or -1 if the window could not be
+  // created (among others when OnCreate returns -1; then nothing is shown).
   virtual INT_PTR DoModal();
 
   // Overrides.
@@ -26,6 +26,9 @@ public:
   virtual void OnCancel();
 
   void EndDialog(int result) { ::EndDialog(m_hWnd, result); }
+  // Makes the push button `id` the default one: Enter clicks it wherever the
+  // focus is, unless the focus is on another push button.
+  void SetDefID(UINT id) { SendMessage(DM_SETDEFID, id, 0); }
 
 protected:
   DECLARE_MESSAGE_MAP()
@@ -38,5 +41,4 @@ private:
   static INT_PTR CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
 
   UINT m_templateId;
-  CWnd *m_parent;
 };

@@ -5,6 +5,7 @@
 #include "framework/combo_box.h"
 #include "framework/data_exchange.h"
 #include "framework/dialog.h"
+#include "framework/dlg_item_int.h"
 #include "framework/message_map.h"
 #include "framework/object.h"
 #include "framework/paint_dc.h"

@@ -1,7 +1,8 @@
 // Message maps: a constant table per class, chained to the base class's table.
 //
-// A class declares DECLARE_MESSAGE_MAP() in its body and lists its bindings in a
-// source file, one per line, in the order it declares its handlers:
+// A class declares DECLARE_MESSAGE_MAP() first in its protected section, before
+// its handlers, and lists its bindings in a source file, one per line, in the
+// order it declares its handlers:
 //
 //   BEGIN_MESSAGE_MAP(CMyDlg, CDialog)
 //     ON_WM_PAINT()
@@ -41,11 +42,11 @@ const MessageEntry *FindMessageEntry(const MessageMap *map, UINT message, UINT c
 
 namespace framework_detail {
 
-template <class> inline constexpr bool wrong_signature = false;
+template <class> inline constexpr bool WrongSignature = false;
 
 // The handler's class must be the map's class or one of its bases: the map of
 // T is only consulted for objects whose class derives from T.
-template <class T, class C> T &target_as(CCmdTarget &target) {
+template <class T, class C> T &TargetAs(CCmdTarget &target) {
   static_assert(std::is_base_of_v<C, T>,
                 "the handler belongs to a class that is not a base of the map's class");
   return static_cast<T &>(target);
@@ -53,31 +54,31 @@ template <class T, class C> T &target_as(CCmdTarget &target) {
 
 // ON_COMMAND, ON_BN_CLICKED: void Handler()
 template <class T, auto Handler> struct CommandBinding {
-  static_assert(wrong_signature<decltype(Handler)>, "a command handler must be: void Handler()");
+  static_assert(WrongSignature<decltype(Handler)>, "a command handler must be: void Handler()");
 };
 template <class T, class C, void (C::*Handler)()> struct CommandBinding<T, Handler> {
   static LRESULT Call(CCmdTarget &target, WPARAM, LPARAM) {
-    (target_as<T, C>(target).*Handler)();
+    (TargetAs<T, C>(target).*Handler)();
     return 0;
   }
 };
 
 // ON_MESSAGE: LRESULT Handler(WPARAM, LPARAM)
 template <class T, auto Handler> struct MessageBinding {
-  static_assert(wrong_signature<decltype(Handler)>,
+  static_assert(WrongSignature<decltype(Handler)>,
                 "a message handler must be: LRESULT Handler(WPARAM, LPARAM)");
 };
 template <class T, class C, LRESULT (C::*Handler)(WPARAM, LPARAM)> struct MessageBinding<T, Handler> {
   static LRESULT Call(CCmdTarget &target, WPARAM wParam, LPARAM lParam) {
-    return (target_as<T, C>(target).*Handler)(wParam, lParam);
+    return (TargetAs<T, C>(target).*Handler)(wParam, lParam);
   }
 };
 
 } // namespace framework_detail
 
-// In the class body.
+// First in the class's protected section. Like every macro of the framework it
+// leaves the access of what follows as it finds it.
 #define DECLARE_MESSAGE_MAP()                                                                                \
-protected:                                                                                                   \
   static const MessageMap *GetThisMessageMap();                                                              \
   const MessageMap *GetMessageMap() const override;
 

@@ -13,9 +13,9 @@ struct CRuntimeClass {
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-// In the class body: the class's record and its override of GetRuntimeClass.
+// First in the class's public section: the class's record and its override of
+// GetRuntimeClass. It leaves the access of what follows as it finds it.
 #define DECLARE_DYNAMIC(class_name)                                                                          \
-public:                                                                                                      \
   static const CRuntimeClass class##class_name;                                                              \
   const CRuntimeClass *GetRuntimeClass() const override;
 

@@ -13,12 +13,10 @@ public:
   CPaintDC &operator=(const CPaintDC &) = delete;
 
   HDC GetSafeHdc() const { return m_hDC; }
-  operator HDC() const { return m_hDC; }
   BOOL DrawIcon(int x, int y, HICON icon) { return ::DrawIcon(m_hDC, x, y, icon); }
-
-  HDC m_hDC;
-  PAINTSTRUCT m_ps;
 
 private:
   HWND m_hWnd;
+  PAINTSTRUCT m_ps;
+  HDC m_hDC;
 };

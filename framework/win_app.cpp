@@ -7,29 +7,15 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CWinApp *the_app = nullptr;
-bool control_container_enabled = false;
-
-std::wstring ExecutableName() {
-  wchar_t path[MAX_PATH] = {};
-  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring name(path, length);
-  const std::size_t slash = name.find_last_of(L"\\/");
-  if (slash != std::wstring::npos) name.erase(0, slash + 1);
-  const std::size_t dot = name.rfind(L'.');
-  if (dot != std::wstring::npos) name.erase(dot);
-  return name;
-}
+CWinApp *s_app = nullptr;
+bool s_controlContainerEnabled = false;
 
 } // namespace
 
-CWinApp::CWinApp(LPCWSTR appName) : m_appName(appName != nullptr ? appName : ExecutableName()) {
-  m_pszAppName = m_appName.c_str();
-  the_app = this;
-}
+CWinApp::CWinApp() { s_app = this; }
 
 CWinApp::~CWinApp() {
-  if (the_app == this) the_app = nullptr;
+  if (s_app == this) s_app = nullptr;
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
@@ -54,12 +40,10 @@ void CWinApp::SetRegistryKey(LPCWSTR company) {
 
 void CWinApp::OnHelp() {}
 
-CWinApp *AfxGetApp() { return the_app; }
+CWinApp *AfxGetApp() { return s_app; }
 
 HINSTANCE AfxGetResourceHandle() { return ::GetModuleHandleW(nullptr); }
 
-HINSTANCE AfxGetInstanceHandle() { return ::GetModuleHandleW(nullptr); }
+void AfxEnableControlContainer() { s_controlContainerEnabled = true; }
 
-void AfxEnableControlContainer() { control_container_enabled = true; }
-
-bool AfxIsControlContainerEnabled() { return control_container_enabled; }
+bool AfxIsControlContainerEnabled() { return s_controlContainerEnabled; }

@@ -11,11 +11,10 @@ class CWnd;
 #define ID_HELP 0xE146
 
 class CWinApp : public CCmdTarget {
+public:
   DECLARE_DYNAMIC(CWinApp)
 
-public:
-  // Without a name of its own the application is named after its executable.
-  explicit CWinApp(LPCWSTR appName = nullptr);
+  CWinApp();
   ~CWinApp() override;
   CWinApp(const CWinApp &) = delete;
   CWinApp &operator=(const CWinApp &) = delete;
@@ -29,7 +28,9 @@ public:
   virtual int ExitInstance();
 
   // Names the registry key the application's settings would live under. The
-  // program keeps no settings, so nothing is written anywhere.
+  // program keeps no settings, so nothing is written anywhere: the name is only
+  // recorded. It stays because start-up names its key by calling it, and the
+  // record shows that it did.
   void SetRegistryKey(LPCWSTR company);
 
   // Handlers.
@@ -37,16 +38,13 @@ public:
   // rather than reaching a window as an unknown command.
   void OnHelp();
 
-  HINSTANCE m_hInstance = nullptr;
   CWnd *m_pMainWnd = nullptr;
-  LPCWSTR m_pszAppName;
   LPCWSTR m_pszRegistryKey = nullptr;
 
 protected:
   DECLARE_MESSAGE_MAP()
 
 private:
-  std::wstring m_appName;
   std::wstring m_registryKey;
   int m_exitCode = 0;
 };
@@ -56,10 +54,10 @@ CWinApp *AfxGetApp();
 
 // The module whose resources the dialogs, strings and icons come from: the executable.
 HINSTANCE AfxGetResourceHandle();
-HINSTANCE AfxGetInstanceHandle();
 
 // Asks that dialogs may host ActiveX controls. The framework's dialogs create
 // the platform's own controls only, which need no container, so this only
-// records the request for AfxIsControlContainerEnabled.
+// records the request. It stays because start-up calls it by name, and the
+// record (AfxIsControlContainerEnabled) shows that it did.
 void AfxEnableControlContainer();
 bool AfxIsControlContainerEnabled();

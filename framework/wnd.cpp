@@ -1,6 +1,7 @@
 #include "framework/wnd.h"
 
 #include "framework/data_exchange.h"
+#include "framework/dlg_item_int.h"
 #include "framework/win_app.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -11,12 +12,12 @@ END_MESSAGE_MAP()
 namespace {
 
 // The window property that holds the attached object.
-constexpr wchar_t object_property[] = L"Veltrane.CWnd";
+constexpr wchar_t s_objectProperty[] = L"Veltrane.CWnd";
 
 // The creation that BeginHookCreation announced, for this thread only: a
 // window's creation runs on the thread that asked for it.
-thread_local CWnd *pending_window = nullptr;
-thread_local HHOOK creation_hook = nullptr;
+thread_local CWnd *s_pendingWindow = nullptr;
+thread_local HHOOK s_creationHook = nullptr;
 
 bool IsDialogWindow(HWND hWnd) {
   wchar_t name[16] = {};
@@ -31,7 +32,7 @@ CWnd::~CWnd() {
 }
 
 CWnd *CWnd::FromHandle(HWND hWnd) {
-  return hWnd != nullptr ? static_cast<CWnd *>(::GetPropW(hWnd, object_property)) : nullptr;
+  return hWnd != nullptr ? static_cast<CWnd *>(::GetPropW(hWnd, s_objectProperty)) : nullptr;
 }
 
 LRESULT CWnd::Default() { return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam); }
@@ -80,17 +81,20 @@ std::wstring CWnd::GetDlgItemText(int id) const {
   return text;
 }
 
-int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
+// Not the platform's own reading: under Wine it cuts a long text short and,
+// once a number beyond the range has been read, refuses the range's two ends
+// for the rest of the process. The text is read whole and translated here.
+int CWnd::GetDlgItemInt(int id, BOOL *translated) const {
+  const std::optional<int> value = ParseDlgItemInt(GetDlgItemText(id));
+  if (translated != nullptr) *translated = value.has_value();
+  return value.value_or(0);
+}
 
 void CWnd::OnPaint() { Default(); }
 
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
-
-void CWnd::PostNcDestroy() {}
-
 void CWnd::Attach(HWND hWnd) {
   m_hWnd = hWnd;
-  ::SetPropW(hWnd, object_property, this);
+  ::SetPropW(hWnd, s_objectProperty, this);
   m_previousProc = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::WindowProcThunk)));
 }
@@ -100,7 +104,7 @@ void CWnd::Detach() {
   // otherwise their procedure would lose its successor.
   if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC)) == &CWnd::WindowProcThunk)
     ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previousProc));
-  ::RemovePropW(m_hWnd, object_property);
+  ::RemovePropW(m_hWnd, s_objectProperty);
   m_hWnd = nullptr;
   m_previousProc = nullptr;
 }
@@ -114,32 +118,29 @@ LRESULT CALLBACK CWnd::WindowProcThunk(HWND hWnd, UINT message, WPARAM wParam, L
   wnd->m_current = {message, wParam, lParam};
   const LRESULT result = wnd->WindowProc(message, wParam, lParam);
   wnd->m_current = outer;
-  if (message == WM_NCDESTROY && wnd->m_hWnd == hWnd) {
-    wnd->Detach();
-    wnd->PostNcDestroy();
-  }
+  if (message == WM_NCDESTROY && wnd->m_hWnd == hWnd) wnd->Detach();
   return result;
 }
 
 void CWnd::BeginHookCreation() {
   EndHookCreation();
-  pending_window = this;
-  creation_hook = ::SetWindowsHookExW(WH_CBT, &CWnd::CreationHook, nullptr, ::GetCurrentThreadId());
+  s_pendingWindow = this;
+  s_creationHook = ::SetWindowsHookExW(WH_CBT, &CWnd::CreationHook, nullptr, ::GetCurrentThreadId());
 }
 
 void CWnd::EndHookCreation() {
-  if (creation_hook != nullptr) ::UnhookWindowsHookEx(creation_hook);
-  creation_hook = nullptr;
-  pending_window = nullptr;
+  if (s_creationHook != nullptr) ::UnhookWindowsHookEx(s_creationHook);
+  s_creationHook = nullptr;
+  s_pendingWindow = nullptr;
 }
 
 LRESULT CALLBACK CWnd::CreationHook(int code, WPARAM wParam, LPARAM lParam) {
   // Older hooks run first, so that a procedure they put on the window sits
   // beneath ours and Default() reaches it.
-  const LRESULT result = ::CallNextHookEx(creation_hook, code, wParam, lParam);
+  const LRESULT result = ::CallNextHookEx(s_creationHook, code, wParam, lParam);
   HWND hWnd = reinterpret_cast<HWND>(wParam);
-  if (code == HCBT_CREATEWND && result == 0 && pending_window != nullptr && IsDialogWindow(hWnd)) {
-    CWnd *wnd = pending_window;
+  if (code == HCBT_CREATEWND && result == 0 && s_pendingWindow != nullptr && IsDialogWindow(hWnd)) {
+    CWnd *wnd = s_pendingWindow;
     EndHookCreation();
     wnd->Attach(hWnd);
   }

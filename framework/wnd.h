@@ -10,9 +10,9 @@
 class CDataExchange;
 
 class CWnd : public CCmdTarget {
+public:
   DECLARE_DYNAMIC(CWnd)
 
-public:
   CWnd() = default;
   ~CWnd() override;
   CWnd(const CWnd &) = delete;
@@ -20,8 +20,6 @@ public:
 
   // The object attached to the window, or null for a window the program does not wrap.
   static CWnd *FromHandle(HWND hWnd);
-
-  HWND GetSafeHwnd() const { return m_hWnd; }
 
   // Passes the message now being handled to the window's previous procedure and
   // returns its result. Only valid inside a handler.
@@ -39,28 +37,13 @@ public:
 
   // One Win32 call each, on this window.
   HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
-  // With `isSigned`, a leading minus sign is accepted; a text that does not
-  // translate gives 0 and FALSE in *translated.
-  UINT GetDlgItemInt(int id, BOOL *translated = nullptr, BOOL isSigned = TRUE) const {
-    return ::GetDlgItemInt(m_hWnd, id, translated, isSigned);
-  }
-  void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE) {
-    ::SetDlgItemInt(m_hWnd, id, value, isSigned);
-  }
   void SetDlgItemText(int id, LPCWSTR text) { ::SetDlgItemTextW(m_hWnd, id, text); }
-  int GetDlgItemText(int id, LPWSTR buffer, int size) const {
-    return static_cast<int>(::GetDlgItemTextW(m_hWnd, id, buffer, size));
-  }
-  std::wstring GetDlgItemText(int id) const;
   // Modal, owned by this window.
   int MessageBox(LPCWSTR text, LPCWSTR caption = nullptr, UINT type = MB_OK) {
     return ::MessageBoxW(m_hWnd, text, caption, type);
   }
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return ::SendMessageW(m_hWnd, message, wParam, lParam);
-  }
-  BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return ::PostMessageW(m_hWnd, message, wParam, lParam);
   }
   HMENU GetSystemMenu(BOOL revert) const { return ::GetSystemMenu(m_hWnd, revert); }
   BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
@@ -71,30 +54,31 @@ public:
         SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
   }
 
-  // Handlers with a default of their own; each lets the previous procedure run.
-  // Called when the window is being created, before its children exist; -1 aborts the creation.
-  int OnCreate(LPCREATESTRUCT createStruct);
-  // Called when the window needs painting.
-  void OnPaint();
-  // Called for a system-menu command or a window-frame action.
-  void OnSysCommand(UINT id, LPARAM lParam);
+  // The whole text of a control, however long.
+  std::wstring GetDlgItemText(int id) const;
+  // The control's text read as a signed whole number by ParseDlgItemInt's rule;
+  // 0, and FALSE in *translated, when it does not translate.
+  int GetDlgItemInt(int id, BOOL *translated = nullptr) const;
 
   HWND m_hWnd = nullptr;
 
 protected:
+  DECLARE_MESSAGE_MAP()
+
+  // Overrides.
   // Called for WM_COMMAND: the map first, then a command (not a control
   // notification) that the window leaves alone goes to the application.
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
-  // Called once the window is gone and detached from the object.
-  virtual void PostNcDestroy();
+
+  // Handlers with a default of their own.
+  // Called when the window needs painting; lets the previous procedure paint.
+  void OnPaint();
 
   // Attaches this object to the next dialog window that the calling thread
   // creates, so that it sees WM_NCCREATE and WM_CREATE; ended by the attachment
   // itself or by EndHookCreation, whichever comes first.
   void BeginHookCreation();
   static void EndHookCreation();
-
-  DECLARE_MESSAGE_MAP()
 
 private:
   struct CurrentMessage {
@@ -116,57 +100,57 @@ namespace framework_detail {
 
 // ON_WM_CREATE: int OnCreate(LPCREATESTRUCT)
 template <class T, auto Handler> struct CreateBinding {
-  static_assert(wrong_signature<decltype(Handler)>, "OnCreate must be: int OnCreate(LPCREATESTRUCT)");
+  static_assert(WrongSignature<decltype(Handler)>, "OnCreate must be: int OnCreate(LPCREATESTRUCT)");
 };
 template <class T, class C, int (C::*Handler)(LPCREATESTRUCT)> struct CreateBinding<T, Handler> {
   static LRESULT Call(CCmdTarget &target, WPARAM, LPARAM lParam) {
-    return (target_as<T, C>(target).*Handler)(reinterpret_cast<LPCREATESTRUCT>(lParam));
+    return (TargetAs<T, C>(target).*Handler)(reinterpret_cast<LPCREATESTRUCT>(lParam));
   }
 };
 
 // ON_WM_ACTIVATE: void OnActivate(UINT state, CWnd* other, BOOL minimized)
 template <class T, auto Handler> struct ActivateBinding {
-  static_assert(wrong_signature<decltype(Handler)>,
+  static_assert(WrongSignature<decltype(Handler)>,
                 "OnActivate must be: void OnActivate(UINT state, CWnd* other, BOOL minimized)");
 };
 template <class T, class C, void (C::*Handler)(UINT, CWnd *, BOOL)> struct ActivateBinding<T, Handler> {
   static LRESULT Call(CCmdTarget &target, WPARAM wParam, LPARAM lParam) {
-    (target_as<T, C>(target).*Handler)(LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)),
-                                       HIWORD(wParam) != 0);
+    (TargetAs<T, C>(target).*Handler)(LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)),
+                                      HIWORD(wParam) != 0);
     return 0;
   }
 };
 
 // ON_WM_SYSCOMMAND: void OnSysCommand(UINT id, LPARAM lParam)
 template <class T, auto Handler> struct SysCommandBinding {
-  static_assert(wrong_signature<decltype(Handler)>,
+  static_assert(WrongSignature<decltype(Handler)>,
                 "OnSysCommand must be: void OnSysCommand(UINT id, LPARAM lParam)");
 };
 template <class T, class C, void (C::*Handler)(UINT, LPARAM)> struct SysCommandBinding<T, Handler> {
   static LRESULT Call(CCmdTarget &target, WPARAM wParam, LPARAM lParam) {
-    (target_as<T, C>(target).*Handler)(static_cast<UINT>(wParam), lParam);
+    (TargetAs<T, C>(target).*Handler)(static_cast<UINT>(wParam), lParam);
     return 0;
   }
 };
 
 // ON_WM_PAINT: void OnPaint()
 template <class T, auto Handler> struct PaintBinding {
-  static_assert(wrong_signature<decltype(Handler)>, "OnPaint must be: void OnPaint()");
+  static_assert(WrongSignature<decltype(Handler)>, "OnPaint must be: void OnPaint()");
 };
 template <class T, class C, void (C::*Handler)()> struct PaintBinding<T, Handler> {
   static LRESULT Call(CCmdTarget &target, WPARAM, LPARAM) {
-    (target_as<T, C>(target).*Handler)();
+    (TargetAs<T, C>(target).*Handler)();
     return 0;
   }
 };
 
 // ON_WM_QUERYDRAGICON: HCURSOR OnQueryDragIcon()
 template <class T, auto Handler> struct QueryDragIconBinding {
-  static_assert(wrong_signature<decltype(Handler)>, "OnQueryDragIcon must be: HCURSOR OnQueryDragIcon()");
+  static_assert(WrongSignature<decltype(Handler)>, "OnQueryDragIcon must be: HCURSOR OnQueryDragIcon()");
 };
 template <class T, class C, HCURSOR (C::*Handler)()> struct QueryDragIconBinding<T, Handler> {
   static LRESULT Call(CCmdTarget &target, WPARAM, LPARAM) {
-    return reinterpret_cast<LRESULT>((target_as<T, C>(target).*Handler)());
+    return reinterpret_cast<LRESULT>((TargetAs<T, C>(target).*Handler)());
   }
 };
 

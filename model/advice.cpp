@@ -10,6 +10,9 @@ namespace {
 constexpr auto statistic_names =
     std::to_array<std::string_view>({"attack", "balance", "will", "agility", "extra"});
 static_assert(statistic_names.size() == statistics.size());
+constexpr auto statistic_labels =
+    std::to_array<std::string_view>({"공격력", "밸런스", "의 지", "민 첩", "추가 피해"});
+static_assert(statistic_labels.size() == statistics.size());
 
 // ((b - a) / |a|) x 100, one rounded step at a time; nothing for a = 0.
 std::optional<double> percent_change(double a, double b) {
@@ -64,6 +67,10 @@ void fill_step(Advice_Step &step, const Evaluation &before, const Setup &after_s
 
 std::string_view statistic_name(Statistic statistic) {
   return statistic_names[static_cast<std::size_t>(statistic)];
+}
+
+std::string_view statistic_label(Statistic statistic) {
+  return statistic_labels[static_cast<std::size_t>(statistic)];
 }
 
 std::optional<Statistic> statistic_named(std::string_view name) {

@@ -22,6 +22,9 @@ inline constexpr std::array<Statistic, 5> statistics{Statistic::Attack, Statisti
 std::string_view statistic_name(Statistic statistic);
 std::optional<Statistic> statistic_named(std::string_view name);
 
+// The statistic's label in the input window, without the " :": "공격력", ...
+std::string_view statistic_label(Statistic statistic);
+
 std::int32_t &statistic_of(Damage_Input &input, Statistic statistic);
 std::int32_t statistic_of(const Damage_Input &input, Statistic statistic);
 

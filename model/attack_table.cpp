@@ -144,9 +144,7 @@ void evaluate_table(std::span<const Attack_Row> table, const Damage_Input &input
 
 Evaluation evaluate(const Setup &setup) {
   Evaluation evaluation;
-  // Only the Dual Spear has Liberate; the Dual Sword always adds the normal offset.
-  const bool liberate = setup.liberate && setup.input.weapon == Weapon::DualSpear;
-  evaluation.base = compute_base_damage(setup.input, base_offset(liberate));
+  evaluation.base = compute_base_damage(setup.input, base_offset(setup));
   evaluation.table = attack_table(setup.input.weapon);
   evaluate_table(evaluation.table, setup.input, evaluation.base, evaluation.values);
   return evaluation;

@@ -7,6 +7,7 @@
 #include "setup.h"
 
 #include <array>
+#include <cstdint>
 #include <span>
 
 namespace veltrane {
@@ -18,6 +19,11 @@ struct Evaluation {
 
   std::span<const Row_Values> rows() const { return std::span(values).first(table.size()); }
 };
+
+// The base offset of a setup: Liberate's only for the Dual Spear, which alone has it.
+constexpr std::int32_t base_offset(const Setup &setup) {
+  return base_offset(setup.liberate && setup.input.weapon == Weapon::DualSpear);
+}
 
 // The bases (with the Liberate state's offset) and every row of the weapon's
 // table. The input must be accepted (check_input).

@@ -3,8 +3,10 @@
 #include "rank_scale.h"
 #include "target_table.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <numeric>
 
 namespace veltrane {
 namespace {
@@ -27,6 +29,31 @@ constexpr auto skill_names = std::to_array<std::string_view>({
 static_assert(skill_names.size() == skill_count);
 
 constexpr std::string_view rank_suffix = "랭크";
+
+// A text's code points, a malformed byte counting as one replacement character;
+// at most limit of them.
+std::vector<char32_t> code_points(std::string_view text, std::size_t limit) {
+  std::vector<char32_t> points;
+  for (std::size_t pos = 0; pos < text.size() && points.size() < limit;)
+    points.push_back(decode_utf8(text, pos).value_or(U'\uFFFD'));
+  return points;
+}
+
+// Levenshtein distance: insertions, deletions and substitutions of one code point.
+std::size_t edit_distance(const std::vector<char32_t> &a, const std::vector<char32_t> &b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  std::iota(row.begin(), row.end(), std::size_t{0});
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
 
 } // namespace
 
@@ -86,6 +113,60 @@ std::optional<std::int32_t> parse_int32(std::string_view text) {
   const auto [ptr, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || error != std::errc{} || ptr != end) return std::nullopt;
   return value;
+}
+
+std::vector<std::string_view> nearest_target_labels(std::string_view text, std::size_t count) {
+  // No label is half this long, so a longer text is as far from each as its
+  // first characters are; the cap keeps a huge text from costing time.
+  constexpr std::size_t compared = 64;
+  const std::vector<char32_t> wanted = code_points(text, compared);
+  std::array<std::pair<std::size_t, std::size_t>, Target_Table.size()> by_distance; // distance, position
+  for (std::size_t i = 0; i < Target_Table.size(); ++i)
+    by_distance[i] = {edit_distance(wanted, code_points(Target_Table[i].label, compared)), i};
+  std::stable_sort(by_distance.begin(), by_distance.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::vector<std::string_view> labels;
+  for (std::size_t i = 0; i < std::min(count, by_distance.size()); ++i)
+    labels.push_back(Target_Table[by_distance[i].second].label);
+  return labels;
+}
+
+std::optional<char32_t> decode_utf8(std::string_view text, std::size_t &pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos);
+  if (lead < 0x80) return static_cast<char32_t>(text[pos++]);
+  // The well-formed sequences: the range of the second byte rules out overlong
+  // forms, surrogates and code points beyond U+10FFFF; later bytes are 80..BF.
+  struct Form {
+    unsigned char first_lead, last_lead;
+    std::size_t length;
+    unsigned char low, high;
+  };
+  static constexpr Form forms[] = {
+      {0xC2, 0xDF, 2, 0x80, 0xBF}, //
+      {0xE0, 0xE0, 3, 0xA0, 0xBF}, // not overlong
+      {0xE1, 0xEC, 3, 0x80, 0xBF}, //
+      {0xED, 0xED, 3, 0x80, 0x9F}, // not a surrogate
+      {0xEE, 0xEF, 3, 0x80, 0xBF}, //
+      {0xF0, 0xF0, 4, 0x90, 0xBF}, // not overlong
+      {0xF1, 0xF3, 4, 0x80, 0xBF}, //
+      {0xF4, 0xF4, 4, 0x80, 0x8F}, // not beyond U+10FFFF
+  };
+  const Form *form = std::find_if(std::begin(forms), std::end(forms),
+                                  [&](const Form &f) { return lead >= f.first_lead && lead <= f.last_lead; });
+  bool well_formed = form != std::end(forms) && text.size() - pos >= form->length;
+  for (std::size_t i = 1; well_formed && i < form->length; ++i)
+    well_formed =
+        byte(pos + i) >= (i == 1 ? form->low : 0x80) && byte(pos + i) <= (i == 1 ? form->high : 0xBF);
+  if (!well_formed) {
+    ++pos;
+    return std::nullopt;
+  }
+  char32_t point = lead & (0xFF >> (form->length + 1));
+  for (std::size_t i = 1; i < form->length; ++i)
+    point = (point << 6) | (byte(pos + i) & 0x3F);
+  pos += form->length;
+  return point;
 }
 
 } // namespace veltrane

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace veltrane {
 
@@ -38,5 +39,16 @@ std::optional<std::int32_t> target_named(std::string_view text);
 // A whole number in the signed 32-bit range: an optional minus sign and decimal
 // digits, nothing else (no blanks, no plus sign, no other base).
 std::optional<std::int32_t> parse_int32(std::string_view text);
+
+// The target labels nearest to a text that names no target, nearest first (edit
+// distance over code points; ties in table order), at most count of them: the
+// suggestion for a mistyped label.
+std::vector<std::string_view> nearest_target_labels(std::string_view text, std::size_t count);
+
+// The code point that starts at pos, which must be inside the text, moving pos
+// past it. A malformed sequence (a stray or missing continuation byte, an
+// overlong form, a surrogate, anything beyond U+10FFFF) gives nullopt and moves
+// pos one byte on.
+std::optional<char32_t> decode_utf8(std::string_view text, std::size_t &pos);
 
 } // namespace veltrane

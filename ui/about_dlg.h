@@ -8,5 +8,6 @@ public:
   CAboutDlg();
   ~CAboutDlg() override;
 
+protected:
   DECLARE_MESSAGE_MAP()
 };

@@ -5,11 +5,11 @@
 
 #include <windows.h>
 
-constexpr int centred_icon_offset(int client_extent, int icon_extent) {
-  return (client_extent - icon_extent + 1) / 2;
+constexpr int CentredIconOffset(int clientExtent, int iconExtent) {
+  return (clientExtent - iconExtent + 1) / 2;
 }
 
-constexpr POINT minimised_icon_origin(const RECT &client, int icon_width, int icon_height) {
-  return {centred_icon_offset(client.right - client.left, icon_width),
-          centred_icon_offset(client.bottom - client.top, icon_height)};
+constexpr POINT MinimisedIconOrigin(const RECT &client, int iconWidth, int iconHeight) {
+  return {CentredIconOffset(client.right - client.left, iconWidth),
+          CentredIconOffset(client.bottom - client.top, iconHeight)};
 }

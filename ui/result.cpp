@@ -1,18 +1,12 @@
 #include "ui/result.h"
 
-#include <algorithm>
-#include <array>
+#include "ui/resource.h"
 
 using namespace veltrane;
 
 IMPLEMENT_DYNAMIC(Result, CDialog)
 
-BEGIN_MESSAGE_MAP(Result, CDialog)
-ON_WM_CREATE()
-ON_WM_ACTIVATE()
-END_MESSAGE_MAP()
-
-Result::Result() : CDialog(IDD_RESULT) { m_input.weapon = Weapon::DualSword; }
+Result::Result() : CResultDlg(IDD_RESULT, Weapon::DualSword) {}
 
 Result::~Result() = default;
 
@@ -22,60 +16,12 @@ void Result::SetInputs(std::int32_t attack, std::int32_t balance, std::int32_t w
                        std::int32_t smashMastery, std::int32_t criticalHit, std::int32_t windmill,
                        std::int32_t glidingFury, std::int32_t lightningFury, std::int32_t spFuryNo7,
                        std::int32_t target, std::int32_t doubleCrescent) {
-  m_input.attack = attack;
-  m_input.balance = balance;
-  m_input.will = will;
-  m_input.agility = agility;
-  m_input.extra_damage = extraDamage;
+  StoreSharedInputs(attack, balance, will, agility, extraDamage, moonSplitter, combatMastery, smashMastery,
+                    criticalHit, windmill, glidingFury, lightningFury, spFuryNo7, target);
   m_input.rank(Skill::GutStinger) = gutStinger;
   m_input.rank(Skill::BearBlower) = bearBlower;
   m_input.rank(Skill::ThousandNeedle) = thousandNeedle;
-  // Stored as handed over; no Dual Sword row reads it, so -1 is harmless.
-  m_input.rank(Skill::MoonSplitter) = moonSplitter;
-  m_input.rank(Skill::CombatMastery) = combatMastery;
-  m_input.rank(Skill::SmashMastery) = smashMastery;
-  m_input.rank(Skill::CriticalHit) = criticalHit;
-  m_input.rank(Skill::Windmill) = windmill;
-  m_input.rank(Skill::GlidingFury) = glidingFury;
-  m_input.rank(Skill::LightningFury) = lightningFury;
-  m_input.rank(Skill::SpFuryNo7) = spFuryNo7;
-  m_input.target_position = target;
   m_input.rank(Skill::DoubleCrescent) = doubleCrescent;
 }
 
-int Result::OnCreate(LPCREATESTRUCT) {
-  if (Default() == -1) return -1;
-  m_base = compute_base_damage(m_input, normal_base_offset);
-  return 0;
-}
-
-void Result::OnActivate(UINT, CWnd *, BOOL) {
-  // The default lets the dialog put the focus back on its last focused field.
-  Default();
-  ShowRowValues(*this, evaluate_table(m_table, m_input, m_base), Sword_Fields);
-}
-
-namespace {
-
-// SetDlgItemInt would wrap a number past 32 bits, so the text is written as it
-// stands; its characters are ASCII digits and a sign, which widen unchanged.
-void ShowValue(CWnd &window, int id, double value) {
-  const Display_Int::Text text = to_display_int(value).text();
-  std::array<wchar_t, Display_Int::max_text_length + 1> wide{};
-  std::copy(text.view().begin(), text.view().end(), wide.begin());
-  window.SetDlgItemText(id, wide.data());
-}
-
-} // namespace
-
-void ShowRowValues(CWnd &window, std::span<const Row_Values> values, std::span<const Row_Fields> fields) {
-  const std::size_t rows = std::min(values.size(), fields.size());
-  for (std::size_t i = 0; i < rows; ++i)
-    ShowValue(window, fields[i].normal_min, values[i].normal_min);
-  for (std::size_t i = 0; i < rows; ++i)
-    if (fields[i].critical_min != no_field) ShowValue(window, fields[i].critical_min, values[i].critical_min);
-  for (std::size_t i = 0; i < rows; ++i)
-    ShowValue(window, fields[i].normal_max, values[i].normal_max);
-  for (std::size_t i = 0; i < rows; ++i)
-    if (fields[i].critical_max != no_field) ShowValue(window, fields[i].critical_max, values[i].critical_max);
-}
+void Result::ShowValues() { ShowTable(Sword_Table, Sword_Fields); }

@@ -2,17 +2,14 @@
 // from the model every time the window is activated or deactivated.
 #pragma once
 
-#include "framework/dialog.h"
-#include "model/model.h"
-#include "ui/result_fields.h"
+#include "ui/result_dlg.h"
 
 #include <cstdint>
-#include <span>
 
-class Result : public CDialog {
+class Result : public CResultDlg {
+public:
   DECLARE_DYNAMIC(Result)
 
-public:
   Result();
   ~Result() override;
 
@@ -25,23 +22,7 @@ public:
                  std::int32_t target, std::int32_t doubleCrescent);
 
 protected:
-  // Handlers.
-  // Called while the window is being created, before its controls exist: the base damage.
-  int OnCreate(LPCREATESTRUCT createStruct);
-  // Called on every activation and deactivation: evaluates the table and rewrites every field.
-  void OnActivate(UINT state, CWnd *other, BOOL minimized);
-
-  DECLARE_MESSAGE_MAP()
-
-private:
-  veltrane::Damage_Input m_input;
-  std::array<veltrane::Attack_Row, veltrane::Sword_Table.size()> m_table = veltrane::Sword_Table;
-  veltrane::Base_Damage m_base;
+  // Overrides.
+  // Writes the Dual Sword table's 84 values.
+  void ShowValues() override;
 };
-
-// Writes a table's values into a result window's fields in four passes: every
-// normal minimum in row order, then the critical minimums, then the normal
-// maximums, then the critical maximums. Each shows the model's whole number in
-// full, with a minus sign when negative.
-void ShowRowValues(CWnd &window, std::span<const veltrane::Row_Values> values,
-                   std::span<const veltrane::Row_Fields> fields);

@@ -4,15 +4,14 @@
 #pragma once
 
 #include "framework/button.h"
-#include "framework/dialog.h"
-#include "model/model.h"
+#include "ui/result_dlg.h"
 
 #include <cstdint>
 
-class Spear_Result : public CDialog {
+class Spear_Result : public CResultDlg {
+public:
   DECLARE_DYNAMIC(Spear_Result)
 
-public:
   Spear_Result();
   ~Spear_Result() override;
 
@@ -24,24 +23,19 @@ public:
                  std::int32_t target);
 
 protected:
+  DECLARE_MESSAGE_MAP()
+
   // Overrides.
   // Binds the Liberate button.
   void DoDataExchange(CDataExchange *pDX) override;
+  // Writes the Dual Spear table's 54 values.
+  void ShowValues() override;
 
   // Handlers.
-  // Called while the window is being created, before its controls exist: the base damage.
-  int OnCreate(LPCREATESTRUCT createStruct);
-  // Called on every activation and deactivation: evaluates the table and rewrites every field.
-  void OnActivate(UINT state, CWnd *other, BOOL minimized);
   // Called for a click on the Liberate button: switches the state and refreshes every field.
   void OnLiberate();
 
-  DECLARE_MESSAGE_MAP()
-
 private:
-  veltrane::Damage_Input m_input;
-  std::array<veltrane::Attack_Row, veltrane::Spear_Table.size()> m_table = veltrane::Spear_Table;
-  veltrane::Base_Damage m_base;
   bool m_liberate = false;
   CButton m_liberateButton;
 };

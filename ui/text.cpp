@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-std::wstring to_wide(std::string_view utf8) {
+std::wstring ToWide(std::string_view utf8) {
   if (utf8.empty()) return {};
   const int size = static_cast<int>(utf8.size());
   const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);

@@ -5,4 +5,4 @@
 #include <string_view>
 
 // Converts UTF-8 to UTF-16; an invalid sequence becomes U+FFFD.
-std::wstring to_wide(std::string_view utf8);
+std::wstring ToWide(std::string_view utf8);

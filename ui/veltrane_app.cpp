@@ -6,11 +6,9 @@
 
 CVeltraneApp theApp;
 
-// clang-format off
 BEGIN_MESSAGE_MAP(CVeltraneApp, CWinApp)
   ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
-// clang-format on
 
 CVeltraneApp::CVeltraneApp() = default;
 

@@ -13,6 +13,7 @@ public:
   // ends when that window closes.
   BOOL InitInstance() override;
 
+protected:
   DECLARE_MESSAGE_MAP()
 };
 

@@ -11,7 +11,7 @@ using veltrane::Skill;
 using veltrane::Weapon;
 
 // clang-format off
-const CVeltraneDlg::Rank_List CVeltraneDlg::rank_lists[veltrane::skill_count] = {
+const CVeltraneDlg::RankList CVeltraneDlg::s_rankLists[veltrane::skill_count] = {
     {Skill::GutStinger,     &CVeltraneDlg::m_gutStinger},
     {Skill::BearBlower,     &CVeltraneDlg::m_bearBlower},
     {Skill::ThousandNeedle, &CVeltraneDlg::m_thousandNeedle},
@@ -25,6 +25,7 @@ const CVeltraneDlg::Rank_List CVeltraneDlg::rank_lists[veltrane::skill_count] = 
     {Skill::SpFuryNo7,      &CVeltraneDlg::m_spFuryNo7},
     {Skill::DoubleCrescent, &CVeltraneDlg::m_doubleCrescent},
 };
+// clang-format on
 
 BEGIN_MESSAGE_MAP(CVeltraneDlg, CDialog)
   ON_WM_SYSCOMMAND()
@@ -35,7 +36,6 @@ BEGIN_MESSAGE_MAP(CVeltraneDlg, CDialog)
   ON_BN_CLICKED(IDC_DUAL_SPEAR, &CVeltraneDlg::OnDualSpear)
   ON_BN_CLICKED(IDC_RANK_MAX, &CVeltraneDlg::OnRankMax)
 END_MESSAGE_MAP()
-// clang-format on
 
 // The weapon is set by OnInitDialog, before any handler can run.
 CVeltraneDlg::CVeltraneDlg()
@@ -76,21 +76,26 @@ BOOL CVeltraneDlg::OnInitDialog() {
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
 
-  m_weapon = static_cast<std::int32_t>(Weapon::NoWeapon);
+  m_weapon = Weapon::NoWeapon;
   FillLists();
+
+  // Enter calculates: without a default push button it would be the OK command,
+  // which ends the program and loses every typed value. The template keeps a
+  // plain push button; the dialog makes it the default one from here on.
+  SetDefID(IDC_CALCULATE);
 
   // The platform focuses the first control with a tab stop: the attack field.
   return TRUE;
 }
 
 void CVeltraneDlg::FillLists() {
-  for (const Rank_List &row : rank_lists)
+  for (const RankList &row : s_rankLists)
     for (std::string_view label : veltrane::rank_scale(row.skill).labels)
-      (this->*row.list).AddString(to_wide(label).c_str());
+      (this->*row.list).AddString(ToWide(label).c_str());
   // The list sorts what it is given; added in this order, the labels end up in
   // table order, so a list position is a table index.
   for (std::int32_t index : veltrane::target_adding_order())
-    m_target.AddString(to_wide(veltrane::Target_Table[static_cast<std::size_t>(index)].label).c_str());
+    m_target.AddString(ToWide(veltrane::Target_Table[static_cast<std::size_t>(index)].label).c_str());
 }
 
 void CVeltraneDlg::OnSysCommand(UINT id, LPARAM) {
@@ -113,7 +118,7 @@ void CVeltraneDlg::OnPaint() {
   RECT client;
   GetClientRect(&client);
   const POINT origin =
-      minimised_icon_origin(client, ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON));
+      MinimisedIconOrigin(client, ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON));
   dc.DrawIcon(origin.x, origin.y, m_hIcon);
 }
 
@@ -122,15 +127,15 @@ HCURSOR CVeltraneDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); 
 veltrane::Damage_Input CVeltraneDlg::ReadInput() const {
   veltrane::Damage_Input input;
   // A text that does not translate reads as 0, like a typed 0.
-  input.attack = static_cast<std::int32_t>(GetDlgItemInt(IDC_ATTACK, nullptr, TRUE));
-  input.balance = static_cast<std::int32_t>(GetDlgItemInt(IDC_BALANCE, nullptr, TRUE));
-  input.will = static_cast<std::int32_t>(GetDlgItemInt(IDC_WILL, nullptr, TRUE));
-  input.agility = static_cast<std::int32_t>(GetDlgItemInt(IDC_AGILITY, nullptr, TRUE));
-  input.extra_damage = static_cast<std::int32_t>(GetDlgItemInt(IDC_EXTRA_DAMAGE, nullptr, TRUE));
-  for (const Rank_List &row : rank_lists)
+  input.attack = GetDlgItemInt(IDC_ATTACK);
+  input.balance = GetDlgItemInt(IDC_BALANCE);
+  input.will = GetDlgItemInt(IDC_WILL);
+  input.agility = GetDlgItemInt(IDC_AGILITY);
+  input.extra_damage = GetDlgItemInt(IDC_EXTRA_DAMAGE);
+  for (const RankList &row : s_rankLists)
     input.rank(row.skill) = (this->*row.list).GetCurSel();
   input.target_position = m_target.GetCurSel();
-  input.weapon = static_cast<Weapon>(m_weapon);
+  input.weapon = m_weapon;
   return input;
 }
 
@@ -138,7 +143,7 @@ void CVeltraneDlg::OnCalculate() {
   const veltrane::Damage_Input input = ReadInput();
   const veltrane::Input_Check check = veltrane::check_input(input);
   if (check != veltrane::Input_Check::Accepted) {
-    MessageBox(to_wide(veltrane::refusal_message(check)).c_str(), L"오류", MB_OK);
+    MessageBox(ToWide(veltrane::refusal_message(check)).c_str(), L"오류", MB_OK);
     return;
   }
 
@@ -170,11 +175,11 @@ void CVeltraneDlg::OnCalculate() {
   }
 }
 
-void CVeltraneDlg::OnDualSword() { m_weapon = static_cast<std::int32_t>(Weapon::DualSword); }
+void CVeltraneDlg::OnDualSword() { m_weapon = Weapon::DualSword; }
 
-void CVeltraneDlg::OnDualSpear() { m_weapon = static_cast<std::int32_t>(Weapon::DualSpear); }
+void CVeltraneDlg::OnDualSpear() { m_weapon = Weapon::DualSpear; }
 
 void CVeltraneDlg::OnRankMax() {
-  for (const Rank_List &row : rank_lists)
+  for (const RankList &row : s_rankLists)
     (this->*row.list).SetCurSel(0);
 }

@@ -5,25 +5,25 @@
 #include "framework/framework.h"
 #include "model/model.h"
 
-#include <cstdint>
-
 class CVeltraneDlg : public CDialog {
 public:
   CVeltraneDlg();
   ~CVeltraneDlg() override;
-
-  // Overrides.
-  // Called by the base initialisation: binds the thirteen lists.
-  void DoDataExchange(CDataExchange *pDX) override;
-  // Called before the window shows: About item, icons, no weapon, filled lists.
-  BOOL OnInitDialog() override;
 
   // The controls as they are now, as one calculation's input: the number fields
   // read as signed integers (0 when the text does not translate), the list
   // positions (-1 for no selection) and the chosen weapon.
   veltrane::Damage_Input ReadInput() const;
 
+protected:
   DECLARE_MESSAGE_MAP()
+
+  // Overrides.
+  // Called by the base initialisation: binds the thirteen lists.
+  void DoDataExchange(CDataExchange *pDX) override;
+  // Called before the window shows: About item, icons, no weapon, filled lists,
+  // and the calculate button as the default one.
+  BOOL OnInitDialog() override;
 
   // Handlers.
   // Called for a system-menu command: the About item opens the About box.
@@ -41,21 +41,21 @@ public:
   // Called for "랭크 최대 설정": every rank list on its highest rank.
   void OnRankMax();
 
+private:
   // Fills the rank lists and the target list; called once, by OnInitDialog.
   void FillLists();
 
-private:
   // The list of each skill, in the order the lists are filled and set to their
   // highest rank.
-  struct Rank_List {
+  struct RankList {
     veltrane::Skill skill;
     CComboBox CVeltraneDlg::*list;
   };
-  static const Rank_List rank_lists[veltrane::skill_count];
+  static const RankList s_rankLists[veltrane::skill_count];
 
   // Members.
-  HICON m_hIcon;         // shared resource icon, never destroyed
-  std::int32_t m_weapon; // a veltrane::Weapon
+  HICON m_hIcon; // shared resource icon, never destroyed
+  veltrane::Weapon m_weapon;
   CComboBox m_gutStinger;
   CComboBox m_bearBlower;
   CComboBox m_thousandNeedle;

@@ -380,10 +380,31 @@ TEST(CalcErrors, EachKindIsOneLineWithStatusAndNothingComputed) {
       {{"--weapon", "sword", "--attack", "0", "--balance", "80", "--will", "300", "--agility", "200",
         "--target", "4", "--ranks", "max"},
        2,
-       "입력값이 정확치 않습니다",
-       "a zero statistic is the desktop program's refusal"},
+       "입력값이 정확치 않습니다\nmissing or zero: attack\n",
+       "a zero statistic is the desktop program's refusal, and the second line says which"},
       {with({"--weapon", "sword"}, {"--target", "4", "--rank", "smash-mastery=6"}), 2,
-       "입력값이 정확치 않습니다", "a skill the weapon reads has no rank"},
+       "입력값이 정확치 않습니다\nmissing or zero: rank of gut-stinger, rank of bear-blower,",
+       "a skill the weapon reads has no rank"},
+      {with({"--weapon", "sword"},
+            {"--target", "4", "--ranks", "max", "--rank", "smash-mastery=F", "--rank", "smash-mastery=6"}),
+       64, "--rank: smash-mastery given twice", "one --rank per skill, even after --ranks max"},
+      {{"--weapon", "sword", "--attack", "--balance", "80", "--will", "300", "--agility", "200", "--target",
+        "4", "--ranks", "max"},
+       64,
+       "--attack: value missing",
+       "an option without its value is named, not the next one"},
+      {with({"--weapon", "sword"}, {"--target", "4", "--ranks", "max", "one", "two", "three"}), 64,
+       "unexpected arguments: \"one\" \"two\" \"three\"", "extra arguments in the order given"},
+      {with({"--weapon", "sword"}, {"--target", "에피소드1 보스 최데", "--ranks", "max"}), 64,
+       "(nearest: \"에피소드1 보스 최대\", \"에피소드1 보스 최소\"", "the nearest labels of a mistyped one"},
+      {with({"--weapon", "sword"}, {"--target", "4", "--ranks", "max", "--step", "attack=5"}), 64,
+       "--step: only with --advise", "a step with nothing to advise"},
+      {with({"--weapon", "sword"}, {"--target", "4", "--ranks", "max", "--advise", "--step", "speed=5"}), 64,
+       "--step: \"speed=5\" is not STAT=N", "an unknown statistic"},
+      {with({"--weapon", "sword"}, {"--target", "4", "--ranks", "max", "--advise", "25"}), 64,
+       "--advise: \"25\" is not a row of the sword table (1 to 24)", "a row past the table"},
+      {with({"--weapon", "sword"}, {"--target", "4", "--ranks", "max", "--advise", "--compare", "b.json"}),
+       64, "--compare excludes --advise", "one thing at a time"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.why);
@@ -391,7 +412,7 @@ TEST(CalcErrors, EachKindIsOneLineWithStatusAndNothingComputed) {
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(result.out, "") << "nothing is computed";
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-    EXPECT_EQ(lines_of(result.err).size(), 1u) << result.err;
+    EXPECT_EQ(lines_of(result.err).size(), c.status == 2 ? 2u : 1u) << result.err;
   }
 }
 
@@ -411,10 +432,10 @@ TEST(CalcRanks, RankTextsAndOverrides) {
        true,
        "every skill named, with and without 랭크, in either case"},
       {{"--ranks", "max", "--rank", "moon-splitter=F"}, true, "the sword does not read moon-splitter"},
-      {{"--ranks", "max", "--rank", "smash-mastery=F"}, false, "a later --rank overrides --ranks max"},
-      {{"--ranks", "max", "--rank", "smash-mastery=F", "--rank", "smash-mastery=6"},
-       true,
-       "the last --rank wins"},
+      {{"--ranks", "max", "--rank", "smash-mastery=F"}, false, "a --rank overrides --ranks max"},
+      {{"--rank", "smash-mastery=6", "--ranks", "max", "--rank", "windmill=F"},
+       false,
+       "--ranks max sets every skill; each --rank changes its own, whatever the order"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.why);

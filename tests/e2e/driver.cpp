@@ -1,7 +1,8 @@
 // End-to-end test: starts the real Veltrane.exe and uses it as a player would,
 // from another process and with nothing but window messages: the two refusals,
-// the worked example in both result windows, Liberate on and off, closing every
-// window and ending the program.
+// Enter in a number field calculating as the button does, the worked example in
+// both result windows, Liberate on and off, closing every window and ending the
+// program.
 //
 //   veltrane_e2e <path of Veltrane.exe>
 //   veltrane_e2e --show sword|spear|spear-liberate <path of Veltrane.exe>
@@ -203,6 +204,26 @@ void press_escape(HWND dialog) {
 
 void press_close_box(HWND window) { post(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
+// Enter typed in a control of the input window: the dialog moves the focus there
+// itself (the focus belongs to the program's thread), then the key goes to it.
+void press_enter_in(HWND main, int id) {
+  HWND control = item(main, id);
+  send(main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+  wait_for(L"the focus on control " + std::to_wstring(id), [&] { return focus_of(main) == control; });
+  post(control, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  post(control, WM_KEYUP, VK_RETURN, 0xC01C0001);
+}
+
+// What starts a calculation: the button, or Enter in the attack field.
+enum class Calculate { Button, Enter };
+
+void calculate(HWND main, Calculate how) {
+  if (how == Calculate::Enter)
+    press_enter_in(main, IDC_ATTACK);
+  else
+    click(main, IDC_CALCULATE);
+}
+
 // Everything a player can see in the input window's controls.
 struct Input_State {
   std::vector<std::wstring> numbers;
@@ -226,11 +247,12 @@ Input_State input_state(HWND main) {
   return state;
 }
 
-// Presses the calculate button, reads the refusal and dismisses it with its OK button.
-void expect_refusal(HWND main, std::wstring_view text) {
+// Calculates, reads the refusal and dismisses it with its OK button.
+void expect_refusal(HWND main, std::wstring_view text, Calculate how) {
   const Input_State before = input_state(main);
-  click(main, IDC_CALCULATE);
-  const std::wstring what = L"the message box \"" + std::wstring(text) + L"\"";
+  calculate(main, how);
+  const std::wstring what =
+      L"the message box \"" + std::wstring(text) + L"\"" + (how == Calculate::Enter ? L" after Enter" : L"");
   HWND box = wait_for(what, [&] { return find_dialog(error_caption, main); });
 
   std::vector<std::wstring> texts;
@@ -285,8 +307,9 @@ void fill_worked_example(HWND main) {
 
 // Opens the chosen weapon's result window and waits until every field is written.
 template <std::size_t N>
-HWND open_result(HWND main, const std::array<Row_Fields, N> &fields, const std::wstring &name) {
-  click(main, IDC_CALCULATE);
+HWND open_result(HWND main, const std::array<Row_Fields, N> &fields, const std::wstring &name,
+                 Calculate how = Calculate::Button) {
+  calculate(main, how);
   HWND window = wait_for(name, [&] { return find_dialog(L"Dialog", main); });
   wait_for(name + L" to fill its fields", [&] {
     for (const Row_Fields &row : fields)
@@ -366,6 +389,17 @@ void dual_sword(HWND main) {
   HWND window = open_result(main, veltrane::Sword_Fields, name);
   expect_focus(window, IDC_SWORD_NORMAL2_MIN, name);
   expect_field_set(window, veltrane::Sword_Fields, name);
+  expect_values(window, veltrane::Sword_Fields, veltrane::shown::Sword, name);
+  close_and_check_input(main, window, before, true, name);
+}
+
+// Enter in the attack field opens the result window as the button does, with
+// the same numbers, and the input window keeps every control.
+void enter_calculates(HWND main) {
+  const std::wstring name = L"Dual Sword window opened with Enter";
+  click_radio(main, IDC_DUAL_SWORD);
+  const Input_State before = input_state(main);
+  HWND window = open_result(main, veltrane::Sword_Fields, name, Calculate::Enter);
   expect_values(window, veltrane::Sword_Fields, veltrane::shown::Sword, name);
   close_and_check_input(main, window, before, true, name);
 }
@@ -555,14 +589,17 @@ int wmain(int argc, wchar_t **argv) {
   HWND main = wait_for(L"the input window \"Veltrane\"", [] { return find_dialog(L"Veltrane", nullptr); });
   if (showing) return show(main, argv[2]);
   say("", L"input window is up");
-  expect_refusal(main, weapon_missing_text);
+  expect_refusal(main, weapon_missing_text, Calculate::Button);
   click_radio(main, IDC_DUAL_SWORD);
-  expect_refusal(main, input_invalid_text);
-  say("", L"both refusals checked");
+  expect_refusal(main, input_invalid_text, Calculate::Button);
+  expect_refusal(main, input_invalid_text, Calculate::Enter);
+  say("", L"both refusals checked, by the button and by Enter");
 
   fill_worked_example(main);
   dual_sword(main);
   say("", L"Dual Sword window checked");
+  enter_calculates(main);
+  say("", L"Enter in the attack field opens the result window");
   dual_spear(main);
   say("", L"Dual Spear windows checked");
   ranked_round(main);

@@ -17,7 +17,6 @@ TEST(Application, StartUpRunsTheInputWindowAsMainWindowAndEndsWhenItCloses) {
   const Case cases[] = {
       {"Escape", [](HWND w) { post_key(w, VK_ESCAPE); }},
       {"the close box", [](HWND w) { ::PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
-      {"Enter in a field", [](HWND w) { post_key(w, VK_RETURN); }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.how);
@@ -38,6 +37,36 @@ TEST(Application, StartUpRunsTheInputWindowAsMainWindowAndEndsWhenItCloses) {
     EXPECT_STREQ(theApp.m_pszRegistryKey, L"로컬 응용 프로그램 마법사에서 생성된 응용 프로그램");
     EXPECT_TRUE(AfxIsControlContainerEnabled());
   }
+}
+
+// Enter in the field that has the focus at start calculates instead of ending
+// the program: with nothing filled in, the refusal comes up and the input
+// window stays until the player closes it.
+TEST(Application, EnterInAFieldCalculatesAndTheProgramGoesOn) {
+  HWND main_window = nullptr;
+  std::wstring box_caption;
+  bool stayed = false;
+  const INT_PTR started = run_with_steps([] { return static_cast<INT_PTR>(theApp.InitInstance()); },
+                                         {[&] {
+                                            ASSERT_NE(theApp.m_pMainWnd, nullptr);
+                                            main_window = theApp.m_pMainWnd->m_hWnd;
+                                            EXPECT_EQ(::GetFocus(), ::GetDlgItem(main_window, IDC_ATTACK));
+                                            post_key(main_window, VK_RETURN);
+                                          },
+                                          [&] {
+                                            HWND box = find_owned_dialog(main_window);
+                                            if (box == nullptr) return;
+                                            box_caption = window_text(box);
+                                            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+                                          },
+                                          [&] {
+                                            stayed = ::IsWindowVisible(main_window) != FALSE;
+                                            post_key(main_window, VK_ESCAPE);
+                                          }});
+  EXPECT_EQ(started, FALSE);
+  EXPECT_EQ(box_caption, L"오류") << "Enter did not calculate";
+  EXPECT_TRUE(stayed) << "Enter ended the program";
+  EXPECT_FALSE(::IsWindow(main_window)) << "Escape still ends it";
 }
 
 TEST(AboutBox, ShowsTheNameVersionAndIconAndClosesWithOkEnterEscapeAndTheCloseBox) {

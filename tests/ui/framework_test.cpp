@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,16 +20,10 @@ constexpr UINT WM_PROBE_INNER = WM_APP + 2;
 
 // Records what reaches its handlers, in order.
 class Probe_Dialog : public CDialog {
+public:
   DECLARE_DYNAMIC(Probe_Dialog)
 
-public:
   Probe_Dialog() : CDialog(IDD_PROBE) {}
-
-  BOOL OnInitDialog() override {
-    events.push_back("init");
-    edit_at_init = GetDlgItem(IDC_PROBE_EDIT) != nullptr;
-    return CDialog::OnInitDialog();
-  }
 
   std::vector<std::string> events;
   int create_result = 0;
@@ -37,7 +33,14 @@ public:
   LRESULT default_at_create = 12345;
   LRESULT default_at_probe = 0;
 
+protected:
   DECLARE_MESSAGE_MAP()
+
+  BOOL OnInitDialog() override {
+    events.push_back("init");
+    edit_at_init = GetDlgItem(IDC_PROBE_EDIT) != nullptr;
+    return CDialog::OnInitDialog();
+  }
 
   int OnCreate(LPCREATESTRUCT) {
     events.push_back("create");
@@ -60,28 +63,24 @@ public:
 
 IMPLEMENT_DYNAMIC(Probe_Dialog, CDialog)
 
-// clang-format off
 BEGIN_MESSAGE_MAP(Probe_Dialog, CDialog)
   ON_WM_CREATE()
   ON_BN_CLICKED(IDC_PROBE_FIRST, &Probe_Dialog::OnFirst)
   ON_BN_CLICKED(IDC_PROBE_SECOND, &Probe_Dialog::OnSecond)
   ON_MESSAGE(WM_PROBE, &Probe_Dialog::OnProbe)
 END_MESSAGE_MAP()
-// clang-format on
 
 // Binds the first button again and declares no run-time class of its own.
 class Derived_Probe : public Probe_Dialog {
-public:
+protected:
   DECLARE_MESSAGE_MAP()
 
   void OnFirst() { events.push_back("derived first"); }
 };
 
-// clang-format off
 BEGIN_MESSAGE_MAP(Derived_Probe, Probe_Dialog)
   ON_BN_CLICKED(IDC_PROBE_FIRST, &Derived_Probe::OnFirst)
 END_MESSAGE_MAP()
-// clang-format on
 
 using Events = std::vector<std::string>;
 
@@ -155,7 +154,7 @@ TEST(Framework, MessageMapsChainFromTheDerivedClassToTheBase) {
                                            post_click(dlg.m_hWnd, IDC_PROBE_SECOND);
                                          },
                                          // Neither probe map binds IDCANCEL: CDialog's does.
-                                         [&] { dlg.PostMessage(WM_COMMAND, IDCANCEL, 0); }});
+                                         [&] { ::PostMessageW(dlg.m_hWnd, WM_COMMAND, IDCANCEL, 0); }});
   EXPECT_EQ(result, IDCANCEL);
   // The derived binding replaces the base's for the first button; the base's
   // bindings still serve the second button and WM_CREATE.
@@ -169,7 +168,7 @@ TEST(Framework, OkAndCancelEndTheDialogByDefault) {
   };
   for (const Case c : {Case{IDOK, IDOK}, Case{IDCANCEL, IDCANCEL}}) {
     Probe_Dialog dlg;
-    EXPECT_EQ(run_modal(dlg, {[&] { dlg.PostMessage(WM_COMMAND, c.command, 0); }}), c.expected);
+    EXPECT_EQ(run_modal(dlg, {[&] { ::PostMessageW(dlg.m_hWnd, WM_COMMAND, c.command, 0); }}), c.expected);
   }
 }
 
@@ -209,11 +208,70 @@ TEST(Framework, DataExchangeBindsWrappersToTheDialogsControls) {
               CDataExchange dx(&dlg, FALSE);
               DDX_Control(&dx, IDC_PROBE_SECOND, button);
               EXPECT_EQ(button.m_hWnd, dlg.GetDlgItem(IDC_PROBE_SECOND));
-              wchar_t text[16] = {};
-              EXPECT_EQ(button.GetWindowText(text, 16), 6);
-              EXPECT_STREQ(text, L"Second");
+              EXPECT_EQ(window_text(button.m_hWnd), L"Second");
               button.SetWindowText(L"Changed");
               EXPECT_EQ(item_text(dlg.m_hWnd, IDC_PROBE_SECOND), L"Changed");
+              dlg.EndDialog(IDOK);
+            }});
+}
+
+// How a field's text reads as a number. The rows run in this order on purpose:
+// under Wine the platform's own reading refused the range's two ends once a
+// number beyond it had been read, so the ends come again after those.
+struct Int_Text_Case {
+  std::wstring text;
+  std::optional<int> expected; // nullopt: does not translate
+  const char *why;
+};
+
+std::vector<Int_Text_Case> int_text_cases() {
+  return {
+      {L"12345", 12345, "plain digits"},
+      {L"-50", -50, "one minus sign"},
+      {L"0", 0, "a typed 0 translates"},
+      {L"-0", 0, "minus zero is zero"},
+      {L" \t 77", 77, "spaces and tabs in front are skipped"},
+      {L"42abc", 42, "the digits up to the first other character"},
+      {L"12 34", 12, "a blank ends the number"},
+      {L"", std::nullopt, "an empty field"},
+      {L"  ", std::nullopt, "blanks alone"},
+      {L"abc", std::nullopt, "letters alone"},
+      {L"-", std::nullopt, "a minus sign without digits"},
+      {L"--5", std::nullopt, "one minus sign at most"},
+      {L"- 5", std::nullopt, "the digits follow the minus sign at once"},
+      {L"+5", std::nullopt, "a plus sign is not part of the rule"},
+      {L"\u00A05", std::nullopt, "a no-break space is not a blank"},
+      {L"\uFF15", std::nullopt, "a full-width five is not a decimal digit"},
+      {L"000000000000000000000000012345", 12345, "30 characters: Wine read 1234"},
+      {std::wstring(500, L'0') + L"7", 7, "far longer than any small buffer"},
+      {L"2147483647", INT_MAX, "the largest"},
+      {L"-2147483648", INT_MIN, "the smallest"},
+      {L"2147483648", std::nullopt, "one past the largest"},
+      {L"-2147483649", std::nullopt, "one below the smallest"},
+      {L"99999999999999999999", std::nullopt, "past 64 bits too"},
+      {L"2147483647", INT_MAX, "the largest, after numbers beyond the range: Wine refused it"},
+      {L"-2147483648", INT_MIN, "the smallest, after numbers beyond the range: Wine refused it"},
+  };
+}
+
+TEST(DlgItemInt, TextsReadByThePlatformsRule) {
+  for (const Int_Text_Case &c : int_text_cases())
+    EXPECT_EQ(ParseDlgItemInt(c.text), c.expected) << c.why;
+}
+
+// The same texts through a real edit control and the framework's read, in one
+// process, as the input window reads its fields.
+TEST(DlgItemInt, AFieldReadsTheSameThroughGetDlgItemInt) {
+  Probe_Dialog dlg;
+  run_modal(dlg, {[&] {
+              for (const Int_Text_Case &c : int_text_cases()) {
+                ::SetDlgItemTextW(dlg.m_hWnd, IDC_PROBE_EDIT, c.text.c_str());
+                ASSERT_EQ(item_text(dlg.m_hWnd, IDC_PROBE_EDIT), c.text) << "the field did not take the text";
+                BOOL translated = -1;
+                const int value = dlg.GetDlgItemInt(IDC_PROBE_EDIT, &translated);
+                EXPECT_EQ(translated, c.expected.has_value() ? TRUE : FALSE) << c.why;
+                EXPECT_EQ(value, c.expected.value_or(0)) << c.why;
+              }
               dlg.EndDialog(IDOK);
             }});
 }

@@ -126,13 +126,13 @@ TEST_F(InputWindow, ListsShowTheLabelsInScaleAndTableOrder) {
     for (const Rank_List_Id &list : rank_list_ids) {
       std::vector<std::wstring> expected;
       for (std::string_view label : veltrane::rank_scale(list.skill).labels)
-        expected.push_back(to_wide(label));
+        expected.push_back(ToWide(label));
       EXPECT_EQ(list_entries(window(), list.id), expected) << "list " << list.id;
     }
     // The list sorts what it is given: each position is the table index.
     std::vector<std::wstring> targets;
     for (const veltrane::Target &t : veltrane::Target_Table)
-      targets.push_back(to_wide(t.label));
+      targets.push_back(ToWide(t.label));
     const std::vector<std::wstring> shown = list_entries(window(), IDC_TARGET);
     EXPECT_EQ(shown.size(), 59u);
     EXPECT_EQ(shown, targets);
@@ -334,6 +334,56 @@ TEST_F(InputWindow, InputsTheCheckAcceptsRaiseNoMessage) {
   }
 }
 
+// Enter calculates wherever the focus is in a field or a list, as the button
+// does: here the refusal for the missing weapon comes up each time, and the
+// window stays open.
+TEST_F(InputWindow, EnterInAnyFieldOrListCalculates) {
+  std::vector<int> controls(number_fields.begin(), number_fields.end());
+  for (const Rank_List_Id &list : rank_list_ids)
+    controls.push_back(list.id);
+  controls.push_back(IDC_TARGET);
+  std::vector<Box> boxes(controls.size());
+  HWND owner = nullptr;
+  std::vector<Modal_Step> steps;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    steps.push_back([&, i] {
+      owner = window();
+      ::SetFocus(::GetDlgItem(owner, controls[i]));
+      post_key(owner, VK_RETURN);
+    });
+    steps.push_back(read_box(&owner, &boxes[i]));
+  }
+  steps.push_back([&] { dlg.EndDialog(IDCANCEL); });
+  EXPECT_EQ(run(std::move(steps)), IDCANCEL) << "Enter ended the window";
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    SCOPED_TRACE("Enter in control " + std::to_string(controls[i]));
+    EXPECT_TRUE(boxes[i].shown) << "no calculation";
+    EXPECT_EQ(narrow(boxes[i].text), veltrane::weapon_missing_message);
+  }
+}
+
+TEST_F(InputWindow, EnterWithAnInputTheCheckAcceptsOpensTheResultWindow) {
+  HWND result = nullptr;
+  bool has_liberate = false;
+  run({[&] {
+         fill_valid_input(window());
+         post_click(window(), IDC_DUAL_SPEAR);
+       },
+       [&] {
+         ::SetFocus(::GetDlgItem(window(), IDC_ATTACK));
+         post_key(window(), VK_RETURN);
+       },
+       [&] {
+         result = find_owned_dialog(window());
+         if (result == nullptr) return;
+         has_liberate = ::GetDlgItem(result, IDC_LIBERATE) != nullptr;
+         ::PostMessageW(result, WM_COMMAND, IDCANCEL, 0);
+       },
+       [&] { dlg.EndDialog(IDCANCEL); }});
+  ASSERT_NE(result, nullptr) << "Enter opened no window";
+  EXPECT_TRUE(has_liberate) << "the window Enter opened is not the Dual Spear result window";
+}
+
 TEST_F(InputWindow, SystemMenuEndsWithASeparatorAndTheAboutItem) {
   run({[&] {
     HMENU menu = ::GetSystemMenu(window(), FALSE);
@@ -365,7 +415,7 @@ TEST_F(InputWindow, SystemCommandsSixteenToThirtyOneOpenTheAboutBox) {
     bool opened = false;
     bool owner_disabled = false;
     std::wstring caption;
-    run({[&] { dlg.PostMessage(WM_SYSCOMMAND, c.command, 0); },
+    run({[&] { ::PostMessageW(window(), WM_SYSCOMMAND, c.command, 0); },
          [&] {
            HWND about = find_owned_dialog(window());
            opened = about != nullptr;
@@ -413,10 +463,10 @@ TEST(MinimisedIcon, IsCentredWithTheOddPixelRightAndTruncatedTowardZero) {
       {0, 32, -15, "-31 / 2 truncates to -15"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(centred_icon_offset(c.client, c.icon), c.expected) << c.why;
+    EXPECT_EQ(CentredIconOffset(c.client, c.icon), c.expected) << c.why;
 
   // The client rectangle's extent counts, not its corner.
-  const POINT origin = minimised_icon_origin(RECT{10, 20, 46, 50}, 32, 32);
+  const POINT origin = MinimisedIconOrigin(RECT{10, 20, 46, 50}, 32, 32);
   EXPECT_EQ(origin.x, 2);
   EXPECT_EQ(origin.y, 0);
 }

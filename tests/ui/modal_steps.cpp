@@ -10,14 +10,34 @@ struct Step_Run {
   std::vector<Modal_Step> steps;
   std::size_t next = 0;
   UINT_PTR timer = 0;
+  CDialog *awaited = nullptr; // the first step waits until it shows
+  ULONGLONG started = 0;
 };
 
 thread_local Step_Run *current_run = nullptr;
+
+// A dialog that never shows must not hang the test program; a fresh Wine
+// prefix on a busy machine can take seconds.
+constexpr ULONGLONG show_limit_ms = 30000;
+constexpr UINT show_poll_ms = 10;
+
+bool shown(const CDialog &dlg) { return dlg.m_hWnd != nullptr && ::IsWindowVisible(dlg.m_hWnd); }
 
 void CALLBACK run_next_step(HWND, UINT, UINT_PTR timer, DWORD) {
   ::KillTimer(nullptr, timer);
   Step_Run *run = current_run;
   if (run == nullptr || run->next >= run->steps.size()) return;
+  if (run->awaited != nullptr && !shown(*run->awaited)) {
+    if (::GetTickCount64() - run->started < show_limit_ms) {
+      run->timer = ::SetTimer(nullptr, 0, show_poll_ms, &run_next_step);
+      return;
+    }
+    ADD_FAILURE() << "the dialog did not show within " << show_limit_ms / 1000 << " s";
+    run->next = run->steps.size();
+    if (run->awaited->m_hWnd != nullptr) ::EndDialog(run->awaited->m_hWnd, IDABORT);
+    return;
+  }
+  run->awaited = nullptr;
   const Modal_Step step = run->steps[run->next++];
   run->timer = 0;
   step();
@@ -35,10 +55,8 @@ BOOL CALLBACK close_leftover(HWND window, LPARAM found) {
   return TRUE;
 }
 
-} // namespace
-
-INT_PTR run_with_steps(const std::function<INT_PTR()> &run, std::vector<Modal_Step> steps) {
-  Step_Run state{std::move(steps), 0, 0};
+INT_PTR run_steps(const std::function<INT_PTR()> &run, std::vector<Modal_Step> steps, CDialog *awaited) {
+  Step_Run state{std::move(steps), 0, 0, awaited, ::GetTickCount64()};
   const std::size_t given = state.steps.size();
   // The guard, which only runs if a modal loop still runs after the last step:
   // whatever is still open then is a failure.
@@ -58,8 +76,14 @@ INT_PTR run_with_steps(const std::function<INT_PTR()> &run, std::vector<Modal_St
   return result;
 }
 
+} // namespace
+
+INT_PTR run_with_steps(const std::function<INT_PTR()> &run, std::vector<Modal_Step> steps) {
+  return run_steps(run, std::move(steps), nullptr);
+}
+
 INT_PTR run_modal(CDialog &dlg, std::vector<Modal_Step> steps) {
-  return run_with_steps([&dlg] { return dlg.DoModal(); }, std::move(steps));
+  return run_steps([&dlg] { return dlg.DoModal(); }, std::move(steps), &dlg);
 }
 
 namespace {

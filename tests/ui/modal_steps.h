@@ -21,7 +21,10 @@ using Modal_Step = std::function<void()>;
 // thread is still open after the last step, it is ended and the test fails.
 INT_PTR run_with_steps(const std::function<INT_PTR()> &run, std::vector<Modal_Step> steps);
 
-// The same for dlg.DoModal().
+// The same for dlg.DoModal(), with the first step held back until the dialog
+// shows: a template without WS_VISIBLE shows only once its modal loop first
+// runs out of messages, and a step may come before that. A dialog that never
+// shows fails the test and is ended.
 INT_PTR run_modal(CDialog &dlg, std::vector<Modal_Step> steps);
 
 // The dialog-class window (#32770) of this thread that `owner` owns; null if none.

@@ -1,8 +1,7 @@
 // The two result windows in-process: their templates read back from the
 // resources, and the windows themselves, each run modally and acted on from
-// inside its own modal loop (a thread timer), read with the platform's own calls.
+// inside its own modal loop, read with the platform's own calls.
 // The worked-example numbers are checked from outside by the end-to-end driver.
-#include "framework/win_app.h"
 #include "tests/ui/dialog_template.h"
 #include "tests/ui/modal_steps.h"
 #include "ui/result.h"
@@ -30,61 +29,15 @@ using veltrane::Row_Fields;
 using veltrane::Spear_Fields;
 using veltrane::Sword_Fields;
 
-// ---------------------------------------------------------------------------
-// Running a dialog modally and acting on it from inside its loop.
-
-struct Modal_Run {
-  CDialog *dialog;
-  std::function<void(HWND)> act;
-  ULONGLONG started;
-  bool acted = false;
-};
-thread_local Modal_Run *active_run = nullptr;
-
-// A window that never shows must not hang the test program.
-constexpr ULONGLONG show_limit_ms = 30000;
-
-void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR timer, DWORD) {
-  Modal_Run &run = *active_run;
-  HWND window = run.dialog->m_hWnd;
-  if (window == nullptr || !IsWindowVisible(window)) {
-    if (GetTickCount64() - run.started < show_limit_ms) return;
-    ADD_FAILURE() << "the dialog did not show within " << show_limit_ms / 1000 << " s";
-    KillTimer(nullptr, timer);
-    if (window != nullptr) EndDialog(window, IDABORT);
-    return;
-  }
-  KillTimer(nullptr, timer);
-  run.acted = true;
-  run.act(window);
-  if (IsWindow(window)) PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+// One step on the shown window, then Cancel, as a player would close it.
+Modal_Step act_and_cancel(CDialog &window, std::function<void(HWND)> act) {
+  return [&window, act = std::move(act)] {
+    act(window.m_hWnd);
+    ::PostMessageW(window.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+  };
 }
 
-// Runs `dialog` modally, calls `act` once it is visible, then cancels it.
-// Returns what DoModal returned; `shown` tells whether `act` ran.
-INT_PTR RunModal(CDialog &dialog, std::function<void(HWND)> act, bool *shown = nullptr) {
-  // Here the windows run without an owner; the end-to-end test sees them owned
-  // by the input window, as in the program.
-  if (CWinApp *app = AfxGetApp()) app->m_pMainWnd = nullptr;
-  Modal_Run run{&dialog, std::move(act), GetTickCount64()};
-  active_run = &run;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 10, &ActOnDialog);
-  const INT_PTR result = dialog.DoModal();
-  KillTimer(nullptr, timer);
-  active_run = nullptr;
-  if (shown != nullptr) *shown = run.acted;
-  return result;
-}
-
-std::wstring TextOf(HWND window) {
-  wchar_t buffer[512]{};
-  GetWindowTextW(window, buffer, static_cast<int>(std::size(buffer)));
-  return buffer;
-}
-
-std::wstring FieldText(HWND dialog, int id) { return TextOf(GetDlgItem(dialog, id)); }
-
-template <std::size_t N> std::vector<int> FieldIds(const std::array<Row_Fields, N> &fields) {
+template <std::size_t N> std::vector<int> field_ids(const std::array<Row_Fields, N> &fields) {
   std::vector<int> ids;
   for (const Row_Fields &row : fields)
     for (int id : {row.normal_min, row.critical_min, row.normal_max, row.critical_max})
@@ -93,10 +46,10 @@ template <std::size_t N> std::vector<int> FieldIds(const std::array<Row_Fields, 
 }
 
 template <std::size_t N>
-std::vector<std::wstring> AllFieldTexts(HWND dialog, const std::array<Row_Fields, N> &fields) {
+std::vector<std::wstring> all_field_texts(HWND dialog, const std::array<Row_Fields, N> &fields) {
   std::vector<std::wstring> texts;
-  for (int id : FieldIds(fields))
-    texts.push_back(FieldText(dialog, id));
+  for (int id : field_ids(fields))
+    texts.push_back(item_text(dialog, id));
   return texts;
 }
 
@@ -106,12 +59,12 @@ struct Stats {
   std::int32_t attack = 8000, balance = 80, will = 300, agility = 200, extra = 40, target = 4;
 };
 
-void SetSwordInputs(Result &window, const Stats &s, std::int32_t moonSplitter = 0) {
-  window.SetInputs(s.attack, s.balance, s.will, s.agility, s.extra, 0, 0, 0, moonSplitter, 0, 0, 0, 0, 0, 0,
+void set_sword_inputs(Result &window, const Stats &s, std::int32_t moon_splitter = 0) {
+  window.SetInputs(s.attack, s.balance, s.will, s.agility, s.extra, 0, 0, 0, moon_splitter, 0, 0, 0, 0, 0, 0,
                    0, s.target, 0);
 }
 
-void SetSpearInputs(Spear_Result &window, const Stats &s) {
+void set_spear_inputs(Spear_Result &window, const Stats &s) {
   window.SetInputs(s.attack, s.balance, s.will, s.agility, s.extra, 0, 0, 0, 0, 0, 0, 0, 0, s.target);
 }
 
@@ -119,14 +72,14 @@ void SetSpearInputs(Spear_Result &window, const Stats &s) {
 // The identifiers.
 
 TEST(ResultFieldTables, EachWindowUsesDistinctCompleteIdentifiers) {
-  const std::vector<int> sword = FieldIds(Sword_Fields);
+  const std::vector<int> sword = field_ids(Sword_Fields);
   const std::set<int> sword_set(sword.begin(), sword.end());
   EXPECT_EQ(sword.size(), 84u);
   EXPECT_EQ(sword_set.size(), sword.size()) << "a Dual Sword field is named twice";
   EXPECT_EQ(*sword_set.begin(), 1025);
   EXPECT_EQ(*sword_set.rbegin(), 1108); // 84 distinct numbers from 1025 to 1108: all of them
 
-  const std::vector<int> spear = FieldIds(Spear_Fields);
+  const std::vector<int> spear = field_ids(Spear_Fields);
   const std::set<int> spear_set(spear.begin(), spear.end());
   EXPECT_EQ(spear.size(), 54u);
   EXPECT_EQ(spear_set.size(), spear.size()) << "a Dual Spear field is named twice";
@@ -262,7 +215,7 @@ const Layout_Row spear_rows[] = {
 
 constexpr DWORD child = WS_CHILD | WS_VISIBLE;
 
-std::multiset<Control> ExpectedControls(std::span<const Fixed> fixed, std::span<const Layout_Row> rows) {
+std::multiset<Control> expected_controls(std::span<const Fixed> fixed, std::span<const Layout_Row> rows) {
   std::multiset<Control> controls;
   for (const Fixed &f : fixed) {
     switch (f.kind) {
@@ -287,7 +240,7 @@ std::multiset<Control> ExpectedControls(std::span<const Fixed> fixed, std::span<
   return controls;
 }
 
-std::string Describe(const Control &c) {
+std::string describe(const Control &c) {
   char style[16];
   std::snprintf(style, sizeof style, "0x%08lx", static_cast<unsigned long>(c.style));
   return narrow(c.class_name) + " id " + std::to_string(c.id) + " at " + std::to_string(c.x) + "," +
@@ -295,7 +248,7 @@ std::string Describe(const Control &c) {
          style + " \"" + narrow(c.text) + "\"";
 }
 
-void ExpectTemplate(int id, short height, std::span<const Fixed> fixed, std::span<const Layout_Row> rows) {
+void expect_template(int id, short height, std::span<const Fixed> fixed, std::span<const Layout_Row> rows) {
   const Dialog_Template t = load_dialog_template(id);
   ASSERT_TRUE(t.found) << "no Korean template " << id;
   EXPECT_TRUE(t.extended);
@@ -317,45 +270,45 @@ void ExpectTemplate(int id, short height, std::span<const Fixed> fixed, std::spa
     EXPECT_EQ(item.ex_style, 0u);
     actual.insert({item.class_name, item.style, item.id, item.x, item.y, item.cx, item.cy, item.text});
   }
-  const std::multiset<Control> expected = ExpectedControls(fixed, rows);
+  const std::multiset<Control> expected = expected_controls(fixed, rows);
   std::vector<Control> missing, extra;
   std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(),
                       std::back_inserter(missing));
   std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(),
                       std::back_inserter(extra));
   for (const Control &c : missing)
-    ADD_FAILURE() << "template " << id << " lacks " << Describe(c);
+    ADD_FAILURE() << "template " << id << " lacks " << describe(c);
   for (const Control &c : extra)
-    ADD_FAILURE() << "template " << id << " has an unexpected " << Describe(c);
+    ADD_FAILURE() << "template " << id << " has an unexpected " << describe(c);
 }
 
 TEST(ResultTemplates, DualSwordEveryControlAtItsPlace) {
-  ExpectTemplate(IDD_RESULT, 415, sword_fixed, sword_rows);
+  expect_template(IDD_RESULT, 415, sword_fixed, sword_rows);
 }
 
 TEST(ResultTemplates, DualSpearEveryControlAtItsPlace) {
-  ExpectTemplate(IDD_SPEAR_RESULT, 295, spear_fixed, spear_rows);
+  expect_template(IDD_SPEAR_RESULT, 295, spear_fixed, spear_rows);
 }
 
 // ---------------------------------------------------------------------------
 // The templates as the window shows them.
 
 // The controls that take the focus, in the order the Tab key visits them.
-std::vector<int> TabOrder(HWND dialog) {
+std::vector<int> tab_stops(HWND dialog) {
   std::vector<int> ids;
   for (HWND c = GetWindow(dialog, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT))
     if (GetWindowLongW(c, GWL_STYLE) & WS_TABSTOP) ids.push_back(GetDlgCtrlID(c));
   return ids;
 }
 
-std::vector<int> Range(int first, int last) {
+std::vector<int> id_range(int first, int last) {
   std::vector<int> ids;
   for (int id = first; id <= last; ++id)
     ids.push_back(id);
   return ids;
 }
 
-std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
+std::vector<int> joined(std::initializer_list<std::vector<int>> parts) {
   std::vector<int> all;
   for (const auto &part : parts)
     all.insert(all.end(), part.begin(), part.end());
@@ -364,9 +317,9 @@ std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
 
 // Every value field: a read-only edit control with a tab stop. (WS_BORDER is not
 // looked for: an edit control takes it out of its style and draws the border itself.)
-template <std::size_t N> void ExpectReadOnlyFields(HWND dialog, const std::array<Row_Fields, N> &fields) {
+template <std::size_t N> void expect_read_only_fields(HWND dialog, const std::array<Row_Fields, N> &fields) {
   constexpr LONG wanted = WS_CHILD | WS_VISIBLE | ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP;
-  for (int id : FieldIds(fields)) {
+  for (int id : field_ids(fields)) {
     HWND field = GetDlgItem(dialog, id);
     ASSERT_NE(field, nullptr) << "field " << id;
     wchar_t cls[16]{};
@@ -378,38 +331,39 @@ template <std::size_t N> void ExpectReadOnlyFields(HWND dialog, const std::array
 
 TEST(ResultWindows, DualSwordTemplateFieldsTabOrderAndFocus) {
   Result window;
-  SetSwordInputs(window, {});
-  RunModal(window, [](HWND dialog) {
-    EXPECT_EQ(TextOf(dialog), L"Dialog");
-    ExpectReadOnlyFields(dialog, Sword_Fields);
-    const std::vector<int> tab_order =
-        Join({Range(1025, 1052),
-              Range(1054, 1059),
-              {1062, 1063, 1064, 1053},
-              Range(1065, 1097),
-              {1100, 1101, 1102, 1103, 1105, 1060, 1061, 1098, 1099, 1104, 1106, 1107, 1108}});
-    EXPECT_EQ(TabOrder(dialog), tab_order);
-    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1025);
-  });
+  set_sword_inputs(window, {});
+  run_modal(window, {act_and_cancel(window, [](HWND dialog) {
+              EXPECT_EQ(window_text(dialog), L"Dialog");
+              expect_read_only_fields(dialog, Sword_Fields);
+              const std::vector<int> tab_order =
+                  joined({id_range(1025, 1052),
+                          id_range(1054, 1059),
+                          {1062, 1063, 1064, 1053},
+                          id_range(1065, 1097),
+                          {1100, 1101, 1102, 1103, 1105, 1060, 1061, 1098, 1099, 1104, 1106, 1107, 1108}});
+              EXPECT_EQ(tab_stops(dialog), tab_order);
+              EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1025);
+            })});
 }
 
 TEST(ResultWindows, DualSpearTemplateFieldsTabOrderAndFocus) {
   Spear_Result window;
-  SetSpearInputs(window, {});
-  RunModal(window, [](HWND dialog) {
-    EXPECT_EQ(TextOf(dialog), L"Dialog");
-    ExpectReadOnlyFields(dialog, Spear_Fields);
-    const std::vector<int> tab_order = {
-        1025, 1026, 1027, 1029, 1030, 1028, 1032, 1034, 1035, 1036, 1031, 1037, 1049,        1050,
-        1051, 1056, 1057, 1058, 1059, 1062, 1063, 1064, 1103, 1060, 1061, 1098, 1099,        1053,
-        1065, 1066, 1068, 1069, 1042, 1071, 1044, 1074, 1075, 1047, 1048, 1088, 1089,        1090,
-        1094, 1095, 1096, 1097, 1100, 1101, 1102, 1105, 1104, 1106, 1107, 1108, IDC_LIBERATE};
-    EXPECT_EQ(TabOrder(dialog), tab_order);
-    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1025);
-    HWND button = GetDlgItem(dialog, IDC_LIBERATE);
-    EXPECT_EQ(TextOf(button), L"리버레이트 /On");
-    EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON) << "not the default button";
-  });
+  set_spear_inputs(window, {});
+  run_modal(window, {act_and_cancel(window, [](HWND dialog) {
+              EXPECT_EQ(window_text(dialog), L"Dialog");
+              expect_read_only_fields(dialog, Spear_Fields);
+              const std::vector<int> tab_order = {
+                  1025, 1026, 1027, 1029, 1030, 1028, 1032, 1034, 1035, 1036, 1031, 1037, 1049,        1050,
+                  1051, 1056, 1057, 1058, 1059, 1062, 1063, 1064, 1103, 1060, 1061, 1098, 1099,        1053,
+                  1065, 1066, 1068, 1069, 1042, 1071, 1044, 1074, 1075, 1047, 1048, 1088, 1089,        1090,
+                  1094, 1095, 1096, 1097, 1100, 1101, 1102, 1105, 1104, 1106, 1107, 1108, IDC_LIBERATE};
+              EXPECT_EQ(tab_stops(dialog), tab_order);
+              EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1025);
+              HWND button = GetDlgItem(dialog, IDC_LIBERATE);
+              EXPECT_EQ(window_text(button), L"리버레이트 /On");
+              EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON)
+                  << "not the default button";
+            })});
 }
 
 // ---------------------------------------------------------------------------
@@ -417,57 +371,59 @@ TEST(ResultWindows, DualSpearTemplateFieldsTabOrderAndFocus) {
 
 TEST(ResultWindows, TypingIntoAFieldChangesNothing) {
   Result window;
-  SetSwordInputs(window, {});
-  RunModal(window, [](HWND dialog) {
-    HWND field = GetDlgItem(dialog, IDC_SWORD_NORMAL1_MIN);
-    const std::wstring before = TextOf(field);
-    ASSERT_FALSE(before.empty());
-    SetFocus(field);
-    SendMessageW(field, WM_CHAR, L'7', 1);
-    SendMessageW(field, WM_KEYDOWN, VK_DELETE, 1);
-    SendMessageW(field, WM_CHAR, VK_BACK, 1);
-    EXPECT_EQ(TextOf(field), before);
-  });
+  set_sword_inputs(window, {});
+  run_modal(window, {act_and_cancel(window, [](HWND dialog) {
+              HWND field = GetDlgItem(dialog, IDC_SWORD_NORMAL1_MIN);
+              const std::wstring before = window_text(field);
+              ASSERT_FALSE(before.empty());
+              SetFocus(field);
+              SendMessageW(field, WM_CHAR, L'7', 1);
+              SendMessageW(field, WM_KEYDOWN, VK_DELETE, 1);
+              SendMessageW(field, WM_CHAR, VK_BACK, 1);
+              EXPECT_EQ(window_text(field), before);
+            })});
 }
 
-// Every activation and deactivation rewrites every field with the same numbers.
+// Every activation and deactivation rewrites every field with the same numbers:
+// the fields are emptied before each state is sent.
+template <std::size_t N>
+void expect_each_activation_rewrites(HWND dialog, const std::array<Row_Fields, N> &fields,
+                                     std::initializer_list<WPARAM> states) {
+  const std::vector<std::wstring> first = all_field_texts(dialog, fields);
+  for (WPARAM state : states) {
+    for (int id : field_ids(fields))
+      SetDlgItemTextW(dialog, id, L"");
+    SendMessageW(dialog, WM_ACTIVATE, state, 0);
+    EXPECT_EQ(all_field_texts(dialog, fields), first) << "after activation state " << state;
+  }
+}
+
 TEST(ResultWindows, ReactivationRewritesTheSameNumbers) {
   Result sword;
-  SetSwordInputs(sword, {});
-  RunModal(sword, [](HWND dialog) {
-    const std::vector<std::wstring> first = AllFieldTexts(dialog, Sword_Fields);
-    for (int id : FieldIds(Sword_Fields))
-      SetDlgItemTextW(dialog, id, L"");
-    SendMessageW(dialog, WM_ACTIVATE, WA_INACTIVE, 0);
-    EXPECT_EQ(AllFieldTexts(dialog, Sword_Fields), first);
-    SetDlgItemTextW(dialog, IDC_SWORD_SP_FURY_CRIT_MAX, L"x");
-    SendMessageW(dialog, WM_ACTIVATE, WA_CLICKACTIVE, 0);
-    EXPECT_EQ(AllFieldTexts(dialog, Sword_Fields), first);
-  });
+  set_sword_inputs(sword, {});
+  run_modal(sword, {act_and_cancel(sword, [](HWND dialog) {
+              expect_each_activation_rewrites(dialog, Sword_Fields, {WA_INACTIVE, WA_CLICKACTIVE});
+            })});
 
   Spear_Result spear;
-  SetSpearInputs(spear, {});
-  RunModal(spear, [](HWND dialog) {
-    const std::vector<std::wstring> first = AllFieldTexts(dialog, Spear_Fields);
-    for (int id : FieldIds(Spear_Fields))
-      SetDlgItemTextW(dialog, id, L"");
-    SendMessageW(dialog, WM_ACTIVATE, WA_ACTIVE, 0);
-    EXPECT_EQ(AllFieldTexts(dialog, Spear_Fields), first);
-  });
+  set_spear_inputs(spear, {});
+  run_modal(spear, {act_and_cancel(spear, [](HWND dialog) {
+              expect_each_activation_rewrites(dialog, Spear_Fields, {WA_ACTIVE});
+            })});
 }
 
 // The fields are written in four passes, each in row order: normal minimums,
 // critical minimums, normal maximums, critical maximums.
 thread_local std::vector<int> *written_fields = nullptr;
 
-LRESULT CALLBACK RecordSetText(int code, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK record_set_text(int code, WPARAM wParam, LPARAM lParam) {
   const auto *message = reinterpret_cast<const CWPSTRUCT *>(lParam);
   if (code == HC_ACTION && message->message == WM_SETTEXT && written_fields != nullptr)
     written_fields->push_back(GetDlgCtrlID(message->hwnd));
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-template <std::size_t N> std::vector<int> FourPasses(const std::array<Row_Fields, N> &fields) {
+template <std::size_t N> std::vector<int> four_passes(const std::array<Row_Fields, N> &fields) {
   std::vector<int> order;
   for (const Row_Fields &row : fields)
     order.push_back(row.normal_min);
@@ -480,10 +436,10 @@ template <std::size_t N> std::vector<int> FourPasses(const std::array<Row_Fields
   return order;
 }
 
-std::vector<int> WritesOfOneActivation(HWND dialog) {
+std::vector<int> writes_of_one_activation(HWND dialog) {
   std::vector<int> written;
   written_fields = &written;
-  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &RecordSetText, nullptr, GetCurrentThreadId());
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &record_set_text, nullptr, GetCurrentThreadId());
   SendMessageW(dialog, WM_ACTIVATE, WA_INACTIVE, 0);
   UnhookWindowsHookEx(hook);
   written_fields = nullptr;
@@ -492,11 +448,15 @@ std::vector<int> WritesOfOneActivation(HWND dialog) {
 
 TEST(ResultWindows, FieldsAreWrittenInFourPassesInRowOrder) {
   Result sword;
-  SetSwordInputs(sword, {});
-  RunModal(sword, [](HWND dialog) { EXPECT_EQ(WritesOfOneActivation(dialog), FourPasses(Sword_Fields)); });
+  set_sword_inputs(sword, {});
+  run_modal(sword, {act_and_cancel(sword, [](HWND dialog) {
+              EXPECT_EQ(writes_of_one_activation(dialog), four_passes(Sword_Fields));
+            })});
   Spear_Result spear;
-  SetSpearInputs(spear, {});
-  RunModal(spear, [](HWND dialog) { EXPECT_EQ(WritesOfOneActivation(dialog), FourPasses(Spear_Fields)); });
+  set_spear_inputs(spear, {});
+  run_modal(spear, {act_and_cancel(spear, [](HWND dialog) {
+              EXPECT_EQ(writes_of_one_activation(dialog), four_passes(Spear_Fields));
+            })});
 }
 
 // The Moon Splitter rank belongs to the Dual Spear: a Dual Sword input without
@@ -504,24 +464,24 @@ TEST(ResultWindows, FieldsAreWrittenInFourPassesInRowOrder) {
 TEST(ResultWindows, DualSwordWithoutMoonSplitterRankOpensNormally) {
   std::vector<std::wstring> with_rank;
   Result ranked;
-  SetSwordInputs(ranked, {}, 0);
-  RunModal(ranked, [&](HWND dialog) { with_rank = AllFieldTexts(dialog, Sword_Fields); });
+  set_sword_inputs(ranked, {}, 0);
+  run_modal(ranked, {act_and_cancel(
+                        ranked, [&](HWND dialog) { with_rank = all_field_texts(dialog, Sword_Fields); })});
 
   Result unranked;
-  SetSwordInputs(unranked, {}, veltrane::no_selection);
+  set_sword_inputs(unranked, {}, veltrane::no_selection);
   bool shown = false;
-  RunModal(
-      unranked,
-      [&](HWND dialog) {
-        EXPECT_EQ(FieldText(dialog, IDC_SWORD_NORMAL1_MIN), L"130");
-        EXPECT_EQ(AllFieldTexts(dialog, Sword_Fields), with_rank);
-      },
-      &shown);
+  run_modal(unranked, {act_and_cancel(unranked, [&](HWND dialog) {
+              shown = true;
+              EXPECT_EQ(item_text(dialog, IDC_SWORD_NORMAL1_MIN), L"130");
+              EXPECT_EQ(all_field_texts(dialog, Sword_Fields), with_rank);
+            })});
   EXPECT_TRUE(shown);
 }
 
 // A window whose default creation fails: OnCreate must pass the failure on, so
-// that the modal run ends at once and nothing shows.
+// that the modal run ends at once and nothing shows. The runs have no step: had
+// a window come up, the runner's guard would find it open and fail.
 template <class Window> class Failing_Creation : public Window {
 public:
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -532,21 +492,13 @@ public:
 
 TEST(ResultWindows, FailedDefaultCreationOpensNothing) {
   Failing_Creation<Result> sword;
-  SetSwordInputs(sword, {});
-  bool shown = true;
-  EXPECT_EQ(RunModal(
-                sword, [](HWND) {}, &shown),
-            -1);
-  EXPECT_FALSE(shown);
+  set_sword_inputs(sword, {});
+  EXPECT_EQ(run_modal(sword, {}), -1);
   EXPECT_EQ(sword.m_hWnd, nullptr);
 
   Failing_Creation<Spear_Result> spear;
-  SetSpearInputs(spear, {});
-  shown = true;
-  EXPECT_EQ(RunModal(
-                spear, [](HWND) {}, &shown),
-            -1);
-  EXPECT_FALSE(shown);
+  set_spear_inputs(spear, {});
+  EXPECT_EQ(run_modal(spear, {}), -1);
   EXPECT_EQ(spear.m_hWnd, nullptr);
 }
 
@@ -572,49 +524,51 @@ TEST(ResultWindows, NegativeAndHugeValuesShowInFull) {
   };
   for (const Case &c : cases) {
     Result window;
-    SetSwordInputs(window, c.stats);
-    RunModal(window, [&](HWND dialog) { EXPECT_EQ(FieldText(dialog, c.field), c.shown) << c.why; });
+    set_sword_inputs(window, c.stats);
+    run_modal(window, {act_and_cancel(window, [&](HWND dialog) {
+                EXPECT_EQ(item_text(dialog, c.field), c.shown) << c.why;
+              })});
   }
 }
 
 TEST(ResultWindows, LiberateSwitchesOnAndBackToExactlyTheFirstNumbers) {
   Spear_Result window;
-  SetSpearInputs(window, {});
-  RunModal(window, [](HWND dialog) {
-    HWND button = GetDlgItem(dialog, IDC_LIBERATE);
-    const std::vector<std::wstring> first = AllFieldTexts(dialog, Spear_Fields);
-    EXPECT_EQ(FieldText(dialog, IDC_SPEAR_NORMAL1_MIN), L"130");
-    EXPECT_EQ(FieldText(dialog, IDC_SPEAR_SP_FURY_MIN), L"7019");
+  set_spear_inputs(window, {});
+  run_modal(window, {act_and_cancel(window, [](HWND dialog) {
+              HWND button = GetDlgItem(dialog, IDC_LIBERATE);
+              const std::vector<std::wstring> first = all_field_texts(dialog, Spear_Fields);
+              EXPECT_EQ(item_text(dialog, IDC_SPEAR_NORMAL1_MIN), L"130");
+              EXPECT_EQ(item_text(dialog, IDC_SPEAR_SP_FURY_MIN), L"7019");
 
-    // A click refreshes every field before it returns.
-    SendMessageW(button, BM_CLICK, 0, 0);
-    EXPECT_EQ(TextOf(button), L"리버레이트 /Off");
-    EXPECT_EQ(FieldText(dialog, IDC_SPEAR_NORMAL1_MIN), L"147");
-    EXPECT_EQ(FieldText(dialog, IDC_SPEAR_SP_FURY_MIN), L"7906");
-    EXPECT_EQ(FieldText(dialog, IDC_SPEAR_SP_FURY_CRIT_MAX), L"15269");
+              // A click refreshes every field before it returns.
+              SendMessageW(button, BM_CLICK, 0, 0);
+              EXPECT_EQ(window_text(button), L"리버레이트 /Off");
+              EXPECT_EQ(item_text(dialog, IDC_SPEAR_NORMAL1_MIN), L"147");
+              EXPECT_EQ(item_text(dialog, IDC_SPEAR_SP_FURY_MIN), L"7906");
+              EXPECT_EQ(item_text(dialog, IDC_SPEAR_SP_FURY_CRIT_MAX), L"15269");
 
-    // Re-activation keeps the state, the text and the raised numbers.
-    const std::vector<std::wstring> liberated = AllFieldTexts(dialog, Spear_Fields);
-    SendMessageW(dialog, WM_ACTIVATE, WA_ACTIVE, 0);
-    EXPECT_EQ(TextOf(button), L"리버레이트 /Off");
-    EXPECT_EQ(AllFieldTexts(dialog, Spear_Fields), liberated);
+              // Re-activation keeps the state, the text and the raised numbers.
+              const std::vector<std::wstring> liberated = all_field_texts(dialog, Spear_Fields);
+              SendMessageW(dialog, WM_ACTIVATE, WA_ACTIVE, 0);
+              EXPECT_EQ(window_text(button), L"리버레이트 /Off");
+              EXPECT_EQ(all_field_texts(dialog, Spear_Fields), liberated);
 
-    SendMessageW(button, BM_CLICK, 0, 0);
-    EXPECT_EQ(TextOf(button), L"리버레이트 /On");
-    EXPECT_EQ(AllFieldTexts(dialog, Spear_Fields), first);
+              SendMessageW(button, BM_CLICK, 0, 0);
+              EXPECT_EQ(window_text(button), L"리버레이트 /On");
+              EXPECT_EQ(all_field_texts(dialog, Spear_Fields), first);
 
-    // Closed with Liberate on.
-    SendMessageW(button, BM_CLICK, 0, 0);
-    EXPECT_EQ(TextOf(button), L"리버레이트 /Off");
-  });
+              // Closed with Liberate on.
+              SendMessageW(button, BM_CLICK, 0, 0);
+              EXPECT_EQ(window_text(button), L"리버레이트 /Off");
+            })});
 
   // A new window starts off again.
   Spear_Result next;
-  SetSpearInputs(next, {});
-  RunModal(next, [](HWND dialog) {
-    EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_LIBERATE)), L"리버레이트 /On");
-    EXPECT_EQ(FieldText(dialog, IDC_SPEAR_NORMAL1_MIN), L"130");
-  });
+  set_spear_inputs(next, {});
+  run_modal(next, {act_and_cancel(next, [](HWND dialog) {
+              EXPECT_EQ(window_text(GetDlgItem(dialog, IDC_LIBERATE)), L"리버레이트 /On");
+              EXPECT_EQ(item_text(dialog, IDC_SPEAR_NORMAL1_MIN), L"130");
+            })});
 }
 
 } // namespace

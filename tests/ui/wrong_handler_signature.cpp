@@ -6,6 +6,7 @@ class Bound : public CDialog {
 public:
   Bound() : CDialog(1) {}
 
+protected:
   DECLARE_MESSAGE_MAP()
 
 #if WRONG_HANDLER == 1
@@ -45,7 +46,6 @@ public:
 #endif
 };
 
-// clang-format off
 BEGIN_MESSAGE_MAP(Bound, CDialog)
   ON_WM_CREATE()
   ON_WM_ACTIVATE()
@@ -55,4 +55,3 @@ BEGIN_MESSAGE_MAP(Bound, CDialog)
   ON_BN_CLICKED(1, &Bound::OnGo)
   ON_MESSAGE(WM_APP, &Bound::OnMessage)
 END_MESSAGE_MAP()
-// clang-format on

@@ -1,0 +1,137 @@
+#include "report.h"
+
+#include "text_table.h"
+
+#include <string>
+
+namespace veltrane::cli {
+namespace {
+
+std::string change_name(const Advice_Step &step) {
+  return std::string(step.kind == Advice_Step::Kind::Rank ? skill_name(step.skill)
+                                                          : statistic_name(step.statistic));
+}
+
+std::string percent_text(double percent) {
+  std::string text(two_decimal_text(percent).view());
+  if (percent > 0 && text != "0") text.insert(text.begin(), '+');
+  text += '%';
+  return text;
+}
+
+void write_text_block(const Target_Advice &a, std::ostream &out) {
+  write_setup_heading(a.setup, out);
+  const Advice &advice = a.advice;
+  out << "순위 기준: ";
+  if (advice.ranked_by_row == 0)
+    out << "모든 행의 일반 최대 평균 변화\n\n";
+  else
+    out << advice.ranked_by_row << "행 \""
+        << advice.table[static_cast<std::size_t>(advice.ranked_by_row - 1)].label
+        << "\"의 일반 최대 변화\n\n";
+  if (advice.steps().empty()) {
+    out << "올릴 수 있는 랭크나 능력치가 없습니다.\n";
+    return;
+  }
+
+  using Align = Text_Table::Align;
+  Text_Table table({{"#", "변경", "현재", "", "다음", "변화", "최대 이득", "행"}},
+                   {Align::Right, Align::Left, Align::Right, Align::Left, Align::Right, Align::Right,
+                    Align::Right, Align::Left});
+  std::size_t place = 0;
+  for (const Advice_Step &step : advice.steps()) {
+    const bool rank = step.kind == Advice_Step::Kind::Rank;
+    const auto value = [&](std::int32_t v) {
+      return rank ? std::string(rank_scale(step.skill).labels[static_cast<std::size_t>(v)])
+                  : std::to_string(v);
+    };
+    const std::string label(rank ? skill_label(step.skill) : statistic_label(step.statistic));
+    table.add_row({std::to_string(++place), label + " (" + change_name(step) + ")", value(step.from), "→",
+                   value(step.to), percent_text(step.percent),
+                   std::string(step.best_gain.signed_text().view()),
+                   std::string(advice.table[static_cast<std::size_t>(step.best_row - 1)].label)});
+  }
+  table.write(out);
+}
+
+void write_json(const Target_Advice &a, Json_Writer &json) {
+  const Advice &advice = a.advice;
+  json.begin_object();
+  json.key("input");
+  json.raw(input_json(a.setup));
+  json.key("ranked_by");
+  if (advice.ranked_by_row == 0)
+    json.string("mean");
+  else
+    json.integer(advice.ranked_by_row);
+  json.key("steps");
+  json.begin_array();
+  for (const Advice_Step &step : advice.steps()) {
+    json.begin_object();
+    json.key("change");
+    json.string(change_name(step));
+    for (const auto &[key, value] : {std::pair{"from", step.from}, std::pair{"to", step.to}}) {
+      json.key(key);
+      if (step.kind == Advice_Step::Kind::Rank)
+        json.string(rank_short_name(step.skill, value));
+      else
+        json.integer(value);
+    }
+    json.key("percent");
+    json.number(step.percent);
+    json.key("rows");
+    json.begin_array();
+    for (std::size_t i = 0; i < advice.table.size(); ++i) {
+      json.begin_object();
+      json.key("row");
+      json.integer(static_cast<std::int64_t>(i + 1));
+      json.key("label");
+      json.string(advice.table[i].label);
+      for (std::size_t k = 0; k < value_kinds.size(); ++k) {
+        json.key(value_name(value_kinds[k]));
+        if (step.deltas[i][k])
+          json.whole(*step.deltas[i][k]);
+        else
+          json.null();
+      }
+      json.end_object();
+    }
+    json.end_array();
+    json.end_object();
+  }
+  json.end_array();
+  json.end_object();
+}
+
+void write_csv(std::span<const Target_Advice> all, std::ostream &out) {
+  out << "target_position,place,change,from,to,percent,row,label,normal_min,critical_min,normal_max,critical_"
+         "max\n";
+  for (const Target_Advice &a : all) {
+    std::size_t place = 0;
+    for (const Advice_Step &step : a.advice.steps()) {
+      ++place;
+      const auto value = [&](std::int32_t v) {
+        return step.kind == Advice_Step::Kind::Rank ? std::string(rank_short_name(step.skill, v))
+                                                    : std::to_string(v);
+      };
+      for (std::size_t i = 0; i < a.advice.table.size(); ++i) {
+        out << a.setup.input.target_position << ',' << place << ',' << change_name(step) << ','
+            << value(step.from) << ',' << value(step.to) << ',' << shortest_text(step.percent) << ',' << i + 1
+            << ',' << csv_field(a.advice.table[i].label);
+        for (const auto &delta : step.deltas[i]) {
+          out << ',';
+          if (delta) out << delta->text().view();
+        }
+        out << '\n';
+      }
+    }
+  }
+}
+
+} // namespace
+
+void write_advice(std::span<const Target_Advice> all, Format format, std::ostream &out) {
+  write_in_format(all, format, out, write_text_block, write_json, write_csv);
+}
+
+} // namespace veltrane::cli

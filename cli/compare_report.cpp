@@ -1,0 +1,113 @@
+#include "report.h"
+
+#include "text_table.h"
+
+#include <string>
+
+namespace veltrane::cli {
+namespace {
+
+constexpr auto value_headings =
+    std::to_array<std::string_view>({"일반 최소", "크리티컬 최소", "일반 최대", "크리티컬 최대"});
+
+std::string cell(const std::optional<Display_Int> &value) {
+  return value ? std::string(value->text().view()) : std::string("-");
+}
+
+void write_text_block(const Target_Comparison &c, std::ostream &out) {
+  out << "A: ";
+  write_setup_heading(c.a.setup, out);
+  out << "B: ";
+  write_setup_heading(c.b.setup, out);
+  out << '\n';
+
+  using Align = Text_Table::Align;
+  std::vector<std::string> heading{"#", "공격"};
+  std::vector<Align> aligns{Align::Right, Align::Left};
+  for (const std::string_view kind : value_headings) {
+    heading.insert(heading.end(), {std::string(kind) + " A", "B", "차이"});
+    aligns.insert(aligns.end(), {Align::Right, Align::Right, Align::Right});
+  }
+  Text_Table table({heading}, aligns);
+  for (const Compared_Row &row : c.comparison.rows()) {
+    // Numbered by B's table; a row only A has is marked with A's number.
+    std::string number = row.row_b != 0 ? std::to_string(row.row_b) : std::string("A");
+    if (row.row_b == 0) number += std::to_string(row.row_a);
+    std::vector<std::string> cells{number, std::string(row.label)};
+    for (const Compared_Value &v : row.values)
+      cells.insert(cells.end(),
+                   {cell(v.a), cell(v.b), v.delta ? std::string(v.delta->signed_text().view()) : "-"});
+    table.add_row(std::move(cells));
+  }
+  table.write(out);
+}
+
+void write_json_value(Json_Writer &json, const std::optional<Display_Int> &value) {
+  if (value)
+    json.shown(*value);
+  else
+    json.null();
+}
+
+void write_json(const Target_Comparison &c, Json_Writer &json) {
+  json.begin_object();
+  json.key("a");
+  write_result_json(c.a, json);
+  json.key("b");
+  write_result_json(c.b, json);
+  json.key("rows");
+  json.begin_array();
+  for (const Compared_Row &row : c.comparison.rows()) {
+    json.begin_object();
+    json.key("label");
+    json.string(row.label);
+    for (std::size_t k = 0; k < value_kinds.size(); ++k) {
+      const Compared_Value &v = row.values[k];
+      json.key(value_name(value_kinds[k]));
+      json.begin_object();
+      json.key("a");
+      write_json_value(json, v.a);
+      json.key("b");
+      write_json_value(json, v.b);
+      json.key("delta");
+      if (v.delta)
+        json.whole(*v.delta);
+      else
+        json.null();
+      json.end_object();
+    }
+    json.end_object();
+  }
+  json.end_array();
+  json.end_object();
+}
+
+void write_csv(std::span<const Target_Comparison> comparisons, std::ostream &out) {
+  out << "a_target,b_target,row_a,row_b,label";
+  for (const Value_Kind kind : value_kinds)
+    for (const char *side : {"_a", "_b", "_delta"})
+      out << ',' << value_name(kind) << side;
+  out << '\n';
+  for (const Target_Comparison &c : comparisons) {
+    for (const Compared_Row &row : c.comparison.rows()) {
+      out << c.a.setup.input.target_position << ',' << c.b.setup.input.target_position << ',';
+      if (row.row_a != 0) out << row.row_a;
+      out << ',';
+      if (row.row_b != 0) out << row.row_b;
+      out << ',' << csv_field(row.label);
+      for (const Compared_Value &v : row.values) {
+        out << ',' << (v.a ? v.a->text().view() : "") << ',' << (v.b ? v.b->text().view() : "") << ',';
+        if (v.delta) out << v.delta->text().view();
+      }
+      out << '\n';
+    }
+  }
+}
+
+} // namespace
+
+void write_comparisons(std::span<const Target_Comparison> comparisons, Format format, std::ostream &out) {
+  write_in_format(comparisons, format, out, write_text_block, write_json, write_csv);
+}
+
+} // namespace veltrane::cli

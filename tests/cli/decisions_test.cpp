@@ -1,0 +1,331 @@
+// veltrane-calc beyond one setup's numbers: setup files and saved results,
+// comparison, advice, batches of setups, the JSON number rule, the version and
+// output that cannot be written.
+#include "run_helpers.h"
+
+#include "cli/json_writer.h"
+#include "model/model.h"
+
+#include "tests/shown_values.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <streambuf>
+
+namespace veltrane::cli {
+namespace {
+
+using testing::lines_of;
+using testing::run_calc;
+using testing::worked_example;
+using Json = nlohmann::json;
+
+// A folder of setup files for one test, removed afterwards.
+class Files : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() / (std::string("veltrane-cli-") + test->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string file(const std::string &name, const std::string &text) {
+    const std::filesystem::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+  std::string path(const std::string &name) const { return (dir_ / name).string(); }
+
+  std::filesystem::path dir_;
+};
+
+constexpr const char *worked_sword =
+    R"({"weapon": "sword", "attack": 8000, "balance": 80, "will": 300, "agility": 200, "extra": 40, "target": 4,
+        "ranks": {"gut-stinger": "A", "bear-blower": "6", "thousand-needle": "6", "double-crescent": "6랭크",
+                  "combat-mastery": "6", "smash-mastery": "6", "critical-hit": "6", "windmill": "6",
+                  "gliding-fury": "6", "lightning-fury": "6", "sp-fury-no7": "a"}})";
+
+TEST_F(Files, ASetupFileGivesTheSameResultsAsTheCommandLineAndOptionsOverrideIt) {
+  const std::string setup = file("sword.json", worked_sword);
+  const auto from_line = run_calc(worked_example("sword", {"--target", "4", "--format", "json"}));
+  const auto from_file = run_calc({"--setup", setup, "--format", "json"});
+  ASSERT_EQ(from_file.status, 0) << from_file.err;
+  EXPECT_EQ(from_file.out, from_line.out);
+
+  // An option on the command line wins over the file's value.
+  const auto overridden = run_calc({"--setup", setup, "--target", "에피소드1 잡몹 최소", "--attack", "9000",
+                                    "--rank", "smash-mastery=F", "--format", "json"});
+  const auto direct = run_calc({"--weapon", "sword", "--attack",  "9000", "--balance", "80",
+                                "--will",   "300",   "--agility", "200",  "--extra",   "40",
+                                "--ranks",  "max",   "--target",  "7",    "--rank",    "smash-mastery=F",
+                                "--format", "json"});
+  ASSERT_EQ(overridden.status, 0) << overridden.err;
+  EXPECT_EQ(overridden.out, direct.out);
+}
+
+TEST_F(Files, ASavedResultIsASetupFile) {
+  for (const char *weapon : {"sword", "spear"}) {
+    SCOPED_TRACE(weapon);
+    std::vector<std::string> args = worked_example(weapon, {"--target", "12", "--format", "json"});
+    if (std::string(weapon) == "spear") args.push_back("--liberate");
+    const auto first = run_calc(args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const Json input = Json::parse(first.out).at("input");
+    EXPECT_EQ(input.at("target"), 12) << "the target as a position";
+    EXPECT_EQ(input.at("weapon"), weapon);
+    const auto again = run_calc({"--setup", file("saved.json", first.out), "--format", "json"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, first.out);
+  }
+}
+
+TEST_F(Files, EveryKindOfBadSetupFileIsOneLineNamingTheFileAndKey) {
+  struct Case {
+    std::string text; // empty: no such file
+    const char *message;
+    const char *why;
+  };
+  const Case cases[] = {
+      {"", "cannot be read", "a missing file"},
+      {"{\"weapon\": \"sword\",", "", "not JSON"},
+      {"[1, 2]", "", "not an object"},
+      {R"({"weapon": "sword", "speed": 3})", "speed", "an unknown key"},
+      {R"({"attack": "8000"})", "attack", "a number written as a string"},
+      {R"({"attack": 8000.0})", "attack", "a fraction where a whole number belongs"},
+      {R"({"will": 2147483648})", "will", "a number beyond 32 bits"},
+      {R"({"weapon": "pike"})", "weapon", "an unknown weapon"},
+      {R"({"ranks": {"moonwalk": "6"}})", "moonwalk", "an unknown skill"},
+      {R"({"ranks": {"gut-stinger": "6"}})", "gut-stinger", "a rank the skill lacks"},
+      {R"({"target": "에피소드9 보스 최대"})", "target", "an unknown target"},
+      {R"({"target": 59})", "target", "a target past the list"},
+      {R"({"liberate": "yes"})", "liberate", "a flag that is not true or false"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string setup = c.text.empty() ? path("missing.json") : file("bad.json", c.text);
+    const auto result = run_calc({"--setup", setup, "--format", "json"});
+    EXPECT_EQ(result.status, 64);
+    EXPECT_EQ(result.out, "");
+    ASSERT_EQ(lines_of(result.err).size(), 1u) << result.err;
+    EXPECT_TRUE(result.err.starts_with("veltrane-calc: " + setup + ": ")) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+  // A readable but incomplete setup is the calculator's refusal, with what is missing.
+  const auto refused = run_calc({"--setup", file("partial.json", R"({"weapon": "spear", "attack": 8000})")});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err,
+            "입력값이 정확치 않습니다\nmissing or zero: balance, will, agility, rank of moon-splitter, "
+            "rank of combat-mastery, rank of smash-mastery, rank of critical-hit, rank of windmill, "
+            "rank of gliding-fury, rank of lightning-fury, rank of sp-fury-no7, target\n");
+  // Liberate belongs to the Dual Spear, from a file as on the command line.
+  const auto liberate = run_calc({"--setup", file("lib.json", worked_sword), "--liberate"});
+  EXPECT_EQ(liberate.status, 64);
+  EXPECT_NE(liberate.err.find("--liberate: only the Dual Spear has Liberate"), std::string::npos)
+      << liberate.err;
+}
+
+// The typed worked-example tables of both weapons say what each difference must be.
+TEST_F(Files, CompareSwordWithSpearInEveryFormat) {
+  const std::string spear =
+      file("spear.json", R"({"weapon": "spear", "attack": 8000, "balance": 80, "will": 300,
+      "agility": 200, "extra": 40, "target": 4, "ranks": {"moon-splitter": "A", "combat-mastery": "6",
+      "smash-mastery": "6", "critical-hit": "6", "windmill": "6", "gliding-fury": "6", "lightning-fury": "6",
+      "sp-fury-no7": "A"}})");
+  const auto json =
+      run_calc(worked_example("sword", {"--target", "4", "--compare", spear, "--format", "json"}));
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Json document = Json::parse(json.out);
+  EXPECT_EQ(document.at("a").at("weapon"), "sword");
+  EXPECT_EQ(document.at("b").at("weapon"), "spear");
+  const Json &rows = document.at("rows");
+  ASSERT_EQ(rows.size(), 27u) << "the spear's 16 rows, then the 11 only the sword has";
+  // Row 7 of the spear, smash 1, is row 9 of the sword.
+  const Json &smash1 = rows.at(6);
+  EXPECT_EQ(smash1.at("label"), "1 스매시 :");
+  const char *keys[] = {"normal_min", "critical_min", "normal_max", "critical_max"};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const Json &v = smash1.at(keys[k]);
+    EXPECT_EQ(v.at("a"), *shown::Sword[8][k]);
+    EXPECT_EQ(v.at("b"), *shown::Spear[6][k]);
+    EXPECT_EQ(v.at("delta"), *shown::Spear[6][k] - *shown::Sword[8][k]);
+  }
+  // The kick has no critical hit; the needle only the sword has.
+  EXPECT_TRUE(rows.at(4).at("critical_min").at("delta").is_null());
+  EXPECT_EQ(rows.at(16).at("label"), "니들 :");
+  EXPECT_TRUE(rows.at(16).at("normal_min").at("b").is_null());
+  EXPECT_TRUE(rows.at(16).at("normal_min").at("delta").is_null());
+  EXPECT_EQ(rows.at(16).at("normal_min").at("a"), 21);
+
+  const auto text = run_calc(worked_example("sword", {"--target", "4", "--compare", spear}));
+  ASSERT_EQ(text.status, 0) << text.err;
+  // Smash 1: 355 → 377 (+22), 549 → 583 (+34), 444 → 472 (+28), 686 → 729 (+43).
+  bool found = false;
+  for (const std::string &line : lines_of(text.out)) {
+    if (line.find("  1 스매시 :") == std::string::npos) continue;
+    std::istringstream cells(line.substr(line.find(':') + 1));
+    std::vector<std::string> words;
+    for (std::string word; cells >> word;)
+      words.push_back(word);
+    EXPECT_EQ(words, (std::vector<std::string>{"355", "377", "+22", "549", "583", "+34", "444", "472", "+28",
+                                               "686", "729", "+43"}));
+    found = true;
+  }
+  EXPECT_TRUE(found) << text.out;
+
+  const auto csv =
+      run_calc(worked_example("sword", {"--all-targets", "--compare", spear, "--format", "csv"}));
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const auto lines = lines_of(csv.out);
+  ASSERT_EQ(lines.size(), 1u + 59u * 27u) << "one comparison per target";
+  EXPECT_EQ(lines[0], "a_target,b_target,row_a,row_b,label,normal_min_a,normal_min_b,normal_min_delta,"
+                      "critical_min_a,critical_min_b,critical_min_delta,normal_max_a,normal_max_b,"
+                      "normal_max_delta,critical_max_a,critical_max_b,critical_max_delta");
+  EXPECT_EQ(lines[1 + 4 * 27 + 6], "4,4,9,7,1 스매시 :,355,377,22,549,583,34,444,472,28,686,729,43");
+}
+
+TEST(Advise, RanksEveryStepAndWritesEveryRowsChange) {
+  // Every rank at "9랭크" or "D랭크", so each skill has one to go.
+  std::vector<std::string> args{"--weapon", "spear",  "--attack", "8000",      "--balance",
+                                "80",       "--will", "300",      "--agility", "200",
+                                "--target", "4",      "--advise", "--format",  "json"};
+  for (int s = 0; s < skill_count; ++s)
+    args.insert(args.end(), {"--rank", std::string(skill_name(static_cast<Skill>(s))) + "=D"});
+  const auto result = run_calc(args);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const Json document = Json::parse(result.out);
+  EXPECT_EQ(document.at("ranked_by"), "mean");
+  EXPECT_EQ(document.at("input").at("weapon"), "spear");
+  const Json &steps = document.at("steps");
+  ASSERT_EQ(steps.size(), 8u + 5u) << "the spear's eight skills and five statistics";
+  double last = 1e300;
+  for (const Json &step : steps) {
+    EXPECT_LE(step.at("percent").get<double>(), last) << step.at("change");
+    last = step.at("percent").get<double>();
+    ASSERT_EQ(step.at("rows").size(), Spear_Table.size());
+    if (step.at("change") == "smash-mastery") {
+      EXPECT_EQ(step.at("from"), "D");
+      EXPECT_EQ(step.at("to"), "C");
+    }
+    if (step.at("change") == "attack") {
+      EXPECT_EQ(step.at("from"), 8000);
+      EXPECT_EQ(step.at("to"), 8010);
+    }
+  }
+  // Ranked by row 16 with a bigger attack step: attack's change of SP Fury No.7's
+  // normal maximum is what the model gives for 8000 → 8100.
+  args.insert(args.end(), {"--step", "attack=100"});
+  args[12] = "--advise=16";
+  const auto by_row = run_calc(args);
+  ASSERT_EQ(by_row.status, 0) << by_row.err;
+  const Json ranked = Json::parse(by_row.out);
+  EXPECT_EQ(ranked.at("ranked_by"), 16);
+  Damage_Input before;
+  before.weapon = Weapon::DualSpear;
+  before.attack = 8000;
+  before.balance = 80;
+  before.will = 300;
+  before.agility = 200;
+  before.target_position = 4;
+  for (int s = 0; s < skill_count; ++s)
+    before.rank(static_cast<Skill>(s)) = *rank_position_named(static_cast<Skill>(s), "D");
+  Damage_Input after = before;
+  after.attack = 8100;
+  const auto v0 = evaluate_table(Spear_Table, before, compute_base_damage(before, normal_base_offset));
+  const auto v1 = evaluate_table(Spear_Table, after, compute_base_damage(after, normal_base_offset));
+  for (const Json &step : ranked.at("steps")) {
+    if (step.at("change") != "attack") continue;
+    EXPECT_EQ(step.at("to"), 8100);
+    EXPECT_EQ(step.at("percent").get<double>(),
+              ((v1[15].normal_max - v0[15].normal_max) / v0[15].normal_max) * 100);
+    EXPECT_EQ(step.at("rows").at(15).at("normal_max"),
+              to_display_int(v1[15].normal_max).to_int64() - to_display_int(v0[15].normal_max).to_int64());
+  }
+
+  const auto text =
+      run_calc(worked_example("sword", {"--target", "4", "--rank", "smash-mastery=7", "--advise"}));
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("스매시 마스터리 (smash-mastery)  7랭크  →  6랭크"), std::string::npos) << text.out;
+}
+
+TEST(Batch, OneResultPerLineInOrderAndAnErrorInPlaceOfABadLine) {
+  // One line each: the worked example, a refused one, broken JSON, and the
+  // worked example again with the command line's target.
+  std::string one_line;
+  for (const char c : std::string(worked_sword))
+    if (c != '\n') one_line += c;
+  const std::string input =
+      one_line + "\n" + R"({"weapon": "sword", "attack": 0})" + "\n{oops\n" + one_line + "\n";
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const std::vector<std::string> args{"--batch", "--extra", "0"};
+  const int status = run(args, in, out, err);
+  EXPECT_EQ(status, 65) << err.str();
+  const auto results = lines_of(out.str());
+  ASSERT_EQ(results.size(), 4u) << out.str();
+  const Json first = Json::parse(results[0]);
+  EXPECT_EQ(first.at("input").at("extra"), 0) << "the command line applies to every line";
+  EXPECT_EQ(Json::parse(results[3]), first);
+  EXPECT_EQ(Json::parse(results[1]).at("line"), 2);
+  EXPECT_NE(Json::parse(results[1]).at("error").get<std::string>().find("입력값이 정확치 않습니다"),
+            std::string::npos);
+  EXPECT_EQ(Json::parse(results[2]).at("line"), 3);
+  // A batch where every line is computed ends with 0.
+  std::istringstream good(one_line + "\n" + one_line + "\n");
+  std::ostringstream out2;
+  EXPECT_EQ(run(args, good, out2, err), 0);
+  EXPECT_EQ(lines_of(out2.str()).size(), 2u);
+}
+
+TEST(JsonNumbers, WholeNumbersPast2To53AreStrings) {
+  struct Case {
+    double value;
+    const char *json;
+  };
+  const Case cases[] = {
+      {9007199254740992.0, "9007199254740992"},     {-9007199254740992.0, "-9007199254740992"},
+      {9007199254740994.0, "\"9007199254740994\""}, {-9007199254740994.0, "\"-9007199254740994\""},
+      {1e29, "\"99999999999999991433150857216\""},  {-27.9, "-27"},
+  };
+  for (const Case &c : cases) {
+    std::string text;
+    Json_Writer json(text, false);
+    json.shown(to_display_int(c.value));
+    EXPECT_EQ(text, c.json);
+    text.clear();
+    json.whole(Whole::of(to_display_int(c.value)));
+    EXPECT_EQ(text, c.json);
+  }
+}
+
+TEST(Version, FromTheProjectsVersion) {
+  const auto result = run_calc({"--version"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "veltrane-calc 1.0.0.1\n");
+}
+
+// A stream that refuses every byte, as a full disk or a closed output does.
+class Refusing_Buffer : public std::streambuf {
+protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char *, std::streamsize) override { return 0; }
+};
+
+TEST(Output, AFailedWriteIsStatus74WithAMessage) {
+  for (const std::vector<std::string> &args :
+       {worked_example("sword", {"--target", "4"}), std::vector<std::string>{"--help"}}) {
+    Refusing_Buffer refusing;
+    std::ostream out(&refusing);
+    std::ostringstream err;
+    EXPECT_EQ(run(args, out, err), 74);
+    EXPECT_EQ(err.str(), "veltrane-calc: the output could not be written\n");
+  }
+}
+
+} // namespace
+} // namespace veltrane::cli

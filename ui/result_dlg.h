@@ -1,0 +1,62 @@
+// What both result windows do: keep one accepted input, compute its base damage
+// when the window is created, and rewrite every value field from the model on
+// every activation and deactivation.
+#pragma once
+
+#include "framework/dialog.h"
+#include "model/model.h"
+#include "ui/result_fields.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// It declares no run-time class of its own, so Result and Spear_Result report
+// CDialog as their base, as the windows always have.
+class CResultDlg : public CDialog {
+public:
+  ~CResultDlg() override;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+
+  // The window of `templateId`, showing the results of `weapon`.
+  CResultDlg(UINT templateId, veltrane::Weapon weapon);
+
+  // Stores the values both weapons read, as they are; checks nothing.
+  void StoreSharedInputs(std::int32_t attack, std::int32_t balance, std::int32_t will, std::int32_t agility,
+                         std::int32_t extraDamage, std::int32_t moonSplitter, std::int32_t combatMastery,
+                         std::int32_t smashMastery, std::int32_t criticalHit, std::int32_t windmill,
+                         std::int32_t glidingFury, std::int32_t lightningFury, std::int32_t spFuryNo7,
+                         std::int32_t target);
+
+  // Overrides.
+  // Called on every activation and deactivation: writes every field (ShowTable).
+  virtual void ShowValues() = 0;
+
+  // Handlers.
+  // Called while the window is being created, before its controls exist: the base damage.
+  int OnCreate(LPCREATESTRUCT createStruct);
+  // Called on every activation and deactivation: rewrites every field.
+  void OnActivate(UINT state, CWnd *other, BOOL minimized);
+
+  // Evaluates the table over the stored input and base damage and writes each
+  // value into its field.
+  template <std::size_t N>
+  void ShowTable(const std::array<veltrane::Attack_Row, N> &table,
+                 const std::array<veltrane::Row_Fields, N> &fields) {
+    ShowRowValues(veltrane::evaluate_table(table, m_input, m_base), fields);
+  }
+
+  veltrane::Damage_Input m_input;
+  veltrane::Base_Damage m_base;
+
+private:
+  // Writes in four passes: every normal minimum in row order, then the critical
+  // minimums, then the normal maximums, then the critical maximums.
+  void ShowRowValues(std::span<const veltrane::Row_Values> values,
+                     std::span<const veltrane::Row_Fields> fields);
+  // Shows the model's whole number in full, with a minus sign when negative.
+  void WriteField(int id, double value);
+};
