@@ -1,0 +1,229 @@
+// Measures the page in headless chromium on this machine (not a test: it
+// asserts nothing, it prints figures for the README):
+//   - the site's size;
+//   - a share link: from navigation to the numbers in the page, and to the
+//     next frame after them, each load in a new context (nothing cached);
+//   - one edit: from changing a field to every number rewritten and the page
+//     laid out again (style and layout included; painting follows in the next
+//     frame), for an edit of the attack and for a change of weapon, which
+//     rebuilds the table.
+// Medians, 90th percentiles and maxima. The machine is shared and other work on
+// it slows every wall-clock figure, so a blank page is loaded the same way in
+// the same run, one load of it after each load of the site (the difference of
+// the medians is the page's own time), the machine's load is printed, and the
+// page's main-thread CPU time is taken from chromium's trace as well: what the
+// page costs, whatever else the machine is doing.
+//
+//   node tests/web/measure.mjs [LOADS [EDITS]]
+import { mkdtemp, readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
+import { gzipSync } from "node:zlib";
+import { loadavg, tmpdir } from "node:os";
+import path from "node:path";
+import { launch } from "./browser.mjs";
+import { serve, siteDir, workedExample } from "./site.mjs";
+
+const loads = Number(process.argv[2] || 30);
+const edits = Number(process.argv[3] || 200);
+
+function summary(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return `median ${at(0.5).toFixed(1)} ms, 90% ${at(0.9).toFixed(1)} ms, max ${sorted.at(-1).toFixed(1)} ms (${values.length} runs)`;
+}
+
+async function siteSize() {
+  let bytes = 0;
+  let gzipped = 0;
+  const files = await readdir(siteDir);
+  for (const file of files) {
+    const full = path.join(siteDir, file);
+    if (!(await stat(full)).isFile()) continue;
+    const content = await readFile(full);
+    bytes += content.length;
+    gzipped += gzipSync(content, { level: 9 }).length;
+  }
+  return { files, bytes, gzipped };
+}
+
+// Marks the first frame after the results: two animation frames on, the first
+// frame with the numbers has been drawn. It says so on the console, so that the
+// measuring side waits without running anything in the page (Playwright's own
+// scripts would take the page's main thread while it is timed).
+// (Set up before the page's own scripts, when the document has no element yet.)
+function markNextFrame() {
+  new MutationObserver((_, observer) => {
+    if (!document.documentElement || !document.documentElement.dataset.ready) return;
+    observer.disconnect();
+    requestAnimationFrame(() =>
+      requestAnimationFrame(() => {
+        performance.mark("measure-next-frame");
+        console.info("measure-next-frame");
+      })
+    );
+  }).observe(document, { attributes: true, subtree: true, attributeFilter: ["data-ready"] });
+}
+
+function nextFrame(page) {
+  return page.waitForEvent("console", { predicate: (m) => m.text() === "measure-next-frame", timeout: 60000 });
+}
+
+// A page with nothing to do, marked as the site marks its results.
+const blankPage = `<!doctype html><html lang="ko"><head><meta charset="utf-8"><link rel="icon" href="data:,"></head>
+<body><p>Veltrane</p><script>performance.mark("veltrane-first-results");
+document.documentElement.dataset.ready = "true";</script></body></html>`;
+
+// From navigation to the results mark and to the frame after it; a new
+// context for each load, so nothing is cached.
+async function loadTimes(chromium, url) {
+  const context = await chromium.newContext();
+  const page = await context.newPage();
+  await page.addInitScript(markNextFrame);
+  const drawn = nextFrame(page);
+  await page.goto(url, { waitUntil: "commit" });
+  await drawn;
+  const times = await page.evaluate(() =>
+    ["veltrane-first-results", "measure-next-frame"].map((n) => performance.getEntriesByName(n)[0].startTime)
+  );
+  await context.close();
+  return times;
+}
+
+async function shareLink(chromium, urls, count) {
+  const runs = urls.map(() => ({ inPage: [], framed: [] }));
+  for (let i = 0; i < count; i++)
+    for (const [k, url] of urls.entries()) {
+      const [results, frame] = await loadTimes(chromium, url);
+      runs[k].inPage.push(results);
+      runs[k].framed.push(frame);
+    }
+  return runs;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// CPU time of the renderer's main thread between two trace events (the first
+// of each name), in ms: its top-level tasks' thread durations.
+function mainThreadCpu(trace, isStart, isEnd) {
+  const events = JSON.parse(trace.toString()).traceEvents;
+  const mains = new Set(
+    events.filter((e) => e.name === "thread_name" && e.args.name === "CrRendererMain").map((e) => `${e.pid}:${e.tid}`)
+  );
+  const onMain = (e) => mains.has(`${e.pid}:${e.tid}`);
+  const start = events.find((e) => onMain(e) && isStart(e));
+  const end = events.find((e) => onMain(e) && isEnd(e));
+  if (!start || !end) throw new Error("the trace lacks the events to measure between");
+  const tasks = events
+    .filter((e) => e.ph === "X" && e.name === "ThreadControllerImpl::RunTask" && onMain(e))
+    .sort((a, b) => a.ts - b.ts);
+  let cpu = 0;
+  let until = 0;
+  for (const task of tasks) {
+    if (task.ts < until || task.ts + task.dur < start.ts || task.ts > end.ts) continue;
+    cpu += task.tdur || 0;
+    until = task.ts + task.dur;
+  }
+  return cpu / 1000;
+}
+
+const categories = ["toplevel", "blink.user_timing", "loading", "devtools.timeline"];
+
+// Up to the frame after the results, so that laying out and drawing them count.
+async function loadCpu(chromium, url) {
+  const context = await chromium.newContext();
+  const page = await context.newPage();
+  await page.addInitScript(markNextFrame);
+  await chromium.startTracing(page, { categories });
+  const drawn = nextFrame(page);
+  await page.goto(url, { waitUntil: "commit" });
+  await drawn;
+  const trace = await chromium.stopTracing();
+  await context.close();
+  return mainThreadCpu(
+    trace,
+    (e) => e.name === "navigationStart" && e.args?.data?.isLoadingMainFrame && e.args.data.documentLoaderURL?.startsWith("http"),
+    (e) => e.name === "measure-next-frame"
+  );
+}
+
+async function editTimes(chromium, url) {
+  const context = await chromium.newContext();
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForSelector("html[data-ready]");
+  await chromium.startTracing(page, { categories });
+  const times = await page.evaluate((count) => {
+    performance.mark("measure-edits-start");
+    const attack = document.getElementById("attack");
+    const radios = [document.getElementById("weapon-sword"), document.getElementById("weapon-spear")];
+    const timed = (change) => {
+      const start = performance.now();
+      change();
+      void document.body.offsetHeight; // style and layout, now
+      return performance.now() - start;
+    };
+    const attackEdits = [];
+    const weaponChanges = [];
+    for (let i = 0; i < count; i++) {
+      attackEdits.push(
+        timed(() => {
+          attack.value = String(8000 + (i % 97));
+          attack.dispatchEvent(new Event("input", { bubbles: true }));
+        })
+      );
+      const radio = radios[i % 2];
+      weaponChanges.push(
+        timed(() => {
+          radio.checked = true;
+          radio.dispatchEvent(new Event("input", { bubbles: true }));
+        })
+      );
+    }
+    performance.mark("measure-edits-end");
+    return { attackEdits, weaponChanges };
+  }, edits);
+  const cpu = mainThreadCpu(
+    await chromium.stopTracing(),
+    (e) => e.name === "measure-edits-start",
+    (e) => e.name === "measure-edits-end"
+  );
+  await context.close();
+  return { ...times, cpuPerEdit: cpu / (2 * edits) };
+}
+
+const blankDir = await mkdtemp(path.join(tmpdir(), "veltrane-blank-"));
+await writeFile(path.join(blankDir, "index.html"), blankPage);
+const server = await serve();
+const blank = await serve(blankDir);
+const chromium = await launch();
+try {
+  const url = `${server.url}#${workedExample("sword")}`;
+  const size = await siteSize();
+  const before = loadavg()[0].toFixed(2);
+  // One load of each first, so that the browser's own start-up is not in the figures.
+  await shareLink(chromium, [url, blank.url], 1);
+  const [site, empty] = await shareLink(chromium, [url, blank.url], loads);
+  const cpu = [];
+  for (let i = 0; i < Math.min(loads, 15); i++) cpu.push(await loadCpu(chromium, url));
+  const edit = await editTimes(chromium, url);
+  const after = loadavg()[0].toFixed(2);
+
+  console.log(`machine load average (1 min) before and after the runs: ${before}, ${after}`);
+  console.log(`site: ${size.files.join(", ")}: ${size.bytes} bytes (${(size.bytes / 1024).toFixed(1)} KiB), ${size.gzipped} bytes gzipped`);
+  console.log(`share link, navigation to numbers in the page: ${summary(site.inPage)}`);
+  console.log(`share link, navigation to the next frame:       ${summary(site.framed)}`);
+  console.log(`blank page, navigation to its mark:             ${summary(empty.inPage)}`);
+  console.log(`blank page, navigation to the next frame:       ${summary(empty.framed)}`);
+  console.log(
+    `the page's own share-link time (difference of medians): ${(median(site.inPage) - median(empty.inPage)).toFixed(1)} ms ` +
+      `to the numbers, ${(median(site.framed) - median(empty.framed)).toFixed(1)} ms to the frame`
+  );
+  console.log(`share link, main-thread CPU to the next frame:  ${summary(cpu)}`);
+  console.log(`edit of the attack, every number and layout:    ${summary(edit.attackEdits)}`);
+  console.log(`change of weapon, table rebuilt and layout:     ${summary(edit.weaponChanges)}`);
+  console.log(`edits, main-thread CPU per edit (mean of both): ${edit.cpuPerEdit.toFixed(2)} ms`);
+} finally {
+  await chromium.close();
+  await server.close();
+  await blank.close();
+  await rm(blankDir, { recursive: true, force: true });
+}

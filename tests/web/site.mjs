@@ -1,0 +1,93 @@
+// What the web tests share: the built site, a static server for it on the
+// loopback address, the worked example as a share link, the shown numbers the
+// players check against, and reading the page's results.
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import path from "node:path";
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+export const siteDir = process.env.VELTRANE_SITE || path.join(root, "build/web/site");
+export const fileUrl = pathToFileURL(path.join(siteDir, "index.html")).href;
+
+const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css" };
+
+// Serves the site folder (or another) as any static host would; close() stops it.
+export async function serve(dir = siteDir) {
+  const server = createServer(async (request, response) => {
+    const name = new URL(request.url, "http://127.0.0.1").pathname.replace(/^\/$/, "/index.html");
+    const file = path.join(dir, path.normalize(name));
+    if (!file.startsWith(dir + path.sep)) return response.writeHead(403).end();
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, { "content-type": types[path.extname(file)] || "application/octet-stream" });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
+export const skills = [
+  "gut-stinger", "bear-blower", "thousand-needle", "moon-splitter", "double-crescent", "combat-mastery",
+  "smash-mastery", "critical-hit", "windmill", "gliding-fury", "lightning-fury", "sp-fury-no7",
+];
+export const sixRankSkills = ["gut-stinger", "moon-splitter", "sp-fury-no7"];
+
+// The worked example: attack 8000, balance 80, will 300, agility 200, extra 40,
+// target 4 ("에피소드1 보스 최대"), every skill at its highest rank.
+export function workedExample(weapon, liberate = false) {
+  const pairs = [
+    ["weapon", weapon], ["attack", "8000"], ["balance", "80"], ["will", "300"], ["agility", "200"],
+    ["extra", "40"], ["target", "4"], ["liberate", liberate ? "1" : "0"],
+    ...skills.map((s) => [s, sixRankSkills.includes(s) ? "A" : "6"]),
+  ];
+  return new URLSearchParams(pairs).toString();
+}
+
+// The shown numbers of the worked example from tests/shown_values.h, the table
+// the model and command-line tests use: per row, four texts ("" where none).
+export async function shownValues() {
+  const header = await readFile(path.join(root, "tests/shown_values.h"), "utf8");
+  const block = (name) => {
+    const match = header.match(new RegExp(`auto ${name} = std::to_array<[^>]+>\\(\\{([\\s\\S]*?)\\n\\}\\);`));
+    if (!match) throw new Error(`no table ${name} in shown_values.h`);
+    return match[1];
+  };
+  const texts = (row) => row.split(",").map((v) => (v.trim() === "no" ? "" : v.trim()));
+  const rows = (name) => [...block(name).matchAll(/^\s*\{([^{}]+)\},/gm)].map((m) => texts(m[1]));
+  const liberated = [...block("Spear_Liberated").matchAll(/\{(\d+),\s*\{([^{}]+)\}\}/g)].map((m) => ({
+    row: Number(m[1]),
+    values: texts(m[2]),
+  }));
+  return { sword: rows("Sword"), spear: rows("Spear"), spearLiberated: liberated };
+}
+
+export const valueNames = ["normal_min", "critical_min", "normal_max", "critical_max"];
+
+// Every results row's four texts, in table order, with each row's number.
+export function readResults(page) {
+  return page.$$eval(
+    "#results tr[data-row]",
+    (rows, names) => rows.map((r) => ({
+      row: Number(r.dataset.row),
+      values: names.map((n) => r.querySelector(`td[data-value="${n}"]`).textContent),
+    })),
+    valueNames
+  );
+}
+
+export async function open(context, url) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(url);
+  await page.waitForSelector("html[data-ready]");
+  page.errors = errors;
+  return page;
+}

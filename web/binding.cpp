@@ -1,0 +1,294 @@
+#include "binding.h"
+
+#include <charconv>
+#include <cstring>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#define VT_EXPORT EMSCRIPTEN_KEEPALIVE
+#else
+#define VT_EXPORT
+#endif
+
+namespace veltrane::web {
+namespace {
+
+constexpr std::string_view weapon_key = "weapon";
+constexpr std::string_view target_key = "target";
+constexpr std::string_view liberate_key = "liberate";
+
+constexpr bool is_skill_key(int key) { return key >= static_cast<int>(Key::FirstSkill) && key < key_count; }
+constexpr Skill key_skill(int key) { return static_cast<Skill>(key - static_cast<int>(Key::FirstSkill)); }
+
+// The statistics' keys follow the weapon's, in the model's order.
+static_assert(static_cast<int>(Key::Extra) - static_cast<int>(Key::Attack) + 1 == statistics.size());
+constexpr bool is_statistic_key(int key) {
+  return key >= static_cast<int>(Key::Attack) && key <= static_cast<int>(Key::Extra);
+}
+constexpr Statistic key_statistic(int key) {
+  return static_cast<Statistic>(key - static_cast<int>(Key::Attack));
+}
+constexpr int statistic_key(Statistic statistic) {
+  return static_cast<int>(Key::Attack) + static_cast<int>(statistic);
+}
+
+// Puts the field of a key back to what an untouched form holds.
+void clear_field(Setup &setup, int key) {
+  Damage_Input &input = setup.input;
+  if (is_skill_key(key))
+    input.rank(key_skill(key)) = no_selection;
+  else if (is_statistic_key(key))
+    statistic_of(input, key_statistic(key)) = 0;
+  else if (key == static_cast<int>(Key::Weapon))
+    input.weapon = Weapon::NoWeapon;
+  else if (key == static_cast<int>(Key::Target))
+    input.target_position = no_selection;
+  else if (key == static_cast<int>(Key::Liberate))
+    setup.liberate = false;
+}
+
+// Stores a value the model read; false for none.
+template <class T, class Field> bool store(const std::optional<T> &value, Field &field) {
+  if (value) field = *value;
+  return value.has_value();
+}
+
+// Reads a value into the field of a key with the model's readers; false when
+// the text is no value of it.
+bool read_field(Setup &setup, int key, std::string_view value) {
+  Damage_Input &input = setup.input;
+  if (is_skill_key(key)) return store(rank_position_named(key_skill(key), value), input.rank(key_skill(key)));
+  if (is_statistic_key(key)) return store(parse_int32(value), statistic_of(input, key_statistic(key)));
+  switch (static_cast<Key>(key)) {
+  case Key::Weapon: return store(weapon_named(value), input.weapon);
+  case Key::Target: return store(target_named(value), input.target_position);
+  case Key::Liberate:
+    // The link's form of a switch: 0 or 1, nothing else.
+    if (value != "0" && value != "1") return false;
+    setup.liberate = value == "1";
+    return true;
+  default: return false;
+  }
+}
+
+// The fields the model's check finds wanting; a main statistic that is 0 was
+// typed as 0 or left empty, and the page says which.
+void find_problems(const Page_Setup &page, Page_Result &result) {
+  const Input_Gaps gaps = input_gaps(page.setup.input);
+  const auto add = [&](int key) {
+    const bool typed = page.states[static_cast<std::size_t>(key)] == Field_State::Given;
+    result.problems[static_cast<std::size_t>(result.problem_count++)] = {
+        key, is_statistic_key(key) && typed ? Problem::Zero : Problem::Missing};
+  };
+  if (gaps.weapon) add(static_cast<int>(Key::Weapon));
+  const std::array<bool, statistics.size()> zero{gaps.attack, gaps.balance, gaps.will, gaps.agility, false};
+  for (Statistic statistic : statistics)
+    if (zero[static_cast<std::size_t>(statistic)]) add(statistic_key(statistic));
+  for (int s = 0; s < skill_count; ++s)
+    if (gaps.rank[static_cast<std::size_t>(s)]) add(static_cast<int>(Key::FirstSkill) + s);
+  if (gaps.target) add(static_cast<int>(Key::Target));
+}
+
+std::array<Page_Setup, slot_count> setups;
+std::array<Page_Result, slot_count> results;
+
+} // namespace
+
+std::string_view key_name(int key) {
+  if (is_skill_key(key)) return skill_name(key_skill(key));
+  if (is_statistic_key(key)) return statistic_name(key_statistic(key));
+  switch (static_cast<Key>(key)) {
+  case Key::Weapon: return weapon_key;
+  case Key::Target: return target_key;
+  case Key::Liberate: return liberate_key;
+  default: return {};
+  }
+}
+
+int key_named(std::string_view name) {
+  for (int key = 0; key < key_count; ++key)
+    if (key_name(key) == name) return key;
+  return -1;
+}
+
+Set_Result set_key(Page_Setup &page, int key, std::string_view value) {
+  if (key < 0 || key >= key_count) return Set_Result::UnknownKey;
+  Field_State &state = page.states[static_cast<std::size_t>(key)];
+  clear_field(page.setup, key);
+  if (value.empty()) {
+    state = Field_State::Empty;
+    return Set_Result::Accepted;
+  }
+  if (!read_field(page.setup, key, value)) {
+    clear_field(page.setup, key);
+    state = Field_State::Bad;
+    return Set_Result::Bad;
+  }
+  state = Field_State::Given;
+  return Set_Result::Accepted;
+}
+
+Page_Result evaluate(const Page_Setup &page) {
+  Page_Result result;
+  result.check = check_input(page.setup.input);
+  if (result.check == Input_Check::Accepted)
+    result.evaluation = veltrane::evaluate(page.setup);
+  else
+    find_problems(page, result);
+  return result;
+}
+
+Page_Setup &page_setup(int slot) { return setups[static_cast<std::size_t>(slot)]; }
+const Page_Result &page_result(int slot) { return results[static_cast<std::size_t>(slot)]; }
+
+} // namespace veltrane::web
+
+namespace {
+
+using namespace veltrane;
+using namespace veltrane::web;
+
+// The one buffer every returned text is written to.
+std::array<char, Number_Text::capacity + 1> returned;
+
+const char *give(std::string_view text) {
+  const std::size_t n = std::min(text.size(), returned.size() - 1);
+  std::memcpy(returned.data(), text.data(), n);
+  returned[n] = '\0';
+  return returned.data();
+}
+
+bool valid_slot(int slot) { return slot >= 0 && slot < slot_count; }
+bool valid_skill(int skill) { return skill >= 0 && skill < skill_count; }
+bool valid_position(int skill, int position) {
+  return valid_skill(skill) && position >= 0 && position < rank_scale(static_cast<Skill>(skill)).size();
+}
+bool valid_target(int position) { return position >= 0 && position < target_count; }
+std::span<const Attack_Row> table_of(int weapon) { return attack_table(static_cast<Weapon>(weapon)); }
+bool valid_row(int weapon, int row) {
+  return row >= 0 && static_cast<std::size_t>(row) < table_of(weapon).size();
+}
+
+} // namespace
+
+extern "C" {
+
+VT_EXPORT int vt_skill_count() { return skill_count; }
+
+VT_EXPORT const char *vt_skill_name(int skill) {
+  return give(valid_skill(skill) ? skill_name(static_cast<Skill>(skill)) : "");
+}
+
+VT_EXPORT const char *vt_skill_label(int skill) {
+  return give(valid_skill(skill) ? skill_label(static_cast<Skill>(skill)) : "");
+}
+
+VT_EXPORT int vt_weapon_reads(int weapon, int skill) {
+  return valid_skill(skill) && weapon_reads(static_cast<Weapon>(weapon), static_cast<Skill>(skill));
+}
+
+VT_EXPORT const char *vt_weapon_name(int weapon) { return give(weapon_name(static_cast<Weapon>(weapon))); }
+
+VT_EXPORT int vt_rank_count(int skill) {
+  return valid_skill(skill) ? rank_scale(static_cast<Skill>(skill)).size() : 0;
+}
+
+VT_EXPORT const char *vt_rank_label(int skill, int position) {
+  if (!valid_position(skill, position)) return give("");
+  return give(rank_scale(static_cast<Skill>(skill)).labels[static_cast<std::size_t>(position)]);
+}
+
+VT_EXPORT const char *vt_rank_short_name(int skill, int position) {
+  return give(valid_position(skill, position) ? rank_short_name(static_cast<Skill>(skill), position) : "");
+}
+
+VT_EXPORT int vt_target_count() { return target_count; }
+
+VT_EXPORT const char *vt_target_label(int position) {
+  return give(valid_target(position) ? Target_Table[static_cast<std::size_t>(position)].label : "");
+}
+
+VT_EXPORT int vt_target_defence(int position) {
+  return valid_target(position) ? Target_Table[static_cast<std::size_t>(position)].defence : 0;
+}
+
+VT_EXPORT int vt_row_count(int weapon) { return static_cast<int>(table_of(weapon).size()); }
+
+VT_EXPORT const char *vt_row_label(int weapon, int row) {
+  return give(valid_row(weapon, row) ? table_of(weapon)[static_cast<std::size_t>(row)].label : "");
+}
+
+VT_EXPORT int vt_row_has_critical(int weapon, int row) {
+  return valid_row(weapon, row) && table_of(weapon)[static_cast<std::size_t>(row)].has_critical;
+}
+
+VT_EXPORT void vt_clear(int slot) {
+  if (valid_slot(slot)) page_setup(slot) = Page_Setup{};
+}
+
+VT_EXPORT int vt_set(int slot, const char *key, int key_length, const char *value, int value_length) {
+  if (!valid_slot(slot) || key_length < 0 || value_length < 0)
+    return static_cast<int>(Set_Result::UnknownKey);
+  const int k = key_named(std::string_view(key, static_cast<std::size_t>(key_length)));
+  return static_cast<int>(
+      set_key(page_setup(slot), k, std::string_view(value, static_cast<std::size_t>(value_length))));
+}
+
+VT_EXPORT const char *vt_get(int slot, const char *key, int key_length) {
+  if (!valid_slot(slot) || key_length < 0) return give("");
+  const int k = key_named(std::string_view(key, static_cast<std::size_t>(key_length)));
+  const Page_Setup &page = page_setup(slot);
+  if (k < 0 || page.states[static_cast<std::size_t>(k)] != Field_State::Given) return give("");
+  const Damage_Input &input = page.setup.input;
+  if (is_skill_key(k)) return give(rank_short_name(key_skill(k), input.rank(key_skill(k))));
+  if (k == static_cast<int>(Key::Weapon)) return give(weapon_name(input.weapon));
+  if (k == static_cast<int>(Key::Liberate)) return give(page.setup.liberate ? "1" : "0");
+  const std::int32_t number =
+      k == static_cast<int>(Key::Target) ? input.target_position : statistic_of(input, key_statistic(k));
+  std::array<char, 12> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  return give(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
+VT_EXPORT int vt_evaluate(int slot) {
+  if (!valid_slot(slot)) return static_cast<int>(Input_Check::WeaponMissing);
+  results[static_cast<std::size_t>(slot)] = evaluate(page_setup(slot));
+  return static_cast<int>(page_result(slot).check);
+}
+
+VT_EXPORT const char *vt_refusal_message(int check) {
+  return give(refusal_message(static_cast<Input_Check>(check)));
+}
+
+VT_EXPORT int vt_problem_count(int slot) { return valid_slot(slot) ? page_result(slot).problem_count : 0; }
+
+VT_EXPORT const char *vt_problem_key(int slot, int index) {
+  if (!valid_slot(slot) || index < 0 || index >= page_result(slot).problem_count) return give("");
+  return give(key_name(page_result(slot).problems[static_cast<std::size_t>(index)].key));
+}
+
+VT_EXPORT int vt_problem_kind(int slot, int index) {
+  if (!valid_slot(slot) || index < 0 || index >= page_result(slot).problem_count) return 0;
+  return static_cast<int>(page_result(slot).problems[static_cast<std::size_t>(index)].problem);
+}
+
+VT_EXPORT const char *vt_shown(int slot, int row, int value) {
+  if (!valid_slot(slot) || value < 0 || static_cast<std::size_t>(value) >= value_kinds.size())
+    return give("");
+  const Evaluation &evaluation = page_result(slot).evaluation;
+  if (row < 0 || static_cast<std::size_t>(row) >= evaluation.table.size()) return give("");
+  const Value_Kind kind = value_kinds[static_cast<std::size_t>(value)];
+  if (!row_has(evaluation.table[static_cast<std::size_t>(row)], kind)) return give("");
+  return give(to_display_int(value_of(evaluation.rows()[static_cast<std::size_t>(row)], kind)).text().view());
+}
+
+VT_EXPORT const char *vt_base_text(int slot, int which) {
+  if (!valid_slot(slot) || page_result(slot).check != Input_Check::Accepted || which < 0 || which > 3)
+    return give("");
+  const Base_Damage &b = page_result(slot).evaluation.base;
+  const std::array<double, 4> bases{b.min_with_extra, b.min_without_extra, b.max_with_extra,
+                                    b.max_without_extra};
+  return give(two_decimal_text(bases[static_cast<std::size_t>(which)]).view());
+}
+
+} // extern "C"

@@ -1,0 +1,38 @@
+// Copying: the results table as tab-separated text that pastes into a
+// spreadsheet, and the share link.
+"use strict";
+var Veltrane = window.Veltrane || (window.Veltrane = {});
+
+Veltrane.clipboard = (() => {
+  // One line per table row (heading included), cells as shown, tab-separated.
+  function tableText(table) {
+    const lines = [];
+    for (const row of table.rows) lines.push([...row.cells].map((cell) => cell.textContent.trim()).join("\t"));
+    return lines.join("\n") + "\n";
+  }
+
+  // Resolves when the text is on the clipboard. Pages opened from file:// or a
+  // host without HTTPS may lack the clipboard API; the old copy command works there.
+  function copy(text) {
+    if (navigator.clipboard && window.isSecureContext)
+      return navigator.clipboard.writeText(text).catch(() => copyByCommand(text));
+    return copyByCommand(text);
+  }
+
+  function copyByCommand(text) {
+    const area = document.createElement("textarea");
+    area.value = text;
+    area.setAttribute("readonly", "");
+    area.style.position = "fixed";
+    area.style.opacity = "0";
+    document.body.append(area);
+    const focused = document.activeElement;
+    area.select();
+    const done = document.execCommand("copy");
+    area.remove();
+    if (focused) focused.focus();
+    return done ? Promise.resolve() : Promise.reject(new Error("copy refused"));
+  }
+
+  return { tableText, copy };
+})();

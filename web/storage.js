@@ -1,0 +1,52 @@
+// Where a setup is kept: the browser's local storage and the share link. Both
+// hold the same text, the setup's keys in URL query form
+// (weapon=sword&attack=6128&...&gut-stinger=A&...); an empty field is left out.
+"use strict";
+var Veltrane = window.Veltrane || (window.Veltrane = {});
+
+Veltrane.storage = (() => {
+  const STORAGE_KEY = "veltrane.setup";
+
+  function query(pairs) {
+    return new URLSearchParams(pairs.filter(([, value]) => value !== "")).toString();
+  }
+
+  function pairs(text) {
+    return [...new URLSearchParams(text)];
+  }
+
+  // The setup in the page's address, or null when it has none.
+  function fromLink() {
+    const fragment = location.hash.replace(/^#/, "");
+    return fragment === "" ? null : pairs(fragment);
+  }
+
+  function fromStorage() {
+    try {
+      const text = localStorage.getItem(STORAGE_KEY);
+      return text ? pairs(text) : null;
+    } catch {
+      return null; // storage turned off: start empty
+    }
+  }
+
+  // The address of this page holding the setup.
+  function link(text) {
+    return location.href.replace(/#.*$/, "") + "#" + text;
+  }
+
+  // Keeps the setup in storage and in the address bar (without a history entry
+  // for every keystroke), so the address is always the share link. An empty
+  // form leaves the address without a fragment.
+  function keep(text) {
+    try {
+      localStorage.setItem(STORAGE_KEY, text);
+    } catch {
+      // storage full or turned off: the link still holds the setup
+    }
+    if (location.hash.replace(/^#/, "") === text) return;
+    history.replaceState(null, "", text === "" ? location.href.replace(/#.*$/, "") : "#" + text);
+  }
+
+  return { query, pairs, fromLink, fromStorage, link, keep };
+})();
