@@ -184,15 +184,13 @@ int run(std::span<const std::string> args, std::istream &in, std::ostream &out, 
       status = run_batch(parsed.request, in, out);
       break;
     }
-    // Written whole or not at all: nothing reaches out before the run is known to succeed.
-    std::ostringstream buffer;
-    auto outcome = run_one(parsed.request, buffer);
+    // run_one judges everything before it writes, so a failure leaves out empty.
+    auto outcome = run_one(parsed.request, out);
     if (const auto *failure = std::get_if<Failure>(&outcome)) {
       err << (failure->status == exit_usage ? program : "") << failure->message << '\n';
       if (!failure->detail.empty()) err << failure->detail << '\n';
       return failure->status;
     }
-    out << buffer.view();
     break;
   }
   out.flush();

@@ -64,8 +64,12 @@ void write_in_format(std::span<const Item> items, Format format, std::ostream &o
     std::string text;
     Json_Writer json(text, true);
     if (items.size() != 1) json.begin_array();
-    for (const Item &item : items)
+    for (const Item &item : items) {
       json_object(item, json);
+      // Out an item at a time: one text of every target's advice would run to megabytes.
+      out << text;
+      text.clear();
+    }
     if (items.size() != 1) json.end_array();
     out << text << '\n';
     break;
