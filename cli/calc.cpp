@@ -134,13 +134,17 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
 // usable setup gets {"line": N, "error": "..."} in its place.
 int run_batch(const Request &request, std::istream &in, std::ostream &out) {
   bool all_computed = true;
-  std::string line, text;
+  Json_Writer json(false);
+  const auto hand_out = [&] {
+    out << json.text();
+    json.clear_text();
+    return static_cast<bool>(out);
+  };
+  std::string line;
   std::int64_t number = 0;
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    text.clear();
-    Json_Writer json(text, false);
     std::string error;
     Setup_Read read = read_setup_json(line);
     if (const auto *bad = std::get_if<Setup_Error>(&read)) {
@@ -163,10 +167,11 @@ int run_batch(const Request &request, std::istream &in, std::ostream &out) {
       json.string(error);
       json.end_object();
     }
-    text += '\n';
-    out << text;
-    if (!out) return exit_cannot_write;
+    json.end_line();
+    // Handed out in pieces of some 64 KiB: a write per line would cost more than the line.
+    if (json.text().size() >= 65536 && !hand_out()) return exit_cannot_write;
   }
+  if (!hand_out()) return exit_cannot_write;
   return all_computed ? exit_done : exit_data;
 }
 

@@ -1,9 +1,19 @@
 #include "json_writer.h"
 
-#include <array>
-#include <charconv>
-
 namespace veltrane::cli {
+namespace {
+
+// The characters a JSON string must escape: the quote, the backslash and the
+// control characters. UTF-8 passes as it is.
+constexpr std::array<bool, 256> needs_escape = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 0x20; ++c)
+    table[static_cast<std::size_t>(c)] = true;
+  table['"'] = table['\\'] = true;
+  return table;
+}();
+
+} // namespace
 
 std::string shortest_text(double value) {
   std::array<char, 32> buffer{};
@@ -12,82 +22,60 @@ std::string shortest_text(double value) {
 }
 
 void Json_Writer::newline() {
-  out_ += '\n';
-  out_.append(2 * depth_, ' ');
+  char *p = room(1 + 2 * depth_);
+  *p = '\n';
+  std::memset(p + 1, ' ', 2 * depth_);
+  size_ += 1 + 2 * depth_;
 }
 
 void Json_Writer::open(char bracket) {
   before_value();
-  out_ += bracket;
+  put(bracket);
   has_members_[depth_++] = false;
 }
 
 void Json_Writer::close(char bracket) {
   const bool members = has_members_[--depth_];
   if (members && pretty_) newline();
-  out_ += bracket;
+  put(bracket);
 }
-
-void Json_Writer::begin_object() { open('{'); }
-void Json_Writer::end_object() { close('}'); }
-void Json_Writer::begin_array() { open('['); }
-void Json_Writer::end_array() { close(']'); }
 
 void Json_Writer::string(std::string_view text) {
   before_value();
-  write_quoted(text);
-}
-
-void Json_Writer::write_quoted(std::string_view text) {
-  out_ += '"';
-  // Runs of characters that need no escape (UTF-8 passes as it is) go in whole.
+  put('"');
+  // Runs of characters that need no escape go in whole.
   std::size_t from = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
-    out_.append(text.data() + from, i - from);
+    if (!needs_escape[static_cast<unsigned char>(c)]) continue;
+    put(text.substr(from, i - from));
     from = i + 1;
     switch (c) {
-    case '"': out_ += "\\\""; break;
-    case '\\': out_ += "\\\\"; break;
-    case '\n': out_ += "\\n"; break;
-    case '\r': out_ += "\\r"; break;
-    case '\t': out_ += "\\t"; break;
+    case '"': put("\\\""); break;
+    case '\\': put("\\\\"); break;
+    case '\n': put("\\n"); break;
+    case '\r': put("\\r"); break;
+    case '\t': put("\\t"); break;
     default: {
       static constexpr char hex[] = "0123456789abcdef";
-      out_ += "\\u00";
-      out_ += hex[(c >> 4) & 0xF];
-      out_ += hex[c & 0xF];
+      const char escape[] = {'\\', 'u', '0', '0', hex[(c >> 4) & 0xF], hex[c & 0xF]};
+      put(std::string_view(escape, sizeof escape));
     }
     }
   }
-  out_.append(text.data() + from, text.size() - from);
-  out_ += '"';
-}
-
-void Json_Writer::boolean(bool value) {
-  before_value();
-  out_ += value ? "true" : "false";
-}
-
-void Json_Writer::null() {
-  before_value();
-  out_ += "null";
+  put(text.substr(from));
+  put('"');
 }
 
 void Json_Writer::number(double value) {
   before_value();
-  out_ += shortest_text(value);
+  char *p = room(32);
+  size_ = static_cast<std::size_t>(std::to_chars(p, p + 32, value).ptr - buffer_.data());
 }
 
 void Json_Writer::whole(Whole value) {
   if (value.fits_json_integer()) return integer(value.to_int64());
   string(value.text().view());
-}
-
-void Json_Writer::raw(std::string_view json) {
-  before_value();
-  out_ += json;
 }
 
 } // namespace veltrane::cli

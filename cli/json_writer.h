@@ -1,5 +1,7 @@
-// Writes JSON straight into a string, pretty (two-space indents, one member a
+// Writes JSON into a buffer of its own, pretty (two-space indents, one member a
 // line) or compact (one line), with the number rules every reader can rely on.
+// It is the batch mode's inner loop, so every piece goes into the buffer with
+// one check for room.
 #pragma once
 
 #include "model/display.h"
@@ -8,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,31 +18,48 @@ namespace veltrane::cli {
 
 class Json_Writer {
 public:
-  Json_Writer(std::string &out, bool pretty) : out_(out), pretty_(pretty) {}
+  explicit Json_Writer(bool pretty) : pretty_(pretty) {}
 
-  void begin_object();
-  void end_object();
-  void begin_array();
-  void end_array();
+  // What has been written since the last clear_text().
+  std::string_view text() const { return {buffer_.data(), size_}; }
+  // Empties the text, keeping the place in the document: a long document can be
+  // handed out piece by piece.
+  void clear_text() { size_ = 0; }
+
+  void begin_object() { open('{'); }
+  void end_object() { close('}'); }
+  void begin_array() { open('['); }
+  void end_array() { close(']'); }
+
   // The next member's name (inside an object): one of the program's own names,
   // which never need an escape.
   void key(std::string_view name) {
     before_value();
-    out_ += '"';
-    out_ += name;
-    out_ += pretty_ ? "\": " : "\":";
+    char *p = room(name.size() + 4);
+    *p++ = '"';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    *p++ = '"';
+    *p++ = ':';
+    if (pretty_) *p++ = ' ';
+    size_ = static_cast<std::size_t>(p - buffer_.data());
     after_key_ = true;
   }
 
   void string(std::string_view text);
   void integer(std::int64_t value) {
     before_value();
-    std::array<char, 24> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    out_.append(buffer.data(), result.ptr);
+    char *p = room(24);
+    size_ = static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - buffer_.data());
   }
-  void boolean(bool value);
-  void null();
+  void boolean(bool value) {
+    before_value();
+    put(value ? std::string_view("true") : std::string_view("false"));
+  }
+  void null() {
+    before_value();
+    put("null");
+  }
   // A double as the shortest text that reads back as the same double.
   void number(double value);
   // A shown whole number, or a difference of two: a JSON integer within ±2^53,
@@ -51,27 +71,46 @@ public:
       string(value.text().view());
   }
   void whole(Whole value);
+  // Ends a line of JSON Lines, after a complete value.
+  void end_line() { put('\n'); }
+
   // A value that is already JSON text (one line).
-  void raw(std::string_view json);
+  void raw(std::string_view json) {
+    before_value();
+    put(json);
+  }
 
 private:
+  // Room for n more characters at the end of the text.
+  char *room(std::size_t n) {
+    if (buffer_.size() - size_ < n) buffer_.resize(std::max(2 * buffer_.size(), size_ + n + 256));
+    return buffer_.data() + size_;
+  }
+  void put(std::string_view s) {
+    std::memcpy(room(s.size()), s.data(), s.size());
+    size_ += s.size();
+  }
+  void put(char c) {
+    *room(1) = c;
+    ++size_;
+  }
   void before_value() {
     if (after_key_) {
       after_key_ = false;
       return;
     }
     if (depth_ == 0) return;
-    if (has_members_[depth_ - 1]) out_ += ',';
+    if (has_members_[depth_ - 1]) put(',');
     has_members_[depth_ - 1] = true;
     if (pretty_) newline();
   }
   void open(char bracket);
-  void newline();
   void close(char bracket);
-  void write_quoted(std::string_view text);
+  void newline();
 
-  std::string &out_;
   bool pretty_;
+  std::string buffer_; // the text, then room to spare
+  std::size_t size_ = 0;
   // One entry per open object or array: whether it holds a member yet. The
   // program's documents nest six deep at the most.
   std::array<bool, 16> has_members_{};

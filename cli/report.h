@@ -61,17 +61,16 @@ void write_in_format(std::span<const Item> items, Format format, std::ostream &o
     }
     break;
   case Format::Json: {
-    std::string text;
-    Json_Writer json(text, true);
+    Json_Writer json(true);
     if (items.size() != 1) json.begin_array();
     for (const Item &item : items) {
       json_object(item, json);
       // Out an item at a time: one text of every target's advice would run to megabytes.
-      out << text;
-      text.clear();
+      out << json.text();
+      json.clear_text();
     }
     if (items.size() != 1) json.end_array();
-    out << text << '\n';
+    out << json.text() << '\n';
     break;
   }
   case Format::Csv: csv(items, out); break;

@@ -293,14 +293,42 @@ TEST(JsonNumbers, WholeNumbersPast2To53AreStrings) {
       {1e29, "\"99999999999999991433150857216\""},  {-27.9, "-27"},
   };
   for (const Case &c : cases) {
-    std::string text;
-    Json_Writer json(text, false);
+    Json_Writer json(false);
     json.shown(to_display_int(c.value));
-    EXPECT_EQ(text, c.json);
-    text.clear();
+    EXPECT_EQ(json.text(), c.json);
+    json.clear_text();
     json.whole(Whole::of(to_display_int(c.value)));
-    EXPECT_EQ(text, c.json);
+    EXPECT_EQ(json.text(), c.json);
   }
+}
+
+TEST(JsonWriter, StringsAreEscapedAndDocumentsLaidOut) {
+  Json_Writer compact(false);
+  compact.begin_object();
+  compact.key("text");
+  compact.string("a\"b\\c\nd\te\x01 공격 →");
+  compact.key("list");
+  compact.begin_array();
+  compact.integer(-3);
+  compact.null();
+  compact.boolean(true);
+  compact.number(0.1);
+  compact.end_array();
+  compact.key("empty");
+  compact.begin_object();
+  compact.end_object();
+  compact.end_object();
+  EXPECT_EQ(compact.text(), R"({"text":"a\"b\\c\nd\te\u0001 공격 →","list":[-3,null,true,0.1],"empty":{}})");
+  EXPECT_EQ(Json::parse(compact.text()).at("text"), "a\"b\\c\nd\te\x01 공격 →");
+
+  Json_Writer pretty(true);
+  pretty.begin_object();
+  pretty.key("a");
+  pretty.begin_array();
+  pretty.integer(1);
+  pretty.end_array();
+  pretty.end_object();
+  EXPECT_EQ(pretty.text(), "{\n  \"a\": [\n    1\n  ]\n}");
 }
 
 TEST(Version, FromTheProjectsVersion) {
