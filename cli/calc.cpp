@@ -3,9 +3,13 @@
 #include "report.h"
 #include "request.h"
 
+#include <algorithm>
+#include <deque>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <sstream>
+#include <thread>
 #include <variant>
 
 namespace veltrane::cli {
@@ -130,48 +134,115 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
   return std::monostate{};
 }
 
-// One JSON result per line of setups, in the same order; a line that is not a
-// usable setup gets {"line": N, "error": "..."} in its place.
-int run_batch(const Request &request, std::istream &in, std::ostream &out) {
+// One line's JSON: its result, or {"line": N, "error": "..."} when the line is
+// not a usable setup. Returns whether it was computed.
+bool write_batch_line(const Request &request, std::string_view line, std::int64_t number, Json_Writer &json) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  std::string error;
+  Setup_Read read = read_setup_json(line);
+  if (const auto *bad = std::get_if<Setup_Error>(&read)) {
+    error = bad->message;
+  } else {
+    Setup_Or_Failure made = accepted_setup(overlay(std::get<Setup_Fields>(read), request.given), false, "");
+    if (const auto *failure = std::get_if<Failure>(&made)) {
+      error = failure->message + (failure->detail.empty() ? "" : " (" + failure->detail + ")");
+    } else {
+      const veltrane::Setup &setup = std::get<veltrane::Setup>(made);
+      write_result_json({setup, evaluate(setup)}, json);
+    }
+  }
+  if (!error.empty()) {
+    json.begin_object();
+    json.key("line");
+    json.integer(number);
+    json.key("error");
+    json.string(error);
+    json.end_object();
+  }
+  json.end_line();
+  return error.empty();
+}
+
+// A run of consecutive lines, worked through apart from the others.
+struct Batch_Block {
+  std::int64_t first_number = 1;
+  std::string text; // whole lines, each ended by '\n'
+};
+
+struct Block_Output {
+  std::string text;
   bool all_computed = true;
+};
+
+Block_Output run_block(const Request &request, const Batch_Block &block) {
   Json_Writer json(false);
-  const auto hand_out = [&] {
-    out << json.text();
-    json.clear_text();
+  bool all_computed = true;
+  std::int64_t number = block.first_number;
+  for (std::size_t from = 0; from < block.text.size(); ++number) {
+    const std::size_t end = block.text.find('\n', from);
+    all_computed &=
+        write_batch_line(request, std::string_view(block.text).substr(from, end - from), number, json);
+    from = end + 1;
+  }
+  return {json.take_text(), all_computed};
+}
+
+// Reads the next block of about `size` bytes of whole lines (the last line of
+// the input may lack its '\n'; it gets one). Empty at the end of the input.
+Batch_Block next_block(std::istream &in, std::string &carry, std::int64_t first_number, std::size_t size) {
+  Batch_Block block;
+  block.first_number = first_number;
+  block.text = std::move(carry);
+  carry.clear();
+  std::size_t have = block.text.size();
+  block.text.resize(std::max(have, size));
+  in.read(block.text.data() + have, static_cast<std::streamsize>(block.text.size() - have));
+  have += static_cast<std::size_t>(in.gcount());
+  block.text.resize(have);
+  if (block.text.empty()) return block;
+  const std::size_t last = block.text.rfind('\n');
+  if (!in) {
+    if (block.text.back() != '\n') block.text += '\n';
+  } else if (last == std::string::npos) {
+    // A line longer than the block: read on until it ends.
+    for (std::string rest; std::getline(in, rest);) {
+      block.text += rest;
+      block.text += '\n';
+      break;
+    }
+    if (block.text.back() != '\n') block.text += '\n';
+  } else {
+    carry.assign(block.text, last + 1);
+    block.text.resize(last + 1);
+  }
+  return block;
+}
+
+// One JSON result per line of setups, in the same order. The lines are worked
+// through in blocks on every core, each block's results written out in turn.
+int run_batch(const Request &request, std::istream &in, std::ostream &out) {
+  constexpr std::size_t block_size = 256 * 1024;
+  const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  bool all_computed = true;
+  std::deque<std::future<Block_Output>> pending;
+  std::string carry;
+  std::int64_t number = 1;
+  const auto hand_out_oldest = [&] {
+    Block_Output output = pending.front().get();
+    pending.pop_front();
+    all_computed &= output.all_computed;
+    out << output.text;
     return static_cast<bool>(out);
   };
-  std::string line;
-  std::int64_t number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string error;
-    Setup_Read read = read_setup_json(line);
-    if (const auto *bad = std::get_if<Setup_Error>(&read)) {
-      error = bad->message;
-    } else {
-      Setup_Or_Failure made = accepted_setup(overlay(std::get<Setup_Fields>(read), request.given), false, "");
-      if (const auto *failure = std::get_if<Failure>(&made)) {
-        error = failure->message + (failure->detail.empty() ? "" : " (" + failure->detail + ")");
-      } else {
-        const veltrane::Setup &setup = std::get<veltrane::Setup>(made);
-        write_result_json({setup, evaluate(setup)}, json);
-      }
-    }
-    if (!error.empty()) {
-      all_computed = false;
-      json.begin_object();
-      json.key("line");
-      json.integer(number);
-      json.key("error");
-      json.string(error);
-      json.end_object();
-    }
-    json.end_line();
-    // Handed out in pieces of some 64 KiB: a write per line would cost more than the line.
-    if (json.text().size() >= 65536 && !hand_out()) return exit_cannot_write;
+  for (;;) {
+    Batch_Block block = next_block(in, carry, number, block_size);
+    if (block.text.empty()) break;
+    number += std::count(block.text.begin(), block.text.end(), '\n');
+    pending.push_back(std::async(std::launch::async, run_block, std::cref(request), std::move(block)));
+    if (pending.size() > workers && !hand_out_oldest()) return exit_cannot_write;
   }
-  if (!hand_out()) return exit_cannot_write;
+  while (!pending.empty())
+    if (!hand_out_oldest()) return exit_cannot_write;
   return all_computed ? exit_done : exit_data;
 }
 

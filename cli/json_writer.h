@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace veltrane::cli {
 
@@ -25,6 +26,12 @@ public:
   // Empties the text, keeping the place in the document: a long document can be
   // handed out piece by piece.
   void clear_text() { size_ = 0; }
+  // The text, handed over whole; the writer is left empty.
+  std::string take_text() {
+    buffer_.resize(size_);
+    size_ = 0;
+    return std::move(buffer_);
+  }
 
   void begin_object() { open('{'); }
   void end_object() { close('}'); }
@@ -37,7 +44,7 @@ public:
     before_value();
     char *p = room(name.size() + 4);
     *p++ = '"';
-    std::memcpy(p, name.data(), name.size());
+    copy(p, name.data(), name.size());
     p += name.size();
     *p++ = '"';
     *p++ = ':';
@@ -87,8 +94,25 @@ private:
     return buffer_.data() + size_;
   }
   void put(std::string_view s) {
-    std::memcpy(room(s.size()), s.data(), s.size());
+    copy(room(s.size()), s.data(), s.size());
     size_ += s.size();
+  }
+  // Most pieces are a few bytes: those are copied inline, in two overlapping
+  // fixed-size moves, rather than by a call to the C library's memcpy, which
+  // costs several times more than the copy (under Wine five times glibc's).
+  static void copy(char *to, const char *from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+      std::uint64_t head, tail;
+      __builtin_memcpy(&head, from, 8);
+      __builtin_memcpy(&tail, from + n - 8, 8);
+      __builtin_memcpy(to, &head, 8);
+      __builtin_memcpy(to + n - 8, &tail, 8);
+    } else if (n < 8) {
+      for (std::size_t i = 0; i < n; ++i)
+        to[i] = from[i];
+    } else {
+      std::memcpy(to, from, n);
+    }
   }
   void put(char c) {
     *room(1) = c;

@@ -282,6 +282,35 @@ TEST(Batch, OneResultPerLineInOrderAndAnErrorInPlaceOfABadLine) {
   EXPECT_EQ(lines_of(out2.str()).size(), 2u);
 }
 
+// Thousands of lines go through in blocks on several threads: the results keep
+// the order of the lines, and an error names its own line.
+TEST(Batch, ManyLinesKeepTheirOrderAndNumbers) {
+  std::string input;
+  const int lines = 3000;
+  for (int n = 1; n <= lines; ++n) {
+    if (n % 700 == 0) {
+      input += "not a setup\n";
+      continue;
+    }
+    input += R"({"weapon": "spear", "attack": )" + std::to_string(5000 + n) +
+             R"(, "balance": 80, "will": 300, "agility": 200, "target": 4})" + (n % 2 ? "\r\n" : "\n");
+  }
+  input.pop_back(); // the last line without its line end
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const std::vector<std::string> args{"--batch", "--ranks", "max"};
+  EXPECT_EQ(run(args, in, out, err), 65) << err.str();
+  const auto results = lines_of(out.str());
+  ASSERT_EQ(results.size(), static_cast<std::size_t>(lines));
+  for (int n = 1; n <= lines; ++n) {
+    const Json result = Json::parse(results[static_cast<std::size_t>(n - 1)]);
+    if (n % 700 == 0)
+      EXPECT_EQ(result.at("line"), n);
+    else
+      ASSERT_EQ(result.at("input").at("attack"), 5000 + n) << "line " << n;
+  }
+}
+
 TEST(JsonNumbers, WholeNumbersPast2To53AreStrings) {
   struct Case {
     double value;
