@@ -60,9 +60,8 @@ std::string gaps_text(const Input_Gaps &gaps) {
 
 // The setup made of its parts, judged as the desktop program judges it. A
 // setup for every target is judged with the first (the check does not depend
-// on which target is chosen).
-// `source` names where the setup came from, for the messages: "" for the
-// command line, "FILE: " for a file.
+// on which target is chosen). `source` names where the setup came from, for
+// the messages: "" for the command line, "FILE: " for a file.
 Setup_Or_Failure accepted_setup(const Setup_Fields &fields, bool all_targets, std::string_view source) {
   if (fields.liberate.value_or(false) && fields.weapon == Weapon::DualSword)
     return Failure{exit_usage,
@@ -91,12 +90,14 @@ std::optional<Failure> check_row(const Request &request, Weapon weapon) {
 
 std::variant<std::monostate, Failure> run_one(const Request &request, std::ostream &out) {
   Setup_Fields fields = request.given;
+  std::string source; // the file, when Liberate comes from it
   if (request.setup_file) {
     auto file = read_setup_file(*request.setup_file);
     if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
     fields = overlay(std::get<Setup_Fields>(file), request.given);
+    if (!request.given.liberate) source = *request.setup_file + ": ";
   }
-  Setup_Or_Failure made = accepted_setup(fields, request.all_targets, "");
+  Setup_Or_Failure made = accepted_setup(fields, request.all_targets, source);
   if (auto *failure = std::get_if<Failure>(&made)) return std::move(*failure);
   const veltrane::Setup &setup = std::get<veltrane::Setup>(made);
 
