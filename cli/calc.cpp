@@ -60,20 +60,20 @@ std::string gaps_text(const Input_Gaps &gaps) {
 
 // The setup made of its parts, judged as the desktop program judges it. A
 // setup for every target is judged with the first (the check does not depend
-// on which target is chosen). `source` names where the setup came from, for
-// the messages: "" for the command line, "FILE: " for a file.
-Setup_Or_Failure accepted_setup(const Setup_Fields &fields, bool all_targets, std::string_view source) {
+// on which target is chosen). For the messages, `name` prefixes what is missing
+// ("FILE: " for a compared file) and `liberate_from` names where Liberate was
+// asked for ("--" for the command line, "FILE: " for a file).
+Setup_Or_Failure accepted_setup(const Setup_Fields &fields, bool all_targets, std::string_view name,
+                                std::string_view liberate_from) {
   if (fields.liberate.value_or(false) && fields.weapon == Weapon::DualSword)
-    return Failure{exit_usage,
-                   std::string(source.empty() ? "--" : source) + "liberate: only the Dual Spear has Liberate",
-                   ""};
+    return Failure{exit_usage, std::string(liberate_from) + "liberate: only the Dual Spear has Liberate", ""};
   veltrane::Setup setup = complete_setup(fields);
   Damage_Input checked = setup.input;
   if (all_targets) checked.target_position = 0;
   const Input_Check check = check_input(checked);
   if (check != Input_Check::Accepted)
     return Failure{exit_refused, std::string(refusal_message(check)),
-                   std::string(source) + gaps_text(input_gaps(checked))};
+                   std::string(name) + gaps_text(input_gaps(checked))};
   return setup;
 }
 
@@ -90,14 +90,14 @@ std::optional<Failure> check_row(const Request &request, Weapon weapon) {
 
 std::variant<std::monostate, Failure> run_one(const Request &request, std::ostream &out) {
   Setup_Fields fields = request.given;
-  std::string source; // the file, when Liberate comes from it
+  std::string liberate_from = "--";
   if (request.setup_file) {
     auto file = read_setup_file(*request.setup_file);
     if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
     fields = overlay(std::get<Setup_Fields>(file), request.given);
-    if (!request.given.liberate) source = *request.setup_file + ": ";
+    if (!request.given.liberate) liberate_from = *request.setup_file + ": ";
   }
-  Setup_Or_Failure made = accepted_setup(fields, request.all_targets, source);
+  Setup_Or_Failure made = accepted_setup(fields, request.all_targets, "", liberate_from);
   if (auto *failure = std::get_if<Failure>(&made)) return std::move(*failure);
   const veltrane::Setup &setup = std::get<veltrane::Setup>(made);
 
@@ -118,8 +118,8 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
   case Mode::Compare: {
     auto file = read_setup_file(*request.compare_file);
     if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
-    Setup_Or_Failure b =
-        accepted_setup(std::get<Setup_Fields>(file), request.all_targets, *request.compare_file + ": ");
+    Setup_Or_Failure b = accepted_setup(std::get<Setup_Fields>(file), request.all_targets,
+                                        *request.compare_file + ": ", *request.compare_file + ": ");
     if (auto *failure = std::get_if<Failure>(&b)) return std::move(*failure);
     const std::vector<Target_Result> a_results = calculate(setup, request.all_targets);
     const std::vector<Target_Result> b_results = calculate(std::get<veltrane::Setup>(b), request.all_targets);
@@ -144,7 +144,8 @@ bool write_batch_line(const Request &request, std::string_view line, std::int64_
   if (const auto *bad = std::get_if<Setup_Error>(&read)) {
     error = bad->message;
   } else {
-    Setup_Or_Failure made = accepted_setup(overlay(std::get<Setup_Fields>(read), request.given), false, "");
+    Setup_Or_Failure made = accepted_setup(overlay(std::get<Setup_Fields>(read), request.given), false, "",
+                                           request.given.liberate ? "--" : "");
     if (const auto *failure = std::get_if<Failure>(&made)) {
       error = failure->message + (failure->detail.empty() ? "" : " (" + failure->detail + ")");
     } else {

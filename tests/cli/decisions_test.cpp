@@ -128,6 +128,11 @@ TEST_F(Files, EveryKindOfBadSetupFileIsOneLineNamingTheFileAndKey) {
   EXPECT_EQ(liberate.status, 64);
   EXPECT_NE(liberate.err.find("--liberate: only the Dual Spear has Liberate"), std::string::npos)
       << liberate.err;
+  const std::string sword_liberated = file("sword-lib.json", R"({"weapon": "sword", "liberate": true})");
+  const auto from_file = run_calc({"--setup", sword_liberated});
+  EXPECT_EQ(from_file.status, 64);
+  EXPECT_NE(from_file.err.find(sword_liberated + ": liberate: only the Dual Spear"), std::string::npos)
+      << from_file.err;
 }
 
 // The typed worked-example tables of both weapons say what each difference must be.
