@@ -12,9 +12,14 @@
 // the same run, one load of it after each load of the site (the difference of
 // the medians is the page's own time), the machine's load is printed, and the
 // page's main-thread CPU time is taken from chromium's trace as well: what the
-// page costs, whatever else the machine is doing.
+// page costs, whatever else the machine is doing. The edits are timed without
+// the trace, which slows them, and their CPU time in a traced run after.
 //
-//   node tests/web/measure.mjs [LOADS [EDITS]]
+// With --against DIR, another build of the site (an older one, say) is measured
+// in the same run, its loads taking turns with this one's, so that the two are
+// compared under the same load.
+//
+//   node tests/web/measure.mjs [--against DIR] [LOADS [EDITS]]
 import { mkdtemp, readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { gzipSync } from "node:zlib";
 import { loadavg, tmpdir } from "node:os";
@@ -22,8 +27,10 @@ import path from "node:path";
 import { launch } from "./browser.mjs";
 import { serve, siteDir, workedExample } from "./site.mjs";
 
-const loads = Number(process.argv[2] || 30);
-const edits = Number(process.argv[3] || 200);
+const args = process.argv.slice(2);
+const against = args[0] === "--against" ? args.splice(0, 2)[1] : null;
+const loads = Number(args[0] || 30);
+const edits = Number(args[1] || 200);
 
 function summary(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -31,12 +38,12 @@ function summary(values) {
   return `median ${at(0.5).toFixed(1)} ms, 90% ${at(0.9).toFixed(1)} ms, max ${sorted.at(-1).toFixed(1)} ms (${values.length} runs)`;
 }
 
-async function siteSize() {
+async function siteSize(dir) {
   let bytes = 0;
   let gzipped = 0;
-  const files = await readdir(siteDir);
+  const files = await readdir(dir);
   for (const file of files) {
-    const full = path.join(siteDir, file);
+    const full = path.join(dir, file);
     if (!(await stat(full)).isFile()) continue;
     const content = await readFile(full);
     bytes += content.length;
@@ -145,12 +152,12 @@ async function loadCpu(chromium, url) {
   );
 }
 
-async function editTimes(chromium, url) {
+async function editTimes(chromium, url, traced) {
   const context = await chromium.newContext();
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForSelector("html[data-ready]");
-  await chromium.startTracing(page, { categories });
+  if (traced) await chromium.startTracing(page, { categories });
   const times = await page.evaluate((count) => {
     performance.mark("measure-edits-start");
     const attack = document.getElementById("attack");
@@ -181,49 +188,66 @@ async function editTimes(chromium, url) {
     performance.mark("measure-edits-end");
     return { attackEdits, weaponChanges };
   }, edits);
-  const cpu = mainThreadCpu(
-    await chromium.stopTracing(),
-    (e) => e.name === "measure-edits-start",
-    (e) => e.name === "measure-edits-end"
-  );
+  const cpu = traced
+    ? mainThreadCpu(
+        await chromium.stopTracing(),
+        (e) => e.name === "measure-edits-start",
+        (e) => e.name === "measure-edits-end"
+      ) / (2 * edits)
+    : null;
   await context.close();
-  return { ...times, cpuPerEdit: cpu / (2 * edits) };
+  return { ...times, cpuPerEdit: cpu };
 }
 
 const blankDir = await mkdtemp(path.join(tmpdir(), "veltrane-blank-"));
 await writeFile(path.join(blankDir, "index.html"), blankPage);
-const server = await serve();
+const sites = [{ name: "this site", dir: siteDir }];
+if (against) sites.push({ name: `against ${against}`, dir: path.resolve(against) });
+for (const site of sites) site.server = await serve(site.dir);
 const blank = await serve(blankDir);
 const chromium = await launch();
 try {
-  const url = `${server.url}#${workedExample("sword")}`;
-  const size = await siteSize();
+  const query = `#${workedExample("sword")}`;
+  const urls = [...sites.map((site) => site.server.url + query), blank.url];
   const before = loadavg()[0].toFixed(2);
   // One load of each first, so that the browser's own start-up is not in the figures.
-  await shareLink(chromium, [url, blank.url], 1);
-  const [site, empty] = await shareLink(chromium, [url, blank.url], loads);
-  const cpu = [];
-  for (let i = 0; i < Math.min(loads, 15); i++) cpu.push(await loadCpu(chromium, url));
-  const edit = await editTimes(chromium, url);
+  await shareLink(chromium, urls, 1);
+  const runs = await shareLink(chromium, urls, loads);
+  const empty = runs.pop();
+  for (const [k, site] of sites.entries()) {
+    site.size = await siteSize(site.dir);
+    site.load = runs[k];
+    site.cpu = [];
+  }
+  for (let i = 0; i < Math.min(loads, 15); i++)
+    for (const [k, site] of sites.entries()) site.cpu.push(await loadCpu(chromium, urls[k]));
+  for (const [k, site] of sites.entries()) {
+    site.edit = await editTimes(chromium, urls[k], false);
+    site.editCpu = (await editTimes(chromium, urls[k], true)).cpuPerEdit;
+  }
   const after = loadavg()[0].toFixed(2);
 
   console.log(`machine load average (1 min) before and after the runs: ${before}, ${after}`);
-  console.log(`site: ${size.files.join(", ")}: ${size.bytes} bytes (${(size.bytes / 1024).toFixed(1)} KiB), ${size.gzipped} bytes gzipped`);
-  console.log(`share link, navigation to numbers in the page: ${summary(site.inPage)}`);
-  console.log(`share link, navigation to the next frame:       ${summary(site.framed)}`);
   console.log(`blank page, navigation to its mark:             ${summary(empty.inPage)}`);
   console.log(`blank page, navigation to the next frame:       ${summary(empty.framed)}`);
-  console.log(
-    `the page's own share-link time (difference of medians): ${(median(site.inPage) - median(empty.inPage)).toFixed(1)} ms ` +
-      `to the numbers, ${(median(site.framed) - median(empty.framed)).toFixed(1)} ms to the frame`
-  );
-  console.log(`share link, main-thread CPU to the next frame:  ${summary(cpu)}`);
-  console.log(`edit of the attack, every number and layout:    ${summary(edit.attackEdits)}`);
-  console.log(`change of weapon, table rebuilt and layout:     ${summary(edit.weaponChanges)}`);
-  console.log(`edits, main-thread CPU per edit (mean of both): ${edit.cpuPerEdit.toFixed(2)} ms`);
+  for (const site of sites) {
+    const { size, load, cpu, edit } = site;
+    console.log(`\n${site.name}`);
+    console.log(`site: ${size.files.join(", ")}: ${size.bytes} bytes (${(size.bytes / 1024).toFixed(1)} KiB), ${size.gzipped} bytes gzipped`);
+    console.log(`share link, navigation to numbers in the page: ${summary(load.inPage)}`);
+    console.log(`share link, navigation to the next frame:       ${summary(load.framed)}`);
+    console.log(
+      `the page's own share-link time (difference of medians): ${(median(load.inPage) - median(empty.inPage)).toFixed(1)} ms ` +
+        `to the numbers, ${(median(load.framed) - median(empty.framed)).toFixed(1)} ms to the frame`
+    );
+    console.log(`share link, main-thread CPU to the next frame:  ${summary(cpu)}`);
+    console.log(`edit of the attack, every number and layout:    ${summary(edit.attackEdits)}`);
+    console.log(`change of weapon, table rebuilt and layout:     ${summary(edit.weaponChanges)}`);
+    console.log(`edits, main-thread CPU per edit (mean of both): ${site.editCpu.toFixed(2)} ms`);
+  }
 } finally {
   await chromium.close();
-  await server.close();
+  for (const site of sites) await site.server.close();
   await blank.close();
   await rm(blankDir, { recursive: true, force: true });
 }
