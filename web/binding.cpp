@@ -286,6 +286,80 @@ VT_EXPORT int vt_row_has_critical(int weapon, int row) {
   return valid_row(weapon, row) && table_of(weapon)[static_cast<std::size_t>(row)].has_critical;
 }
 
+VT_EXPORT const char *vt_lists() {
+  std::string json;
+  const auto text = [&](std::string_view s) {
+    json += '"';
+    for (const char c : s) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20) {
+        json += "\\u00";
+        json += "0123456789abcdef"[byte >> 4];
+        json += "0123456789abcdef"[byte & 0xF];
+        continue;
+      }
+      if (c == '"' || c == '\\') json += '\\';
+      json += c;
+    }
+    json += '"';
+  };
+  const auto boolean = [&](bool b) { json += b ? "true" : "false"; };
+  const auto number = [&](std::int32_t n) {
+    std::array<char, 12> digits{};
+    json.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr);
+  };
+  json += R"({"skills": [)";
+  for (int s = 0; s < skill_count; ++s) {
+    const auto skill = static_cast<Skill>(s);
+    json += s ? ", " : "";
+    json += R"({"key": )";
+    text(skill_name(skill));
+    json += R"(, "label": )";
+    text(skill_label(skill));
+    json += R"(, "sword": )";
+    boolean(weapon_reads(Weapon::DualSword, skill));
+    json += R"(, "spear": )";
+    boolean(weapon_reads(Weapon::DualSpear, skill));
+    json += R"(, "ranks": [)";
+    const Rank_Scale &scale = rank_scale(skill);
+    for (std::int32_t p = 0; p < scale.size(); ++p) {
+      json += p ? ", [" : "[";
+      text(rank_short_name(skill, p));
+      json += ", ";
+      text(scale.labels[static_cast<std::size_t>(p)]);
+      json += ']';
+    }
+    json += "]}";
+  }
+  json += R"(], "targets": [)";
+  for (std::size_t t = 0; t < Target_Table.size(); ++t) {
+    json += t ? ", [" : "[";
+    text(Target_Table[t].label);
+    json += ", ";
+    number(Target_Table[t].defence);
+    json += ']';
+  }
+  json += R"(], "weapons": {)";
+  for (const Weapon weapon : {Weapon::DualSword, Weapon::DualSpear}) {
+    json += weapon == Weapon::DualSword ? "" : ", ";
+    text(weapon_name(weapon));
+    json += R"(: {"id": )";
+    number(static_cast<std::int32_t>(weapon));
+    json += R"(, "rows": [)";
+    const std::span<const Attack_Row> table = attack_table(weapon);
+    for (std::size_t r = 0; r < table.size(); ++r) {
+      json += r ? ", [" : "[";
+      text(table[r].label);
+      json += ", ";
+      boolean(table[r].has_critical);
+      json += ']';
+    }
+    json += "]}";
+  }
+  json += "}}";
+  return give(json);
+}
+
 VT_EXPORT void vt_clear(int slot) {
   if (valid_slot(slot)) page_setup(slot) = Page_Setup{};
 }

@@ -97,6 +97,12 @@ int vt_target_defence(int position);
 int vt_row_count(int weapon);
 const char *vt_row_label(int weapon, int row); // row from 0
 int vt_row_has_critical(int weapon, int row);
+// All of the above at once, as the page builds its form from them: a JSON
+// object {"skills": [{"key", "label", "sword", "spear", "ranks": [[short
+// name, label], ...]}, ...], "targets": [[label, defence], ...], "weapons":
+// {"sword": {"id": 1, "rows": [[label, has critical], ...]}, "spear": ...}},
+// every list in the model's order.
+const char *vt_lists();
 
 // A setup, key by key. vt_set returns a Set_Result; vt_get gives the value as
 // a link writes it ("" while empty or bad): "A" for "a랭크", 4 for a target label.

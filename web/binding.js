@@ -7,7 +7,6 @@ var Veltrane = window.Veltrane || (window.Veltrane = {});
 Veltrane.binding = (() => {
   const SET_RESULTS = ["ok", "bad", "unknown"];
   const PROBLEMS = { 1: "missing", 2: "zero" };
-  const WEAPONS = { sword: 1, spear: 2 };
 
   const decoder = new TextDecoder();
   const encoder = new TextEncoder();
@@ -40,31 +39,19 @@ Veltrane.binding = (() => {
       }
     }
 
-    const skills = [];
-    for (let s = 0; s < m.vt_skill_count(); s++) {
-      const ranks = [];
-      for (let p = 0; p < m.vt_rank_count(s); p++)
-        ranks.push({ value: text(m.vt_rank_short_name(s, p)), label: text(m.vt_rank_label(s, p)) });
-      skills.push({
-        key: text(m.vt_skill_name(s)),
-        label: text(m.vt_skill_label(s)),
-        sword: m.vt_weapon_reads(WEAPONS.sword, s) === 1,
-        spear: m.vt_weapon_reads(WEAPONS.spear, s) === 1,
-        ranks,
-      });
-    }
-
-    const targets = [];
-    for (let t = 0; t < m.vt_target_count(); t++)
-      targets.push({ value: String(t), label: text(m.vt_target_label(t)), defence: m.vt_target_defence(t) });
-
+    // The model's names and lists, in one call: the page builds its form from them.
+    const lists = JSON.parse(text(m.vt_lists()));
+    const skills = lists.skills.map(({ key, label, sword, spear, ranks }) => ({
+      key,
+      label,
+      sword,
+      spear,
+      ranks: ranks.map(([value, label]) => ({ value, label })),
+    }));
+    const targets = lists.targets.map(([label, defence], t) => ({ value: String(t), label, defence }));
     const weapons = {};
-    for (const [key, id] of Object.entries(WEAPONS)) {
-      const rows = [];
-      for (let r = 0; r < m.vt_row_count(id); r++)
-        rows.push({ label: text(m.vt_row_label(id, r)), critical: m.vt_row_has_critical(id, r) === 1 });
-      weapons[key] = { id, name: text(m.vt_weapon_name(id)), rows };
-    }
+    for (const [name, { id, rows }] of Object.entries(lists.weapons))
+      weapons[name] = { id, name, rows: rows.map(([label, critical]) => ({ label, critical })) };
 
     return {
       skills,

@@ -70,7 +70,8 @@
     if ($("unpin").hidden !== !pinned) $("unpin").hidden = !pinned;
   }
 
-  function update() {
+  // advice: false leaves the advice as it was (the first frame's results come without it).
+  function update({ advice = true } = {}) {
     const pairs = V.form.read();
     V.form.startMarks();
     binding.clear(SLOT);
@@ -117,7 +118,7 @@
           result.cells = (row, value) => binding.shown(SLOT, row, value);
           V.results.showResult(result);
         }
-        V.advice.show(binding.advise(SLOT, V.advice.rankedBy()), weapon);
+        if (advice) V.advice.show(binding.advise(SLOT, V.advice.rankedBy()), weapon);
       }
     }
     if (!accepted) V.advice.hide();
@@ -176,7 +177,7 @@
       update();
       $("pin").focus();
     });
-    V.advice.choice.addEventListener("input", update);
+    V.advice.choice.addEventListener("input", () => update());
     $("copy-table").addEventListener("click", () =>
       copied(V.clipboard.copy(V.results.tableText()), "표를 복사했습니다")
     );
@@ -202,7 +203,8 @@
   }
 
   // Runs while the page is being read, before its first frame: the form, the
-  // setup and its numbers are laid out once, all together.
+  // setup and its numbers are laid out once, all together. The advice, below
+  // the results, follows in the next frame; then the page is ready.
   V.binding.load((b) => {
     try {
       performance.mark("veltrane-module-ready");
@@ -211,11 +213,16 @@
       // A share link comes before the setup kept from the last visit.
       const pairs = V.storage.fromLink() || V.storage.fromStorage();
       if (pairs) V.form.write(pairs);
-      update();
+      update({ advice: false });
       listen();
       document.documentElement.classList.remove("loading");
       performance.mark("veltrane-first-results");
-      document.documentElement.dataset.ready = "true";
+      requestAnimationFrame(() =>
+        setTimeout(() => {
+          update();
+          document.documentElement.dataset.ready = "true";
+        })
+      );
     } catch (error) {
       failed(error);
     }

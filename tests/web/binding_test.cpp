@@ -189,6 +189,15 @@ TEST(Binding, ListsComeFromTheModel) {
   EXPECT_FALSE(vt_row_has_critical(1, 5)) << "the sword's kick";
   EXPECT_TRUE(vt_row_has_critical(1, 6)) << "the sword's smash 0";
   EXPECT_STREQ(vt_row_label(2, 16), "") << "past the spear's table";
+
+  // The same lists at once, as the page reads them.
+  const std::string lists = vt_lists();
+  EXPECT_TRUE(lists.starts_with(R"({"skills": [{"key": "gut-stinger", "label": "거트 스팅어", "sword": true, )"
+                                R"("spear": false, "ranks": [["A", "A랭크"], ["B", "B랭크"], )"))
+      << lists.substr(0, 200);
+  EXPECT_NE(lists.find(R"(, ["퀸 히어로", 13222], )"), std::string::npos);
+  EXPECT_NE(lists.find(R"("spear": {"id": 2, "rows": [["1 평타 :", false], )"), std::string::npos);
+  EXPECT_TRUE(lists.ends_with(R"(["SP/ 퓨리 No.7 :", true]]}}})")) << lists.substr(lists.size() - 100);
 }
 
 std::string text(const char *s) { return s; }

@@ -1,8 +1,10 @@
 // Measures the page in headless chromium on this machine (not a test: it
 // asserts nothing, it prints figures for the README):
 //   - the site's size;
-//   - a share link: from navigation to the numbers in the page, and to the
-//     next frame after them, each load in a new context (nothing cached);
+//   - a share link: from navigation to the numbers in the page, to the first
+//     frame drawn with them (the base-damage line's paint, by the browser's
+//     element timing), and to the next frame after that, each load in a new
+//     context (nothing cached);
 //   - one edit: from changing a field to every number rewritten and the page
 //     laid out again (style and layout included; painting follows in the next
 //     frame), for an edit of the attack and for a change of weapon, which
@@ -52,22 +54,32 @@ async function siteSize(dir) {
   return { files, bytes, gzipped };
 }
 
-// Marks the first frame after the results: two animation frames on, the first
-// frame with the numbers has been drawn. It says so on the console, so that the
-// measuring side waits without running anything in the page (Playwright's own
-// scripts would take the page's main thread while it is timed).
+// Marks the frames after the results: the first frame drawn with them, which
+// the browser reports by element timing for the base-damage line, and the
+// frame after it, two animation frames on. It says so on the console then, so
+// that the measuring side waits without running anything in the page
+// (Playwright's own scripts would take the page's main thread while it is
+// timed).
 // (Set up before the page's own scripts, when the document has no element yet.)
 function markNextFrame() {
   new MutationObserver((_, observer) => {
-    if (!document.documentElement || !document.documentElement.dataset.ready) return;
+    const line = document.getElementById("base-line");
+    if (!line) return;
     observer.disconnect();
-    requestAnimationFrame(() =>
-      requestAnimationFrame(() => {
-        performance.mark("measure-next-frame");
-        console.info("measure-next-frame");
-      })
-    );
-  }).observe(document, { attributes: true, subtree: true, attributeFilter: ["data-ready"] });
+    line.setAttribute("elementtiming", "results");
+    new PerformanceObserver((list, painted) => {
+      const entry = list.getEntries().find((e) => e.identifier === "results");
+      if (!entry) return;
+      painted.disconnect();
+      performance.mark("measure-first-frame", { startTime: entry.renderTime });
+      requestAnimationFrame(() =>
+        requestAnimationFrame(() => {
+          performance.mark("measure-next-frame");
+          console.info("measure-next-frame");
+        })
+      );
+    }).observe({ type: "element", buffered: true });
+  }).observe(document, { childList: true, subtree: true });
 }
 
 function nextFrame(page) {
@@ -76,7 +88,7 @@ function nextFrame(page) {
 
 // A page with nothing to do, marked as the site marks its results.
 const blankPage = `<!doctype html><html lang="ko"><head><meta charset="utf-8"><link rel="icon" href="data:,"></head>
-<body><p>Veltrane</p><script>performance.mark("veltrane-first-results");
+<body><p id="base-line">Veltrane</p><script>performance.mark("veltrane-first-results");
 document.documentElement.dataset.ready = "true";</script></body></html>`;
 
 // From navigation to the results mark and to the frame after it; a new
@@ -89,35 +101,40 @@ async function loadTimes(chromium, url) {
   await page.goto(url, { waitUntil: "commit" });
   await drawn;
   const times = await page.evaluate(() =>
-    ["veltrane-first-results", "measure-next-frame"].map((n) => performance.getEntriesByName(n)[0].startTime)
+    ["veltrane-first-results", "measure-first-frame", "measure-next-frame"].map(
+      (n) => performance.getEntriesByName(n)[0].startTime
+    )
   );
   await context.close();
   return times;
 }
 
 async function shareLink(chromium, urls, count) {
-  const runs = urls.map(() => ({ inPage: [], framed: [] }));
+  const runs = urls.map(() => ({ inPage: [], drawn: [], framed: [] }));
   for (let i = 0; i < count; i++)
     for (const [k, url] of urls.entries()) {
-      const [results, frame] = await loadTimes(chromium, url);
+      const [results, drawn, next] = await loadTimes(chromium, url);
       runs[k].inPage.push(results);
-      runs[k].framed.push(frame);
+      runs[k].drawn.push(drawn);
+      runs[k].framed.push(next);
     }
   return runs;
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// CPU time of the renderer's main thread between two trace events (the first
-// of each name), in ms: its top-level tasks' thread durations.
-function mainThreadCpu(trace, isStart, isEnd) {
-  const events = JSON.parse(trace.toString()).traceEvents;
+// CPU time of the renderer's main thread between two trace events, in ms: its
+// top-level tasks' thread durations, the task of the end event included. The
+// end is the first event isEnd takes after the first that after takes.
+function mainThreadCpu(trace, isStart, isEnd, after = () => true) {
+  const events = JSON.parse(trace.toString()).traceEvents.sort((a, b) => a.ts - b.ts);
   const mains = new Set(
     events.filter((e) => e.name === "thread_name" && e.args.name === "CrRendererMain").map((e) => `${e.pid}:${e.tid}`)
   );
   const onMain = (e) => mains.has(`${e.pid}:${e.tid}`);
   const start = events.find((e) => onMain(e) && isStart(e));
-  const end = events.find((e) => onMain(e) && isEnd(e));
+  const from = events.find((e) => onMain(e) && after(e));
+  const end = from && events.find((e) => onMain(e) && e.ts >= from.ts && isEnd(e));
   if (!start || !end) throw new Error("the trace lacks the events to measure between");
   const tasks = events
     .filter((e) => e.ph === "X" && e.name === "ThreadControllerImpl::RunTask" && onMain(e))
@@ -134,7 +151,8 @@ function mainThreadCpu(trace, isStart, isEnd) {
 
 const categories = ["toplevel", "blink.user_timing", "loading", "devtools.timeline"];
 
-// Up to the frame after the results, so that laying out and drawing them count.
+// Up to the painting of the first frame with the results, so that laying out
+// and drawing them count.
 async function loadCpu(chromium, url) {
   const context = await chromium.newContext();
   const page = await context.newPage();
@@ -148,7 +166,8 @@ async function loadCpu(chromium, url) {
   return mainThreadCpu(
     trace,
     (e) => e.name === "navigationStart" && e.args?.data?.isLoadingMainFrame && e.args.data.documentLoaderURL?.startsWith("http"),
-    (e) => e.name === "measure-next-frame"
+    (e) => e.name === "Paint",
+    (e) => e.name === "veltrane-first-results"
   );
 }
 
@@ -229,18 +248,20 @@ try {
 
   console.log(`machine load average (1 min) before and after the runs: ${before}, ${after}`);
   console.log(`blank page, navigation to its mark:             ${summary(empty.inPage)}`);
+  console.log(`blank page, navigation to its first frame:      ${summary(empty.drawn)}`);
   console.log(`blank page, navigation to the next frame:       ${summary(empty.framed)}`);
   for (const site of sites) {
     const { size, load, cpu, edit } = site;
     console.log(`\n${site.name}`);
     console.log(`site: ${size.files.join(", ")}: ${size.bytes} bytes (${(size.bytes / 1024).toFixed(1)} KiB), ${size.gzipped} bytes gzipped`);
     console.log(`share link, navigation to numbers in the page: ${summary(load.inPage)}`);
+    console.log(`share link, navigation to the first frame with them: ${summary(load.drawn)}`);
     console.log(`share link, navigation to the next frame:       ${summary(load.framed)}`);
     console.log(
       `the page's own share-link time (difference of medians): ${(median(load.inPage) - median(empty.inPage)).toFixed(1)} ms ` +
-        `to the numbers, ${(median(load.framed) - median(empty.framed)).toFixed(1)} ms to the frame`
+        `to the numbers, ${(median(load.drawn) - median(empty.drawn)).toFixed(1)} ms to the first frame`
     );
-    console.log(`share link, main-thread CPU to the next frame:  ${summary(cpu)}`);
+    console.log(`share link, main-thread CPU to the first frame: ${summary(cpu)}`);
     console.log(`edit of the attack, every number and layout:    ${summary(edit.attackEdits)}`);
     console.log(`change of weapon, table rebuilt and layout:     ${summary(edit.weaponChanges)}`);
     console.log(`edits, main-thread CPU per edit (mean of both): ${site.editCpu.toFixed(2)} ms`);
