@@ -147,4 +147,14 @@ Number_Text two_decimal_text(double value) {
   return finish(text, out);
 }
 
+Number_Text signed_two_decimal_text(double value) {
+  Number_Text text = two_decimal_text(value);
+  if (!(value > 0) || text.view() == "0") return text;
+  // A sign and at most 309 digits: the capacity holds both.
+  std::memmove(text.chars.data() + 1, text.chars.data(), text.length + 1);
+  text.chars[0] = '+';
+  ++text.length;
+  return text;
+}
+
 } // namespace veltrane

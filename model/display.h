@@ -58,4 +58,8 @@ Display_Int to_display_int(double value);
 // double lies just below 0.015).
 Number_Text two_decimal_text(double value);
 
+// A change as players read it: two_decimal_text with a plus sign when it is
+// above zero: +1.31, -0.5, and 0 for anything that rounds to zero.
+Number_Text signed_two_decimal_text(double value);
+
 } // namespace veltrane

@@ -12,18 +12,7 @@ namespace {
 // skipper below covers it, so no text can make the reader recurse or allocate.
 constexpr int max_depth = 64;
 
-// A setup's keys, in the order they are written.
-enum class Key { Weapon, Attack, Balance, Will, Agility, Extra, Target, Ranks, Liberate };
-constexpr auto key_names = std::to_array<std::string_view>(
-    {"weapon", "attack", "balance", "will", "agility", "extra", "target", "ranks", "liberate"});
-
-std::string_view key_name(Key key) { return key_names[static_cast<std::size_t>(key)]; }
-
-std::optional<Key> key_named(std::string_view name) {
-  for (std::size_t i = 0; i < key_names.size(); ++i)
-    if (key_names[i] == name) return static_cast<Key>(i);
-  return std::nullopt;
-}
+using Error = Setup_Error::Kind;
 
 template <class Name> std::string listed(int count, Name name) {
   std::string list;
@@ -140,8 +129,8 @@ struct Setup_Object {
   unsigned seen_skills = 0;
 
   // Records a fault unless one is recorded already; only then is the message made.
-  template <class Message> void report(std::string_view key, Message message) {
-    if (!error) error = Setup_Error{std::string(key), message()};
+  template <class Message> void report(Error kind, std::string_view key, Message message) {
+    if (!error) error = Setup_Error{kind, std::string(key), message()};
   }
   std::string named(std::string_view key) const { return std::string(path) + std::string(key); }
 };
@@ -171,7 +160,8 @@ private:
 
   // The setup.
   bool read_setup_member(Setup_Object &object, std::string_view key);
-  void read_statistic(Setup_Object &object, Key key, std::optional<std::int32_t> &field, const Value &value);
+  void read_statistic(Setup_Object &object, Setup_Key key, std::optional<std::int32_t> &field,
+                      const Value &value);
   void read_target(Setup_Object &object, const Value &value);
   bool read_ranks(Setup_Object &object);
   bool read_rank(Setup_Object &object, std::string_view key);
@@ -463,90 +453,94 @@ Setup_Error Reader::syntax_error() const {
     }
   }
   const std::string where = " at line " + std::to_string(line) + ", column " + std::to_string(column);
-  if (too_deep_) return {"", "nested more than " + std::to_string(max_depth) + " deep" + where};
-  return {"", "not JSON" + where + (fault_at_ == text_.size() ? ": the text ends early; " : ": ") +
-                  std::string(fault_)};
+  if (too_deep_)
+    return {Error::TooDeep, "", "nested more than " + std::to_string(max_depth) + " deep" + where};
+  return {Error::NotJson, "",
+          "not JSON" + where + (fault_at_ == text_.size() ? ": the text ends early; " : ": ") +
+              std::string(fault_)};
 }
 
 bool Reader::read_setup_member(Setup_Object &object, std::string_view key) {
   const int value_depth = object.depth + 1;
-  const std::optional<Key> known = key_named(key);
+  const std::optional<Setup_Key> known = setup_key_named(key);
   if (!known) {
-    object.report(key, [&] {
+    object.report(Error::UnknownKey, key, [&] {
       return "unknown key " + quoted(object.named(key)) + " (a setup's keys are " +
-             listed(static_cast<int>(key_names.size()),
-                    [](int i) { return key_names[static_cast<std::size_t>(i)]; }) +
+             listed(static_cast<int>(setup_key_names.size()),
+                    [](int i) { return setup_key_names[static_cast<std::size_t>(i)]; }) +
              ")";
     });
     return skip_value(value_depth);
   }
-  const std::string_view name = key_name(*known);
+  const std::string_view name = setup_key_name(*known);
   const unsigned bit = 1u << static_cast<int>(*known);
   if (object.seen_keys & bit) {
-    object.report(name, [&] { return "duplicate key " + quoted(object.named(name)); });
+    object.report(Error::DuplicateKey, name, [&] { return "duplicate key " + quoted(object.named(name)); });
     return skip_value(value_depth);
   }
   object.seen_keys |= bit;
-  if (*known == Key::Ranks) return read_ranks(object);
+  if (*known == Setup_Key::Ranks) return read_ranks(object);
 
   Value value;
   if (!read_value(value)) return false;
   Setup_Fields &fields = object.fields;
   const auto wrong_type = [&](std::string_view expected) {
-    object.report(name, [&] {
+    object.report(Error::WrongType, name, [&] {
       return object.named(name) + ": expected " + std::string(expected) + ", found " + found(value);
     });
   };
   switch (*known) {
-  case Key::Weapon:
+  case Setup_Key::Weapon:
     if (value.kind != Kind::String)
       wrong_type("\"sword\" or \"spear\"");
     else if (const auto weapon = weapon_named(value.text))
       fields.weapon = weapon;
     else
-      object.report(name, [&] {
+      object.report(Error::UnknownWeapon, name, [&] {
         return object.named(name) + ": unknown weapon " + quoted(value.text) + " (weapons are sword, spear)";
       });
     break;
-  case Key::Attack: read_statistic(object, *known, fields.attack, value); break;
-  case Key::Balance: read_statistic(object, *known, fields.balance, value); break;
-  case Key::Will: read_statistic(object, *known, fields.will, value); break;
-  case Key::Agility: read_statistic(object, *known, fields.agility, value); break;
-  case Key::Extra: read_statistic(object, *known, fields.extra, value); break;
-  case Key::Target: read_target(object, value); break;
-  case Key::Liberate:
+  case Setup_Key::Attack: read_statistic(object, *known, fields.attack, value); break;
+  case Setup_Key::Balance: read_statistic(object, *known, fields.balance, value); break;
+  case Setup_Key::Will: read_statistic(object, *known, fields.will, value); break;
+  case Setup_Key::Agility: read_statistic(object, *known, fields.agility, value); break;
+  case Setup_Key::Extra: read_statistic(object, *known, fields.extra, value); break;
+  case Setup_Key::Target: read_target(object, value); break;
+  case Setup_Key::Liberate:
     if (value.kind == Kind::True || value.kind == Kind::False)
       fields.liberate = value.kind == Kind::True;
     else
       wrong_type("true or false");
     break;
-  case Key::Ranks: break;
+  case Setup_Key::Ranks: break;
   }
   return finish(value, value_depth);
 }
 
-void Reader::read_statistic(Setup_Object &object, Key key, std::optional<std::int32_t> &field,
+void Reader::read_statistic(Setup_Object &object, Setup_Key key, std::optional<std::int32_t> &field,
                             const Value &value) {
-  const std::string_view name = key_name(key);
+  const std::string_view name = setup_key_name(key);
   if (value.kind != Kind::Number || !value.whole)
-    object.report(name,
+    object.report(Error::WrongType, name,
                   [&] { return object.named(name) + ": expected a whole number, found " + found(value); });
   else if (!value.int32)
-    object.report(name, [&] { return object.named(name) + ": " + beyond_32_bits(value); });
+    object.report(Error::BeyondRange, name,
+                  [&] { return object.named(name) + ": " + beyond_32_bits(value); });
   else
     field = value.int32;
 }
 
 void Reader::read_target(Setup_Object &object, const Value &value) {
   const auto no_target = [&](std::string position) {
-    object.report("target", [&] {
+    object.report(Error::UnknownTarget, "target", [&] {
       return object.named("target") + ": no target at position " + position + " (positions are 0 to " +
              std::to_string(target_count - 1) + ")";
     });
   };
   if (value.kind == Kind::Number && value.whole) {
     if (!value.int32)
-      object.report("target", [&] { return object.named("target") + ": " + beyond_32_bits(value); });
+      object.report(Error::BeyondRange, "target",
+                    [&] { return object.named("target") + ": " + beyond_32_bits(value); });
     else if (!valid_target(*value.int32))
       no_target(shortened(value.text));
     else
@@ -557,7 +551,7 @@ void Reader::read_target(Setup_Object &object, const Value &value) {
     else if (parse_int32(value.text))
       no_target(quoted(value.text));
     else
-      object.report("target", [&] {
+      object.report(Error::UnknownTarget, "target", [&] {
         std::string nearest;
         for (const std::string_view label : nearest_target_labels(value.text, 3))
           nearest += (nearest.empty() ? "" : ", ") + quoted(label);
@@ -565,7 +559,7 @@ void Reader::read_target(Setup_Object &object, const Value &value) {
                ")";
       });
   } else {
-    object.report("target", [&] {
+    object.report(Error::WrongType, "target", [&] {
       return object.named("target") + ": expected a position or a label, found " + found(value);
     });
   }
@@ -575,7 +569,7 @@ bool Reader::read_ranks(Setup_Object &object) {
   Value value;
   if (!read_value(value)) return false;
   if (value.kind != Kind::Object) {
-    object.report("ranks", [&] {
+    object.report(Error::WrongType, "ranks", [&] {
       return object.named("ranks") + ": expected an object of skills and ranks, found " + found(value);
     });
     return finish(value, object.depth + 1);
@@ -588,7 +582,7 @@ bool Reader::read_rank(Setup_Object &object, std::string_view key) {
   const std::optional<Skill> skill = skill_named(key);
   if (!skill) {
     const std::string where = "ranks." + std::string(key);
-    object.report(where, [&] {
+    object.report(Error::UnknownSkill, where, [&] {
       return "unknown skill " + quoted(object.named(where)) + " (skills are " +
              listed(skill_count, [](int i) { return skill_name(static_cast<Skill>(i)); }) + ")";
     });
@@ -599,7 +593,8 @@ bool Reader::read_rank(Setup_Object &object, std::string_view key) {
   const auto where = [&] { return "ranks." + std::string(skill_name(*skill)); };
   const unsigned bit = 1u << static_cast<int>(*skill);
   if (object.seen_skills & bit) {
-    object.report(where(), [&] { return "duplicate key " + quoted(object.named(where())); });
+    object.report(Error::DuplicateKey, where(),
+                  [&] { return "duplicate key " + quoted(object.named(where())); });
     return skip_value(value_depth);
   }
   object.seen_skills |= bit;
@@ -607,13 +602,13 @@ bool Reader::read_rank(Setup_Object &object, std::string_view key) {
   Value value;
   if (!read_value(value)) return false;
   if (value.kind != Kind::String) {
-    object.report(where(), [&] {
+    object.report(Error::WrongType, where(), [&] {
       return object.named(where()) + ": expected a rank such as \"6\" or \"A\", found " + found(value);
     });
   } else if (const auto position = rank_position_named(*skill, value.text)) {
     object.fields.rank(*skill) = position;
   } else {
-    object.report(where(), [&] {
+    object.report(Error::UnknownRank, where(), [&] {
       return object.named(where()) + ": unknown rank " + quoted(value.text) + " (ranks are " +
              listed(rank_scale(*skill).size(),
                     [&](int i) { return rank_short_name(*skill, static_cast<std::int32_t>(i)); }) +
@@ -637,14 +632,15 @@ Setup_Read Reader::read() {
   const auto member = [&](std::string_view key) {
     if (key != "input") return read_setup_member(top, key);
     if (has_input) {
-      input.report("input", [] { return std::string("duplicate key \"input\""); });
+      input.report(Error::DuplicateKey, "input", [] { return std::string("duplicate key \"input\""); });
       return skip_value(2);
     }
     has_input = true;
     Value value;
     if (!read_value(value)) return false;
     if (value.kind != Kind::Object) {
-      input.report("input", [&] { return "input: expected a setup object, found " + found(value); });
+      input.report(Error::WrongType, "input",
+                   [&] { return "input: expected a setup object, found " + found(value); });
       return finish(value, 2);
     }
     return read_object(2, [&](std::string_view key) { return read_setup_member(input, key); });
@@ -659,7 +655,8 @@ Setup_Read Reader::read() {
     if (pos_ != text_.size()) well_formed = fail("expected the end of the text after the value");
   }
   if (!well_formed) return syntax_error();
-  if (!object) return Setup_Error{"", "not a setup: expected a JSON object, found " + found(value)};
+  if (!object)
+    return Setup_Error{Error::NotSetup, "", "not a setup: expected a JSON object, found " + found(value)};
 
   Setup_Object &setup = has_input ? input : top;
   if (setup.error) return std::move(*setup.error);
@@ -667,6 +664,12 @@ Setup_Read Reader::read() {
 }
 
 } // namespace
+
+std::optional<Setup_Key> setup_key_named(std::string_view name) {
+  for (std::size_t i = 0; i < setup_key_names.size(); ++i)
+    if (setup_key_names[i] == name) return static_cast<Setup_Key>(i);
+  return std::nullopt;
+}
 
 Setup_Fields overlay(Setup_Fields under, const Setup_Fields &over) {
   const auto take = [](auto &part, const auto &other) {
@@ -725,10 +728,10 @@ std::string write_setup_json(const Setup_Fields &fields) {
   std::string out;
   out.reserve(400); // a setup with every part takes about 370 bytes
   out += '{';
-  const auto key = [&](Key k) {
+  const auto key = [&](Setup_Key k) {
     if (out.size() > 1) out += ", ";
     out += '"';
-    out += key_name(k);
+    out += setup_key_name(k);
     out += "\": ";
   };
   const auto number = [&](std::int32_t n) {
@@ -742,12 +745,13 @@ std::string write_setup_json(const Setup_Fields &fields) {
   };
 
   if (fields.weapon && !weapon_name(*fields.weapon).empty()) {
-    key(Key::Weapon);
+    key(Setup_Key::Weapon);
     text(weapon_name(*fields.weapon));
   }
-  const std::pair<Key, const std::optional<std::int32_t> &> statistics[] = {
-      {Key::Attack, fields.attack},   {Key::Balance, fields.balance}, {Key::Will, fields.will},
-      {Key::Agility, fields.agility}, {Key::Extra, fields.extra},
+  const std::pair<Setup_Key, const std::optional<std::int32_t> &> statistics[] = {
+      {Setup_Key::Attack, fields.attack}, {Setup_Key::Balance, fields.balance},
+      {Setup_Key::Will, fields.will},     {Setup_Key::Agility, fields.agility},
+      {Setup_Key::Extra, fields.extra},
   };
   for (const auto &[k, value] : statistics)
     if (value) {
@@ -755,7 +759,7 @@ std::string write_setup_json(const Setup_Fields &fields) {
       number(*value);
     }
   if (fields.target && valid_target(*fields.target)) {
-    key(Key::Target);
+    key(Setup_Key::Target);
     number(*fields.target);
   }
   bool any_rank = false;
@@ -766,7 +770,7 @@ std::string write_setup_json(const Setup_Fields &fields) {
     if (any_rank) {
       out += ", ";
     } else {
-      key(Key::Ranks);
+      key(Setup_Key::Ranks);
       out += '{';
       any_rank = true;
     }
@@ -776,7 +780,7 @@ std::string write_setup_json(const Setup_Fields &fields) {
   }
   if (any_rank) out += '}';
   if (fields.liberate) {
-    key(Key::Liberate);
+    key(Setup_Key::Liberate);
     out += *fields.liberate ? "true" : "false";
   }
   return out + '}';

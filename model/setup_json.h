@@ -26,6 +26,16 @@
 
 namespace veltrane {
 
+// The keys of a setup, in the order they are written, and their names.
+enum class Setup_Key { Weapon, Attack, Balance, Will, Agility, Extra, Target, Ranks, Liberate };
+inline constexpr auto setup_key_names = std::to_array<std::string_view>(
+    {"weapon", "attack", "balance", "will", "agility", "extra", "target", "ranks", "liberate"});
+
+constexpr std::string_view setup_key_name(Setup_Key key) {
+  return setup_key_names[static_cast<std::size_t>(key)];
+}
+std::optional<Setup_Key> setup_key_named(std::string_view name);
+
 struct Setup_Fields {
   std::optional<Weapon> weapon; // DualSword or DualSpear
   std::optional<std::int32_t> attack, balance, will, agility, extra;
@@ -53,6 +63,21 @@ Setup_Fields fields_of(const Setup &setup);
 
 // Why a text is not a setup.
 struct Setup_Error {
+  // What is wrong, for a front end that words the fault in its own language.
+  enum class Kind {
+    NotJson,       // a syntax fault (the message says where)
+    TooDeep,       // nested deeper than the reader goes
+    NotSetup,      // JSON, but no object
+    UnknownKey,    // a key that no setup has
+    DuplicateKey,  // a key, a skill or "input" given twice
+    WrongType,     // a value of the wrong JSON type, or a fraction where a whole number belongs
+    BeyondRange,   // a whole number beyond the signed 32-bit range
+    UnknownWeapon, // a weapon other than sword and spear
+    UnknownTarget, // a position or label that names no target
+    UnknownSkill,  // a key in "ranks" that is no skill
+    UnknownRank,   // a rank that the skill's scale lacks
+  };
+  Kind kind = Kind::NotJson;
   // The setup key at fault: "attack", "ranks.smash-mastery", the unknown key as
   // written, or "" for the text as a whole (not JSON, not an object).
   std::string key;

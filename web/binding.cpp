@@ -1,7 +1,8 @@
 #include "binding.h"
 
 #include <charconv>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -12,10 +13,6 @@
 
 namespace veltrane::web {
 namespace {
-
-constexpr std::string_view weapon_key = "weapon";
-constexpr std::string_view target_key = "target";
-constexpr std::string_view liberate_key = "liberate";
 
 constexpr bool is_skill_key(int key) { return key >= static_cast<int>(Key::FirstSkill) && key < key_count; }
 constexpr Skill key_skill(int key) { return static_cast<Skill>(key - static_cast<int>(Key::FirstSkill)); }
@@ -30,6 +27,22 @@ constexpr Statistic key_statistic(int key) {
 }
 constexpr int statistic_key(Statistic statistic) {
   return static_cast<int>(Key::Attack) + static_cast<int>(statistic);
+}
+
+// Calls visit with the part of the fields that a key stands for (an optional).
+template <class Visit> void visit_part(Setup_Fields &fields, int key, Visit visit) {
+  if (is_skill_key(key)) return visit(fields.rank(key_skill(key)));
+  switch (static_cast<Key>(key)) {
+  case Key::Weapon: return visit(fields.weapon);
+  case Key::Attack: return visit(fields.attack);
+  case Key::Balance: return visit(fields.balance);
+  case Key::Will: return visit(fields.will);
+  case Key::Agility: return visit(fields.agility);
+  case Key::Extra: return visit(fields.extra);
+  case Key::Target: return visit(fields.target);
+  case Key::Liberate: return visit(fields.liberate);
+  case Key::FirstSkill: break;
+  }
 }
 
 // Puts the field of a key back to what an untouched form holds.
@@ -96,13 +109,14 @@ std::array<Page_Result, slot_count> results;
 
 std::string_view key_name(int key) {
   if (is_skill_key(key)) return skill_name(key_skill(key));
-  if (is_statistic_key(key)) return statistic_name(key_statistic(key));
-  switch (static_cast<Key>(key)) {
-  case Key::Weapon: return weapon_key;
-  case Key::Target: return target_key;
-  case Key::Liberate: return liberate_key;
-  default: return {};
-  }
+  // The weapon's and the statistics' keys are numbered alike in both lists.
+  static_assert(static_cast<int>(Setup_Key::Weapon) == static_cast<int>(Key::Weapon) &&
+                static_cast<int>(Setup_Key::Extra) == static_cast<int>(Key::Extra));
+  if (key >= static_cast<int>(Key::Weapon) && key <= static_cast<int>(Key::Extra))
+    return setup_key_name(static_cast<Setup_Key>(key));
+  if (key == static_cast<int>(Key::Target)) return setup_key_name(Setup_Key::Target);
+  if (key == static_cast<int>(Key::Liberate)) return setup_key_name(Setup_Key::Liberate);
+  return {};
 }
 
 int key_named(std::string_view name) {
@@ -128,6 +142,25 @@ Set_Result set_key(Page_Setup &page, int key, std::string_view value) {
   return Set_Result::Accepted;
 }
 
+Setup_Fields given_fields(const Page_Setup &page) {
+  Setup_Fields fields = fields_of(page.setup);
+  for (int key = 0; key < key_count; ++key)
+    if (page.states[static_cast<std::size_t>(key)] != Field_State::Given)
+      visit_part(fields, key, [](auto &part) { part.reset(); });
+  return fields;
+}
+
+Page_Setup page_setup_of(const Setup_Fields &fields) {
+  Page_Setup page;
+  page.setup = complete_setup(fields);
+  Setup_Fields parts = fields;
+  for (int key = 0; key < key_count; ++key)
+    visit_part(parts, key, [&](const auto &part) {
+      page.states[static_cast<std::size_t>(key)] = part ? Field_State::Given : Field_State::Empty;
+    });
+  return page;
+}
+
 Page_Result evaluate(const Page_Setup &page) {
   Page_Result result;
   result.check = check_input(page.setup.input);
@@ -149,13 +182,18 @@ using namespace veltrane;
 using namespace veltrane::web;
 
 // The one buffer every returned text is written to.
-std::array<char, Number_Text::capacity + 1> returned;
+std::vector<char> returned;
 
 const char *give(std::string_view text) {
-  const std::size_t n = std::min(text.size(), returned.size() - 1);
-  std::memcpy(returned.data(), text.data(), n);
-  returned[n] = '\0';
+  returned.assign(text.begin(), text.end());
+  returned.push_back('\0');
   return returned.data();
+}
+
+const char *give_number(std::int32_t number) {
+  std::array<char, 12> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  return give(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
 
 bool valid_slot(int slot) { return slot >= 0 && slot < slot_count; }
@@ -167,6 +205,32 @@ bool valid_target(int position) { return position >= 0 && position < target_coun
 std::span<const Attack_Row> table_of(int weapon) { return attack_table(static_cast<Weapon>(weapon)); }
 bool valid_row(int weapon, int row) {
   return row >= 0 && static_cast<std::size_t>(row) < table_of(weapon).size();
+}
+
+// The last comparison, advice and setup file fault, for the functions that read them.
+Comparison comparison;
+Advice advice;
+Setup_Error setup_error;
+
+bool accepted(int slot) {
+  return valid_slot(slot) && check_input(page_setup(slot).setup.input) == Input_Check::Accepted;
+}
+
+const Compared_Row *compared_row(int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= comparison.row_count) return nullptr;
+  return &comparison.rows()[static_cast<std::size_t>(row)];
+}
+
+const Advice_Step *advice_step(int step) {
+  if (step < 0 || static_cast<std::size_t>(step) >= advice.step_count) return nullptr;
+  return &advice.steps()[static_cast<std::size_t>(step)];
+}
+
+// A step's value: the rank's label, or the statistic's value.
+const char *step_value(const Advice_Step *step, std::int32_t value) {
+  if (!step) return give("");
+  if (step->kind == Advice_Step::Kind::Statistic) return give_number(value);
+  return give(rank_scale(step->skill).labels[static_cast<std::size_t>(value)]);
 }
 
 } // namespace
@@ -222,6 +286,80 @@ VT_EXPORT int vt_row_has_critical(int weapon, int row) {
   return valid_row(weapon, row) && table_of(weapon)[static_cast<std::size_t>(row)].has_critical;
 }
 
+VT_EXPORT const char *vt_lists() {
+  std::string json;
+  const auto text = [&](std::string_view s) {
+    json += '"';
+    for (const char c : s) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20) {
+        json += "\\u00";
+        json += "0123456789abcdef"[byte >> 4];
+        json += "0123456789abcdef"[byte & 0xF];
+        continue;
+      }
+      if (c == '"' || c == '\\') json += '\\';
+      json += c;
+    }
+    json += '"';
+  };
+  const auto boolean = [&](bool b) { json += b ? "true" : "false"; };
+  const auto number = [&](std::int32_t n) {
+    std::array<char, 12> digits{};
+    json.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr);
+  };
+  json += R"({"skills": [)";
+  for (int s = 0; s < skill_count; ++s) {
+    const auto skill = static_cast<Skill>(s);
+    json += s ? ", " : "";
+    json += R"({"key": )";
+    text(skill_name(skill));
+    json += R"(, "label": )";
+    text(skill_label(skill));
+    json += R"(, "sword": )";
+    boolean(weapon_reads(Weapon::DualSword, skill));
+    json += R"(, "spear": )";
+    boolean(weapon_reads(Weapon::DualSpear, skill));
+    json += R"(, "ranks": [)";
+    const Rank_Scale &scale = rank_scale(skill);
+    for (std::int32_t p = 0; p < scale.size(); ++p) {
+      json += p ? ", [" : "[";
+      text(rank_short_name(skill, p));
+      json += ", ";
+      text(scale.labels[static_cast<std::size_t>(p)]);
+      json += ']';
+    }
+    json += "]}";
+  }
+  json += R"(], "targets": [)";
+  for (std::size_t t = 0; t < Target_Table.size(); ++t) {
+    json += t ? ", [" : "[";
+    text(Target_Table[t].label);
+    json += ", ";
+    number(Target_Table[t].defence);
+    json += ']';
+  }
+  json += R"(], "weapons": {)";
+  for (const Weapon weapon : {Weapon::DualSword, Weapon::DualSpear}) {
+    json += weapon == Weapon::DualSword ? "" : ", ";
+    text(weapon_name(weapon));
+    json += R"(: {"id": )";
+    number(static_cast<std::int32_t>(weapon));
+    json += R"(, "rows": [)";
+    const std::span<const Attack_Row> table = attack_table(weapon);
+    for (std::size_t r = 0; r < table.size(); ++r) {
+      json += r ? ", [" : "[";
+      text(table[r].label);
+      json += ", ";
+      boolean(table[r].has_critical);
+      json += ']';
+    }
+    json += "]}";
+  }
+  json += "}}";
+  return give(json);
+}
+
 VT_EXPORT void vt_clear(int slot) {
   if (valid_slot(slot)) page_setup(slot) = Page_Setup{};
 }
@@ -243,11 +381,8 @@ VT_EXPORT const char *vt_get(int slot, const char *key, int key_length) {
   if (is_skill_key(k)) return give(rank_short_name(key_skill(k), input.rank(key_skill(k))));
   if (k == static_cast<int>(Key::Weapon)) return give(weapon_name(input.weapon));
   if (k == static_cast<int>(Key::Liberate)) return give(page.setup.liberate ? "1" : "0");
-  const std::int32_t number =
-      k == static_cast<int>(Key::Target) ? input.target_position : statistic_of(input, key_statistic(k));
-  std::array<char, 12> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-  return give(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+  return give_number(k == static_cast<int>(Key::Target) ? input.target_position
+                                                        : statistic_of(input, key_statistic(k)));
 }
 
 VT_EXPORT int vt_evaluate(int slot) {
@@ -290,5 +425,110 @@ VT_EXPORT const char *vt_base_text(int slot, int which) {
                                     b.max_without_extra};
   return give(two_decimal_text(bases[static_cast<std::size_t>(which)]).view());
 }
+
+VT_EXPORT void vt_copy(int from, int to) {
+  if (valid_slot(from) && valid_slot(to)) page_setup(to) = page_setup(from);
+}
+
+VT_EXPORT int vt_compare(int slot_a, int slot_b) {
+  comparison.row_count = 0;
+  if (!accepted(slot_a) || !accepted(slot_b)) return -1;
+  comparison = compare(page_setup(slot_a).setup, page_setup(slot_b).setup);
+  return static_cast<int>(comparison.row_count);
+}
+
+VT_EXPORT const char *vt_compared_label(int row) {
+  const Compared_Row *r = compared_row(row);
+  return give(r ? r->label : "");
+}
+
+VT_EXPORT int vt_compared_row_a(int row) {
+  const Compared_Row *r = compared_row(row);
+  return r ? r->row_a : 0;
+}
+
+VT_EXPORT int vt_compared_row_b(int row) {
+  const Compared_Row *r = compared_row(row);
+  return r ? r->row_b : 0;
+}
+
+VT_EXPORT const char *vt_compared_text(int row, int value, int side) {
+  const Compared_Row *r = compared_row(row);
+  if (!r || value < 0 || static_cast<std::size_t>(value) >= value_kinds.size()) return give("");
+  const Compared_Value &v = r->values[static_cast<std::size_t>(value)];
+  if (side == 2) return give(v.delta ? v.delta->signed_text().view() : "");
+  if (side != 0 && side != 1) return give("");
+  const std::optional<Display_Int> &shown = side == 0 ? v.a : v.b;
+  return give(shown ? shown->text().view() : "");
+}
+
+VT_EXPORT int vt_advise(int slot, int ranked_by_row) {
+  advice.step_count = 0;
+  if (!accepted(slot)) return -1;
+  advice = advise(page_setup(slot).setup, Statistic_Steps{}, ranked_by_row);
+  return static_cast<int>(advice.step_count);
+}
+
+VT_EXPORT int vt_advice_ranked_by() { return advice.ranked_by_row; }
+
+VT_EXPORT const char *vt_advice_change(int step) {
+  const Advice_Step *s = advice_step(step);
+  if (!s) return give("");
+  return give(s->kind == Advice_Step::Kind::Rank ? skill_name(s->skill) : statistic_name(s->statistic));
+}
+
+VT_EXPORT const char *vt_advice_label(int step) {
+  const Advice_Step *s = advice_step(step);
+  if (!s) return give("");
+  return give(s->kind == Advice_Step::Kind::Rank ? skill_label(s->skill) : statistic_label(s->statistic));
+}
+
+VT_EXPORT const char *vt_advice_from(int step) {
+  const Advice_Step *s = advice_step(step);
+  return step_value(s, s ? s->from : 0);
+}
+
+VT_EXPORT const char *vt_advice_to(int step) {
+  const Advice_Step *s = advice_step(step);
+  return step_value(s, s ? s->to : 0);
+}
+
+VT_EXPORT const char *vt_advice_percent(int step) {
+  const Advice_Step *s = advice_step(step);
+  return give(s ? signed_two_decimal_text(s->percent).view() : "");
+}
+
+VT_EXPORT const char *vt_advice_gain(int step) {
+  const Advice_Step *s = advice_step(step);
+  return give(s ? s->best_gain.signed_text().view() : "");
+}
+
+VT_EXPORT int vt_advice_gain_row(int step) {
+  const Advice_Step *s = advice_step(step);
+  return s ? s->best_row : 0;
+}
+
+VT_EXPORT const char *vt_setup_json(int slot) {
+  return give(valid_slot(slot) ? write_setup_json(given_fields(page_setup(slot))) : "");
+}
+
+VT_EXPORT int vt_read_setup_json(int slot, const char *text, int length) {
+  if (!valid_slot(slot) || length < 0) return static_cast<int>(Set_Result::UnknownKey);
+  Setup_Read read = read_setup_json(std::string_view(text, static_cast<std::size_t>(length)));
+  if (auto *error = std::get_if<Setup_Error>(&read)) {
+    setup_error = std::move(*error);
+    return static_cast<int>(Set_Result::Bad);
+  }
+  page_setup(slot) = page_setup_of(std::get<Setup_Fields>(read));
+  return static_cast<int>(Set_Result::Accepted);
+}
+
+VT_EXPORT const char *vt_setup_error_kind() {
+  return give(setup_error_kinds[static_cast<std::size_t>(setup_error.kind)]);
+}
+
+VT_EXPORT const char *vt_setup_error_key() { return give(setup_error.key); }
+
+VT_EXPORT const char *vt_setup_error_message() { return give(setup_error.message); }
 
 } // extern "C"

@@ -1,16 +1,9 @@
-// Copying: the results table as tab-separated text that pastes into a
-// spreadsheet, and the share link.
+// Copying to the clipboard: the results table's tab-separated text (which
+// results.js writes) and the share link.
 "use strict";
 var Veltrane = window.Veltrane || (window.Veltrane = {});
 
 Veltrane.clipboard = (() => {
-  // One line per table row (heading included), cells as shown, tab-separated.
-  function tableText(table) {
-    const lines = [];
-    for (const row of table.rows) lines.push([...row.cells].map((cell) => cell.textContent.trim()).join("\t"));
-    return lines.join("\n") + "\n";
-  }
-
   // Resolves when the text is on the clipboard. Pages opened from file:// or a
   // host without HTTPS may lack the clipboard API; the old copy command works there.
   function copy(text) {
@@ -34,5 +27,5 @@ Veltrane.clipboard = (() => {
     return done ? Promise.resolve() : Promise.reject(new Error("copy refused"));
   }
 
-  return { tableText, copy };
+  return { copy };
 })();

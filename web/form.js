@@ -107,6 +107,25 @@ Veltrane.form = (() => {
     }
   }
 
+  // Every key, in the order a share link lists them.
+  function keys() {
+    return read().map(([key]) => key);
+  }
+
+  // A value (as a link writes it) as the field shows it: the list entry's or
+  // the weapon's label, Liberate's On or Off, a number as it is.
+  function valueLabel(key, value) {
+    if (value === "") return "(없음)";
+    if (key === "liberate") return value === "1" ? "On" : "Off";
+    if (key === "weapon") {
+      const radio = weaponRadios().find((r) => r.value === value);
+      return radio ? radio.parentElement.textContent.trim() : value;
+    }
+    const list = form.elements[key];
+    const entry = list && list.options ? [...list.options].find((o) => o.value === value) : null;
+    return entry ? entry.textContent : value;
+  }
+
   // The field's own label without its " :", for messages about it.
   function label(key) {
     if (key === "weapon") return document.querySelector("#weapon legend").textContent;
@@ -159,6 +178,8 @@ Veltrane.form = (() => {
   return {
     build,
     read,
+    keys,
+    valueLabel,
     write,
     rankMax,
     label,

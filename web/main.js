@@ -1,10 +1,12 @@
 // Wires the page: on every edit the form's pairs go to the binding, which
-// reads, checks and evaluates them; the page writes what it returns and keeps
-// the setup in storage and in the share link.
+// reads, checks and evaluates them; the page writes what it returns (the
+// results, or the comparison with the setup pinned as A, and the advice) and
+// keeps the setup in storage and in the share link.
 "use strict";
 (() => {
   const V = Veltrane;
-  const SLOT = 0; // the current setup
+  const SLOT = 0; // the current setup, B in a comparison
+  const PINNED = 1; // the setup pinned as A
   const $ = (id) => document.getElementById(id);
   const BAD_NUMBER = "정수만 쓸 수 있습니다 (-2147483648 ~ 2147483647)";
   const BAD_VALUE = (value) => `읽을 수 없는 값입니다: ${value}`;
@@ -13,6 +15,7 @@
   const ZERO = "0이면 계산할 수 없습니다";
   let binding = null;
   let kept = null; // the query text last kept, to tell our own address changes from a pasted link
+  let pinned = null; // A: { line, values: key -> value as a link writes it }
 
   function weaponNamed(name) {
     return Object.entries(binding.weapons).find(([, w]) => w.name === name);
@@ -20,6 +23,35 @@
 
   function weaponLabel(key) {
     return $(`weapon-${key}`).parentElement.textContent.trim();
+  }
+
+  // The lines above a table: weapon (and Liberate), target, base damages.
+  function setupLine(slot) {
+    const [key] = weaponNamed(binding.get(slot, "weapon"));
+    const liberate = key === "spear" ? ` (리버레이트 ${binding.get(slot, "liberate") === "1" ? "On" : "Off"})` : "";
+    const target = binding.targets[Number(binding.get(slot, "target"))];
+    const base = [0, 1, 2, 3].map((which) => binding.baseText(slot, which));
+    return `${weaponLabel(key)}${liberate} · ${target.label} (방어력 ${target.defence}) · ${V.results.baseText(base)}`;
+  }
+
+  // Pins the current setup as A, for as long as the page is open.
+  function pin() {
+    binding.copy(SLOT, PINNED);
+    if (binding.evaluate(PINNED) !== 0) return;
+    pinned = {
+      line: `A: ${setupLine(PINNED)}`,
+      values: new Map(V.form.keys().map((key) => [key, binding.get(PINNED, key)])),
+    };
+  }
+
+  // Where the current setup differs from A, field by field.
+  function changesFromPinned() {
+    const changes = [];
+    for (const [key, a] of pinned.values) {
+      const b = binding.get(SLOT, key);
+      if (a !== b) changes.push(`${V.form.label(key)} ${V.form.valueLabel(key, a)} → ${V.form.valueLabel(key, b)}`);
+    }
+    return changes.length ? `A와 다른 입력: ${changes.join(", ")}` : "A와 같은 입력입니다";
   }
 
   // Marks each field and lists it beside the message; no numbers are shown.
@@ -31,7 +63,15 @@
     V.results.showProblem(message, items);
   }
 
-  function update() {
+  function showPinControls(accepted) {
+    const pinButton = $("pin");
+    if (pinButton.hidden !== Boolean(pinned)) pinButton.hidden = Boolean(pinned);
+    if (pinButton.disabled !== !accepted) pinButton.disabled = !accepted;
+    if ($("unpin").hidden !== !pinned) $("unpin").hidden = !pinned;
+  }
+
+  // advice: false leaves the advice as it was (the first frame's results come without it).
+  function update({ advice = true } = {}) {
     const pairs = V.form.read();
     V.form.startMarks();
     binding.clear(SLOT);
@@ -47,6 +87,7 @@
 
     const untouched = pairs.every(([key, value]) => value === "" || (key === "liberate" && value === "0"));
     const text = untouched ? "" : V.storage.query(pairs);
+    let accepted = false;
     if (bad.length > 0) {
       showProblems("잘못된 값이 있어 계산하지 않았습니다", bad);
     } else if (untouched) {
@@ -60,18 +101,28 @@
         ]);
         showProblems(binding.refusalMessage(check), fields);
       } else {
+        accepted = true;
         const [key, weapon] = found;
-        const target = binding.targets[Number(binding.get(SLOT, "target"))];
-        V.results.showResult({
+        const result = {
           weapon: Object.assign({ key }, weapon),
           weaponLabel: weaponLabel(key),
           liberate,
-          target,
+          target: binding.targets[Number(binding.get(SLOT, "target"))],
           base: [0, 1, 2, 3].map((which) => binding.baseText(SLOT, which)),
-          cells: (row, value) => binding.shown(SLOT, row, value),
-        });
+        };
+        if (pinned) {
+          result.rows = binding.compare(PINNED, SLOT);
+          result.pinned = { setup: pinned.line, changes: changesFromPinned() };
+          V.results.showComparison(result);
+        } else {
+          result.cells = (row, value) => binding.shown(SLOT, row, value);
+          V.results.showResult(result);
+        }
+        if (advice) V.advice.show(binding.advise(SLOT, V.advice.rankedBy()), weapon);
       }
     }
+    if (!accepted) V.advice.hide();
+    showPinControls(accepted);
     V.form.endMarks();
     kept = text;
     V.storage.keep(text);
@@ -84,6 +135,18 @@
       () => (status.textContent = done),
       () => (status.textContent = "복사하지 못했습니다")
     );
+  }
+
+  // Reads a chosen setup file into the form.
+  async function loadFile(input) {
+    const file = input.files[0];
+    if (!file) return;
+    const fault = binding.readSetupJson(SLOT, await file.text());
+    input.value = ""; // the same file may be chosen again
+    if (fault) return V.files.refused(file.name, fault, V.form.label);
+    V.form.write(V.form.keys().map((key) => [key, binding.get(SLOT, key)]));
+    update();
+    V.files.loaded(file.name);
   }
 
   function listen() {
@@ -104,12 +167,25 @@
       V.form.rankMax();
       update();
     });
+    $("pin").addEventListener("click", () => {
+      pin();
+      update();
+      if (pinned) $("unpin").focus();
+    });
+    $("unpin").addEventListener("click", () => {
+      pinned = null;
+      update();
+      $("pin").focus();
+    });
+    V.advice.choice.addEventListener("input", () => update());
     $("copy-table").addEventListener("click", () =>
-      copied(V.clipboard.copy(V.clipboard.tableText(V.results.table)), "표를 복사했습니다")
+      copied(V.clipboard.copy(V.results.tableText()), "표를 복사했습니다")
     );
     $("copy-link").addEventListener("click", () =>
       copied(V.clipboard.copy(V.storage.link(kept || "")), "링크를 복사했습니다")
     );
+    $("save-setup").addEventListener("click", () => V.files.save(binding.setupJson(SLOT)));
+    $("setup-file").addEventListener("change", (event) => loadFile(event.target));
     // A link pasted into the address bar of the open page changes only the fragment.
     window.addEventListener("hashchange", () => {
       const pairs = V.storage.fromLink();
@@ -120,25 +196,35 @@
     });
   }
 
-  V.binding
-    .load()
-    .then((b) => {
+  function failed(error) {
+    document.documentElement.classList.remove("loading");
+    console.error(error);
+    V.results.showStatus("계산기를 불러오지 못했습니다. 이 브라우저가 WebAssembly를 지원하는지 확인해 주세요.");
+  }
+
+  // Runs while the page is being read, before its first frame: the form, the
+  // setup and its numbers are laid out once, all together. The advice, below
+  // the results, follows in the next frame; then the page is ready.
+  V.binding.load((b) => {
+    try {
       performance.mark("veltrane-module-ready");
       binding = b;
       V.form.build(b);
-      performance.mark("veltrane-form-built");
       // A share link comes before the setup kept from the last visit.
       const pairs = V.storage.fromLink() || V.storage.fromStorage();
       if (pairs) V.form.write(pairs);
-      update();
+      update({ advice: false });
       listen();
       document.documentElement.classList.remove("loading");
       performance.mark("veltrane-first-results");
-      document.documentElement.dataset.ready = "true";
-    })
-    .catch((error) => {
-      document.documentElement.classList.remove("loading");
-      console.error(error);
-      V.results.showStatus("계산기를 불러오지 못했습니다. 이 브라우저가 WebAssembly를 지원하는지 확인해 주세요.");
-    });
+      requestAnimationFrame(() =>
+        setTimeout(() => {
+          update();
+          document.documentElement.dataset.ready = "true";
+        })
+      );
+    } catch (error) {
+      failed(error);
+    }
+  }, failed);
 })();

@@ -30,6 +30,26 @@ Veltrane.storage = (() => {
     }
   }
 
+  // The write to storage waits until the page has drawn: the first use of
+  // storage in a page costs milliseconds that a share link's first frame need
+  // not wait for.
+  let pending = null; // the text to write
+  let writing = false;
+
+  function write() {
+    writing = false;
+    if (pending === null) return;
+    try {
+      localStorage.setItem(STORAGE_KEY, pending);
+    } catch {
+      // storage full or turned off: the link still holds the setup
+    }
+    pending = null;
+  }
+
+  // The page may be closed before a frame is drawn.
+  addEventListener("pagehide", write);
+
   // The address of this page holding the setup.
   function link(text) {
     return location.href.replace(/#.*$/, "") + "#" + text;
@@ -39,10 +59,10 @@ Veltrane.storage = (() => {
   // for every keystroke), so the address is always the share link. An empty
   // form leaves the address without a fragment.
   function keep(text) {
-    try {
-      localStorage.setItem(STORAGE_KEY, text);
-    } catch {
-      // storage full or turned off: the link still holds the setup
+    pending = text;
+    if (!writing) {
+      writing = true;
+      requestAnimationFrame(() => setTimeout(write, 0));
     }
     if (location.hash.replace(/^#/, "") === text) return;
     history.replaceState(null, "", text === "" ? location.href.replace(/#.*$/, "") : "#" + text);

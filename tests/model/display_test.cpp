@@ -105,6 +105,24 @@ TEST(Display, TwoDecimals) {
   }
 }
 
+// The ranking figure of advice: a plus sign above zero, none on what rounds to 0.
+TEST(Display, SignedTwoDecimals) {
+  const Text_Case cases[] = {
+      {1.3125, "+1.31", "above zero"},
+      {-0.5, "-0.5", "below zero keeps its minus"},
+      {0.0, "0", "zero has no sign"},
+      {0.004, "0", "rounds to zero: no sign"},
+      {-0.004, "0", "rounds to zero from below: no sign"},
+      {0.005000000000000001, "+0.01", "just above the half"},
+      {largest_double, "+" + largest_digits, "the longest positive text fits with its sign"},
+  };
+  for (const Text_Case &c : cases) {
+    const Number_Text text = signed_two_decimal_text(c.value);
+    EXPECT_EQ(text.view(), c.text) << c.why;
+    EXPECT_EQ(text.chars[text.length], '\0') << c.why;
+  }
+}
+
 #if defined(__cpp_lib_to_chars)
 // Where the library has an exact floating std::to_chars, the writer must agree
 // with it on whole doubles of every exponent (a pseudo-random bit pattern,

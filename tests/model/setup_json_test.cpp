@@ -211,6 +211,53 @@ TEST(SetupJson, BadFilesNameTheKeyAndTheFault) {
   }
 }
 
+// Every place the reader finds a fault gives it a kind, which a page words in
+// its own language; the key and the English message stay as above.
+TEST(SetupJson, EachFaultHasItsKind) {
+  using Kind = Setup_Error::Kind;
+  struct Case {
+    std::string text;
+    Kind kind;
+    const char *why;
+  };
+  const Case cases[] = {
+      {R"({"attack": 1,})", Kind::NotJson, "a syntax fault"},
+      {std::string(65, '[') + std::string(65, ']'), Kind::TooDeep, "nested too deeply"},
+      {"[]", Kind::NotSetup, "JSON, but no object"},
+      {R"({"atack": 1})", Kind::UnknownKey, "an unknown key"},
+      {R"({"attack": 1, "attack": 2})", Kind::DuplicateKey, "a key twice"},
+      {R"({"ranks": {"windmill": "6", "windmill": "7"}})", Kind::DuplicateKey, "a skill twice"},
+      {R"({"input": {}, "input": {}})", Kind::DuplicateKey, "two inputs"},
+      {R"({"weapon": 1})", Kind::WrongType, "a weapon that is no string"},
+      {R"({"attack": 1.5})", Kind::WrongType, "a fraction"},
+      {R"({"liberate": 1})", Kind::WrongType, "a switch that is no boolean"},
+      {R"({"target": null})", Kind::WrongType, "a target that is neither position nor label"},
+      {R"({"ranks": []})", Kind::WrongType, "ranks that are no object"},
+      {R"({"ranks": {"windmill": 6}})", Kind::WrongType, "a rank that is no string"},
+      {R"({"input": 3})", Kind::WrongType, "an input that is no object"},
+      {R"({"will": 2147483648})", Kind::BeyondRange, "a statistic past 32 bits"},
+      {R"({"target": 4294967300})", Kind::BeyondRange, "a target past 32 bits"},
+      {R"({"weapon": "axe"})", Kind::UnknownWeapon, "no such weapon"},
+      {R"({"target": 59})", Kind::UnknownTarget, "no such position"},
+      {R"({"target": "59"})", Kind::UnknownTarget, "no such position, as text"},
+      {R"({"target": "에피소드1 보스 최댜"})", Kind::UnknownTarget, "no such label"},
+      {R"({"ranks": {"smash": "6"}})", Kind::UnknownSkill, "no such skill"},
+      {R"({"ranks": {"windmill": "G"}})", Kind::UnknownRank, "no such rank"},
+  };
+  for (const Case &c : cases) {
+    const Setup_Read read = read_setup_json(c.text);
+    const auto *error = std::get_if<Setup_Error>(&read);
+    ASSERT_NE(error, nullptr) << c.why;
+    EXPECT_EQ(error->kind, c.kind) << c.why << ": " << error->message;
+  }
+
+  // The key names the page and the command line share with the file.
+  for (std::size_t k = 0; k < setup_key_names.size(); ++k)
+    EXPECT_EQ(setup_key_named(setup_key_names[k]), static_cast<Setup_Key>(k)) << setup_key_names[k];
+  EXPECT_EQ(setup_key_named("input"), std::nullopt);
+  EXPECT_EQ(setup_key_named("Attack"), std::nullopt);
+}
+
 TEST(SetupJson, GoodFiles) {
   struct Case {
     std::string text;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -188,6 +189,172 @@ TEST(Binding, ListsComeFromTheModel) {
   EXPECT_FALSE(vt_row_has_critical(1, 5)) << "the sword's kick";
   EXPECT_TRUE(vt_row_has_critical(1, 6)) << "the sword's smash 0";
   EXPECT_STREQ(vt_row_label(2, 16), "") << "past the spear's table";
+
+  // The same lists at once, as the page reads them.
+  const std::string lists = vt_lists();
+  EXPECT_TRUE(lists.starts_with(R"({"skills": [{"key": "gut-stinger", "label": "거트 스팅어", "sword": true, )"
+                                R"("spear": false, "ranks": [["A", "A랭크"], ["B", "B랭크"], )"))
+      << lists.substr(0, 200);
+  EXPECT_NE(lists.find(R"(, ["퀸 히어로", 13222], )"), std::string::npos);
+  EXPECT_NE(lists.find(R"("spear": {"id": 2, "rows": [["1 평타 :", false], )"), std::string::npos);
+  EXPECT_TRUE(lists.ends_with(R"(["SP/ 퓨리 No.7 :", true]]}}})")) << lists.substr(lists.size() - 100);
+}
+
+std::string text(const char *s) { return s; }
+
+// A, the Dual Sword's worked example, pinned; B, the Dual Spear's: B's rows in
+// its order, then the rows only the Dual Sword has. The numbers are the typed
+// tables', the differences worked out here.
+TEST(Binding, ComparesThePinnedSetupWithTheCurrentOne) {
+  vt_clear(0);
+  set_all(worked_example);
+  set("weapon", "sword");
+  vt_copy(0, 1);
+  set("weapon", "spear");
+  const int rows = vt_compare(1, 0);
+  ASSERT_GT(rows, static_cast<int>(shown::Spear.size()));
+
+  // The typed number of a row of a table, "" where there is none.
+  const auto typed = [](std::span<const shown::Row> table, int row, int value) -> std::string {
+    if (row == 0) return "";
+    const auto &n = table[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(value)];
+    return n ? std::to_string(*n) : "";
+  };
+  const auto signed_difference = [](const std::string &a, const std::string &b) -> std::string {
+    if (a.empty() || b.empty()) return "";
+    const std::int64_t difference = std::stoll(b) - std::stoll(a);
+    return std::string(difference > 0 ? "+" : "").append(std::to_string(difference));
+  };
+  int last_a_only = 0;
+  for (int row = 0; row < rows; ++row) {
+    const int a = vt_compared_row_a(row), b = vt_compared_row_b(row);
+    const std::string label = vt_compared_label(row);
+    if (row < static_cast<int>(shown::Spear.size())) {
+      ASSERT_EQ(b, row + 1) << "B's rows come first, in B's order";
+      EXPECT_EQ(label, text(vt_row_label(2, row)));
+    } else {
+      ASSERT_EQ(b, 0) << label;
+      EXPECT_GT(a, last_a_only) << "then A's other rows, in A's order";
+      last_a_only = a;
+      EXPECT_EQ(label, text(vt_row_label(1, a - 1)));
+    }
+    if (a != 0) {
+      EXPECT_EQ(label, text(vt_row_label(1, a - 1))) << "matched by label";
+    }
+    for (int value = 0; value < 4; ++value) {
+      const std::string va = typed(shown::Sword, a, value), vb = typed(shown::Spear, b, value);
+      const std::string where = label + " value " + std::to_string(value);
+      EXPECT_EQ(vt_compared_text(row, value, 0), va) << where;
+      EXPECT_EQ(vt_compared_text(row, value, 1), vb) << where;
+      EXPECT_EQ(vt_compared_text(row, value, 2), signed_difference(va, vb)) << where;
+    }
+  }
+  EXPECT_EQ(last_a_only, 20) << "the Dual Sword's last row of its own, its Double Crescent";
+  EXPECT_STREQ(vt_compared_text(0, 0, 2), "0") << "the first normal attack is the same";
+
+  set("attack", "");
+  EXPECT_EQ(vt_compare(1, 0), -1) << "a refused B";
+  EXPECT_STREQ(vt_compared_label(0), "");
+}
+
+// The command line's advice on the same setup (veltrane-calc --advise, as the
+// README shows it): the same order, values and texts.
+TEST(Binding, AdvisesAsTheCommandLineDoes) {
+  vt_clear(0);
+  set_all(worked_example);
+  set_all({{"weapon", "sword"}, {"thousand-needle", "9"}, {"smash-mastery", "8"}, {"critical-hit", "7"}});
+  struct Step {
+    const char *change, *label, *from, *to, *percent, *gain;
+    int row;
+  };
+  const Step by_mean[] = {
+      {"smash-mastery", "스매시 마스터리", "8랭크", "7랭크", "+1.31", "+42", 18},
+      {"extra", "추가 피해", "40", "50", "+0.69", "+77", 24},
+      {"thousand-needle", "사우전드 니들", "9랭크", "8랭크", "+0.62", "+42", 18},
+      {"attack", "공격력", "8000", "8010", "+0.14", "+12", 24},
+      {"agility", "민 첩", "200", "210", "+0.03", "+22", 24},
+      {"critical-hit", "크리티컬 히트", "7랭크", "6랭크", "0", "0", 1},
+      {"balance", "밸런스", "80", "81", "0", "0", 1},
+      {"will", "의 지", "300", "310", "0", "0", 1},
+  };
+  ASSERT_EQ(vt_advise(0, 0), static_cast<int>(std::size(by_mean)));
+  EXPECT_EQ(vt_advice_ranked_by(), 0);
+  for (int i = 0; i < static_cast<int>(std::size(by_mean)); ++i) {
+    const Step &s = by_mean[i];
+    EXPECT_STREQ(vt_advice_change(i), s.change) << i;
+    EXPECT_STREQ(vt_advice_label(i), s.label) << i;
+    EXPECT_STREQ(vt_advice_from(i), s.from) << i;
+    EXPECT_STREQ(vt_advice_to(i), s.to) << i;
+    EXPECT_STREQ(vt_advice_percent(i), s.percent) << i;
+    EXPECT_STREQ(vt_advice_gain(i), s.gain) << i;
+    EXPECT_EQ(vt_advice_gain_row(i), s.row) << i;
+  }
+  // By row 10, "2 스매시 :": attack overtakes Thousand Needle, which moves no smash 2.
+  ASSERT_EQ(vt_advise(0, 10), 8);
+  EXPECT_EQ(vt_advice_ranked_by(), 10);
+  EXPECT_STREQ(vt_advice_percent(0), "+1.72");
+  EXPECT_STREQ(vt_advice_change(2), "attack");
+  EXPECT_EQ(vt_advise(0, 25), 8) << "a row the Dual Sword lacks ranks by the mean";
+  EXPECT_EQ(vt_advice_ranked_by(), 0);
+
+  set("attack", "0");
+  EXPECT_EQ(vt_advise(0, 0), -1) << "no advice on a refused setup";
+  EXPECT_STREQ(vt_advice_change(0), "");
+}
+
+int read_json(int slot, std::string_view json) {
+  return vt_read_setup_json(slot, json.data(), static_cast<int>(json.size()));
+}
+
+TEST(Binding, SetupFilesBothWays) {
+  vt_clear(0);
+  set_all(worked_example);
+  set_all({{"weapon", "spear"}, {"liberate", "1"}, {"will", ""}, {"windmill", ""}});
+  ASSERT_EQ(set("balance", "12abc"), bad);
+  // The given fields only, in the file's form.
+  const std::string json = vt_setup_json(0);
+  EXPECT_EQ(json,
+            R"({"weapon": "spear", "attack": 8000, "agility": 200, "extra": 40, "target": 4, )"
+            R"("ranks": {"gut-stinger": "A", "bear-blower": "6", "thousand-needle": "6", )"
+            R"("moon-splitter": "A", "double-crescent": "6", "combat-mastery": "6", "smash-mastery": "6", )"
+            R"("critical-hit": "6", "gliding-fury": "6", "lightning-fury": "6", "sp-fury-no7": "A"}, )"
+            R"("liberate": true})");
+
+  vt_clear(1);
+  set("attack", "1"); // slot 0 changes; slot 1 must come from the file alone
+  ASSERT_EQ(read_json(1, json), accepted);
+  for (int key = 0; key < key_count; ++key) {
+    const std::string name(key_name(key));
+    const std::string expected = name == "attack" ? "8000" : get(name);
+    EXPECT_EQ(vt_get(1, name.data(), static_cast<int>(name.size())), expected) << name;
+  }
+  EXPECT_EQ(page_setup(1).states[static_cast<std::size_t>(Key::Balance)], Field_State::Empty)
+      << "a field the file lacks is empty, not bad";
+
+  // A saved command-line result is its input.
+  ASSERT_EQ(read_json(1, R"({"weapon": "sword", "rows": [], "input": {"weapon": "sword", "attack": 6128}})"),
+            accepted);
+  EXPECT_STREQ(vt_get(1, "attack", 6), "6128");
+  EXPECT_STREQ(vt_get(1, "target", 6), "");
+  EXPECT_STREQ(vt_get(1, "liberate", 8), "");
+
+  struct Bad {
+    const char *json, *kind, *key;
+  };
+  const Bad bad[] = {
+      {"{\"attack\": 8000,}", "not-json", ""},
+      {"[]", "not-setup", ""},
+      {R"({"atack": 1})", "unknown-key", "atack"},
+      {R"({"will": 2147483648})", "beyond-range", "will"},
+      {R"({"ranks": {"windmill": "G"}})", "unknown-rank", "ranks.windmill"},
+  };
+  for (const Bad &b : bad) {
+    EXPECT_EQ(read_json(1, b.json), static_cast<int>(Set_Result::Bad)) << b.json;
+    EXPECT_STREQ(vt_setup_error_kind(), b.kind) << b.json;
+    EXPECT_STREQ(vt_setup_error_key(), b.key) << b.json;
+    EXPECT_STRNE(vt_setup_error_message(), "") << b.json;
+    EXPECT_STREQ(vt_get(1, "attack", 6), "6128") << b.json << ": the slot stays as it was";
+  }
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // Pseudo-random setups through the site's own binding (the same C functions the
 // page calls), one line each: the check, then the bit patterns of the four base
-// damages and every row's four values, then the texts the page would show. The
+// damages and every row's four values, then the texts the page would show; and
+// for every fourth setup, if the model accepts it, the advice on it (each
+// step's figure as a bit pattern, its texts) and its comparison with the setup
+// accepted before it (the differences, exact whole numbers up to 128 bits). The
 // native and the WebAssembly build of this program must print the same lines.
 //
 //   bit_check [COUNT [SEED]]
@@ -58,12 +61,41 @@ std::uint64_t bits(double d) {
 
 void print_bits(double d) { std::printf(" %016" PRIx64, bits(d)); }
 
+// The advice on the setup in slot 0, ranked by the mean or by one row: each
+// step's change, its figure's bits and its texts.
+void print_advice(long i, int ranked_by) {
+  const int steps = vt_advise(0, ranked_by);
+  const Advice advice = advise(web::page_setup(0).setup, Statistic_Steps{}, ranked_by);
+  std::printf("%ld advice %d", i, ranked_by);
+  for (int step = 0; step < steps; ++step) {
+    // One text at a time: each call reuses the binding's one buffer.
+    std::printf(" %s", vt_advice_change(step));
+    print_bits(advice.steps()[static_cast<std::size_t>(step)].percent);
+    std::printf(" %s", vt_advice_percent(step));
+    std::printf(" %s", vt_advice_gain(step));
+  }
+  std::printf("\n");
+}
+
+// The differences of slot 0's setup from slot 1's, row by row.
+void print_comparison(long i) {
+  const int rows = vt_compare(1, 0);
+  std::printf("%ld compare %d", i, rows);
+  for (int row = 0; row < rows; ++row)
+    for (int value = 0; value < 4; ++value) {
+      const char *delta = vt_compared_text(row, value, 2);
+      std::printf(" %s", *delta ? delta : "-");
+    }
+  std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   const long count = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 5000;
   Random random{argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20240611};
 
+  bool pinned = false; // an accepted setup in slot 1, to compare the next with
   for (long i = 0; i < count; ++i) {
     vt_clear(0);
     const int weapon = 1 + random.below(2);
@@ -101,6 +133,13 @@ int main(int argc, char **argv) {
         }
     }
     std::printf("\n");
+    if (check != 0) continue;
+    if (i % 4 == 0) {
+      print_advice(i, random.below(3) == 0 ? 1 + random.below(vt_row_count(weapon)) : 0);
+      if (pinned) print_comparison(i);
+    }
+    vt_copy(0, 1);
+    pinned = true;
   }
   return 0;
 }

@@ -41,9 +41,15 @@ for (const seed of ["20240611", "7"]) {
     ]);
     const a = native.split("\n");
     const b = web.split("\n");
-    assert.equal(a.length, Number(count) + 1);
-    const accepted = a.filter((line) => line.split(" ")[1] === "0").length;
+    const setups = a.filter((line) => /^\d+ \d/.test(line));
+    assert.equal(setups.length, Number(count));
+    const accepted = setups.filter((line) => line.split(" ")[1] === "0").length;
     assert.ok(accepted > Number(count) * 0.99, `only ${accepted} setups were calculated`);
-    for (let i = 0; i < a.length; i++) assert.equal(b[i], a[i], `setup ${i}`);
+    const advised = a.filter((line) => / advice /.test(line)).length;
+    assert.ok(advised > Number(count) * 0.24, `advice on only ${advised} setups`);
+    const compared = a.filter((line) => / compare /.test(line)).length;
+    assert.ok(compared >= advised - 1, `only ${compared} comparisons`);
+    assert.equal(b.length, a.length);
+    for (let i = 0; i < a.length; i++) assert.equal(b[i], a[i], `line ${i + 1}`);
   });
 }

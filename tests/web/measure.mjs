@@ -1,8 +1,10 @@
 // Measures the page in headless chromium on this machine (not a test: it
 // asserts nothing, it prints figures for the README):
 //   - the site's size;
-//   - a share link: from navigation to the numbers in the page, and to the
-//     next frame after them, each load in a new context (nothing cached);
+//   - a share link: from navigation to the numbers in the page, to the first
+//     frame drawn with them (the base-damage line's paint, by the browser's
+//     element timing), and to the next frame after that, each load in a new
+//     context (nothing cached);
 //   - one edit: from changing a field to every number rewritten and the page
 //     laid out again (style and layout included; painting follows in the next
 //     frame), for an edit of the attack and for a change of weapon, which
@@ -12,9 +14,14 @@
 // the same run, one load of it after each load of the site (the difference of
 // the medians is the page's own time), the machine's load is printed, and the
 // page's main-thread CPU time is taken from chromium's trace as well: what the
-// page costs, whatever else the machine is doing.
+// page costs, whatever else the machine is doing. The edits are timed without
+// the trace, which slows them, and their CPU time in a traced run after.
 //
-//   node tests/web/measure.mjs [LOADS [EDITS]]
+// With --against DIR, another build of the site (an older one, say) is measured
+// in the same run, its loads taking turns with this one's, so that the two are
+// compared under the same load.
+//
+//   node tests/web/measure.mjs [--against DIR] [LOADS [EDITS]]
 import { mkdtemp, readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { gzipSync } from "node:zlib";
 import { loadavg, tmpdir } from "node:os";
@@ -22,8 +29,10 @@ import path from "node:path";
 import { launch } from "./browser.mjs";
 import { serve, siteDir, workedExample } from "./site.mjs";
 
-const loads = Number(process.argv[2] || 30);
-const edits = Number(process.argv[3] || 200);
+const args = process.argv.slice(2);
+const against = args[0] === "--against" ? args.splice(0, 2)[1] : null;
+const loads = Number(args[0] || 30);
+const edits = Number(args[1] || 200);
 
 function summary(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -31,12 +40,12 @@ function summary(values) {
   return `median ${at(0.5).toFixed(1)} ms, 90% ${at(0.9).toFixed(1)} ms, max ${sorted.at(-1).toFixed(1)} ms (${values.length} runs)`;
 }
 
-async function siteSize() {
+async function siteSize(dir) {
   let bytes = 0;
   let gzipped = 0;
-  const files = await readdir(siteDir);
+  const files = await readdir(dir);
   for (const file of files) {
-    const full = path.join(siteDir, file);
+    const full = path.join(dir, file);
     if (!(await stat(full)).isFile()) continue;
     const content = await readFile(full);
     bytes += content.length;
@@ -45,22 +54,32 @@ async function siteSize() {
   return { files, bytes, gzipped };
 }
 
-// Marks the first frame after the results: two animation frames on, the first
-// frame with the numbers has been drawn. It says so on the console, so that the
-// measuring side waits without running anything in the page (Playwright's own
-// scripts would take the page's main thread while it is timed).
+// Marks the frames after the results: the first frame drawn with them, which
+// the browser reports by element timing for the base-damage line, and the
+// frame after it, two animation frames on. It says so on the console then, so
+// that the measuring side waits without running anything in the page
+// (Playwright's own scripts would take the page's main thread while it is
+// timed).
 // (Set up before the page's own scripts, when the document has no element yet.)
 function markNextFrame() {
   new MutationObserver((_, observer) => {
-    if (!document.documentElement || !document.documentElement.dataset.ready) return;
+    const line = document.getElementById("base-line");
+    if (!line) return;
     observer.disconnect();
-    requestAnimationFrame(() =>
-      requestAnimationFrame(() => {
-        performance.mark("measure-next-frame");
-        console.info("measure-next-frame");
-      })
-    );
-  }).observe(document, { attributes: true, subtree: true, attributeFilter: ["data-ready"] });
+    line.setAttribute("elementtiming", "results");
+    new PerformanceObserver((list, painted) => {
+      const entry = list.getEntries().find((e) => e.identifier === "results");
+      if (!entry) return;
+      painted.disconnect();
+      performance.mark("measure-first-frame", { startTime: entry.renderTime });
+      requestAnimationFrame(() =>
+        requestAnimationFrame(() => {
+          performance.mark("measure-next-frame");
+          console.info("measure-next-frame");
+        })
+      );
+    }).observe({ type: "element", buffered: true });
+  }).observe(document, { childList: true, subtree: true });
 }
 
 function nextFrame(page) {
@@ -69,7 +88,7 @@ function nextFrame(page) {
 
 // A page with nothing to do, marked as the site marks its results.
 const blankPage = `<!doctype html><html lang="ko"><head><meta charset="utf-8"><link rel="icon" href="data:,"></head>
-<body><p>Veltrane</p><script>performance.mark("veltrane-first-results");
+<body><p id="base-line">Veltrane</p><script>performance.mark("veltrane-first-results");
 document.documentElement.dataset.ready = "true";</script></body></html>`;
 
 // From navigation to the results mark and to the frame after it; a new
@@ -82,35 +101,40 @@ async function loadTimes(chromium, url) {
   await page.goto(url, { waitUntil: "commit" });
   await drawn;
   const times = await page.evaluate(() =>
-    ["veltrane-first-results", "measure-next-frame"].map((n) => performance.getEntriesByName(n)[0].startTime)
+    ["veltrane-first-results", "measure-first-frame", "measure-next-frame"].map(
+      (n) => performance.getEntriesByName(n)[0].startTime
+    )
   );
   await context.close();
   return times;
 }
 
 async function shareLink(chromium, urls, count) {
-  const runs = urls.map(() => ({ inPage: [], framed: [] }));
+  const runs = urls.map(() => ({ inPage: [], drawn: [], framed: [] }));
   for (let i = 0; i < count; i++)
     for (const [k, url] of urls.entries()) {
-      const [results, frame] = await loadTimes(chromium, url);
+      const [results, drawn, next] = await loadTimes(chromium, url);
       runs[k].inPage.push(results);
-      runs[k].framed.push(frame);
+      runs[k].drawn.push(drawn);
+      runs[k].framed.push(next);
     }
   return runs;
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// CPU time of the renderer's main thread between two trace events (the first
-// of each name), in ms: its top-level tasks' thread durations.
-function mainThreadCpu(trace, isStart, isEnd) {
-  const events = JSON.parse(trace.toString()).traceEvents;
+// CPU time of the renderer's main thread between two trace events, in ms: its
+// top-level tasks' thread durations, the task of the end event included. The
+// end is the first event isEnd takes after the first that after takes.
+function mainThreadCpu(trace, isStart, isEnd, after = () => true) {
+  const events = JSON.parse(trace.toString()).traceEvents.sort((a, b) => a.ts - b.ts);
   const mains = new Set(
     events.filter((e) => e.name === "thread_name" && e.args.name === "CrRendererMain").map((e) => `${e.pid}:${e.tid}`)
   );
   const onMain = (e) => mains.has(`${e.pid}:${e.tid}`);
   const start = events.find((e) => onMain(e) && isStart(e));
-  const end = events.find((e) => onMain(e) && isEnd(e));
+  const from = events.find((e) => onMain(e) && after(e));
+  const end = from && events.find((e) => onMain(e) && e.ts >= from.ts && isEnd(e));
   if (!start || !end) throw new Error("the trace lacks the events to measure between");
   const tasks = events
     .filter((e) => e.ph === "X" && e.name === "ThreadControllerImpl::RunTask" && onMain(e))
@@ -127,7 +151,8 @@ function mainThreadCpu(trace, isStart, isEnd) {
 
 const categories = ["toplevel", "blink.user_timing", "loading", "devtools.timeline"];
 
-// Up to the frame after the results, so that laying out and drawing them count.
+// Up to the painting of the first frame with the results, so that laying out
+// and drawing them count.
 async function loadCpu(chromium, url) {
   const context = await chromium.newContext();
   const page = await context.newPage();
@@ -141,16 +166,17 @@ async function loadCpu(chromium, url) {
   return mainThreadCpu(
     trace,
     (e) => e.name === "navigationStart" && e.args?.data?.isLoadingMainFrame && e.args.data.documentLoaderURL?.startsWith("http"),
-    (e) => e.name === "measure-next-frame"
+    (e) => e.name === "Paint",
+    (e) => e.name === "veltrane-first-results"
   );
 }
 
-async function editTimes(chromium, url) {
+async function editTimes(chromium, url, traced) {
   const context = await chromium.newContext();
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForSelector("html[data-ready]");
-  await chromium.startTracing(page, { categories });
+  if (traced) await chromium.startTracing(page, { categories });
   const times = await page.evaluate((count) => {
     performance.mark("measure-edits-start");
     const attack = document.getElementById("attack");
@@ -181,49 +207,68 @@ async function editTimes(chromium, url) {
     performance.mark("measure-edits-end");
     return { attackEdits, weaponChanges };
   }, edits);
-  const cpu = mainThreadCpu(
-    await chromium.stopTracing(),
-    (e) => e.name === "measure-edits-start",
-    (e) => e.name === "measure-edits-end"
-  );
+  const cpu = traced
+    ? mainThreadCpu(
+        await chromium.stopTracing(),
+        (e) => e.name === "measure-edits-start",
+        (e) => e.name === "measure-edits-end"
+      ) / (2 * edits)
+    : null;
   await context.close();
-  return { ...times, cpuPerEdit: cpu / (2 * edits) };
+  return { ...times, cpuPerEdit: cpu };
 }
 
 const blankDir = await mkdtemp(path.join(tmpdir(), "veltrane-blank-"));
 await writeFile(path.join(blankDir, "index.html"), blankPage);
-const server = await serve();
+const sites = [{ name: "this site", dir: siteDir }];
+if (against) sites.push({ name: `against ${against}`, dir: path.resolve(against) });
+for (const site of sites) site.server = await serve(site.dir);
 const blank = await serve(blankDir);
 const chromium = await launch();
 try {
-  const url = `${server.url}#${workedExample("sword")}`;
-  const size = await siteSize();
+  const query = `#${workedExample("sword")}`;
+  const urls = [...sites.map((site) => site.server.url + query), blank.url];
   const before = loadavg()[0].toFixed(2);
   // One load of each first, so that the browser's own start-up is not in the figures.
-  await shareLink(chromium, [url, blank.url], 1);
-  const [site, empty] = await shareLink(chromium, [url, blank.url], loads);
-  const cpu = [];
-  for (let i = 0; i < Math.min(loads, 15); i++) cpu.push(await loadCpu(chromium, url));
-  const edit = await editTimes(chromium, url);
+  await shareLink(chromium, urls, 1);
+  const runs = await shareLink(chromium, urls, loads);
+  const empty = runs.pop();
+  for (const [k, site] of sites.entries()) {
+    site.size = await siteSize(site.dir);
+    site.load = runs[k];
+    site.cpu = [];
+  }
+  for (let i = 0; i < Math.min(loads, 15); i++)
+    for (const [k, site] of sites.entries()) site.cpu.push(await loadCpu(chromium, urls[k]));
+  for (const [k, site] of sites.entries()) {
+    site.edit = await editTimes(chromium, urls[k], false);
+    site.editCpu = (await editTimes(chromium, urls[k], true)).cpuPerEdit;
+  }
   const after = loadavg()[0].toFixed(2);
 
   console.log(`machine load average (1 min) before and after the runs: ${before}, ${after}`);
-  console.log(`site: ${size.files.join(", ")}: ${size.bytes} bytes (${(size.bytes / 1024).toFixed(1)} KiB), ${size.gzipped} bytes gzipped`);
-  console.log(`share link, navigation to numbers in the page: ${summary(site.inPage)}`);
-  console.log(`share link, navigation to the next frame:       ${summary(site.framed)}`);
   console.log(`blank page, navigation to its mark:             ${summary(empty.inPage)}`);
+  console.log(`blank page, navigation to its first frame:      ${summary(empty.drawn)}`);
   console.log(`blank page, navigation to the next frame:       ${summary(empty.framed)}`);
-  console.log(
-    `the page's own share-link time (difference of medians): ${(median(site.inPage) - median(empty.inPage)).toFixed(1)} ms ` +
-      `to the numbers, ${(median(site.framed) - median(empty.framed)).toFixed(1)} ms to the frame`
-  );
-  console.log(`share link, main-thread CPU to the next frame:  ${summary(cpu)}`);
-  console.log(`edit of the attack, every number and layout:    ${summary(edit.attackEdits)}`);
-  console.log(`change of weapon, table rebuilt and layout:     ${summary(edit.weaponChanges)}`);
-  console.log(`edits, main-thread CPU per edit (mean of both): ${edit.cpuPerEdit.toFixed(2)} ms`);
+  for (const site of sites) {
+    const { size, load, cpu, edit } = site;
+    console.log(`\n${site.name}`);
+    console.log(`site: ${size.files.join(", ")}: ${size.bytes} bytes (${(size.bytes / 1024).toFixed(1)} KiB), ${size.gzipped} bytes gzipped`);
+    console.log(`share link, navigation to numbers in the page: ${summary(load.inPage)}`);
+    console.log(`share link, navigation to the first frame with them: ${summary(load.drawn)}`);
+    console.log(`share link, navigation to the next frame:       ${summary(load.framed)}`);
+    console.log(
+      `the page's own share-link time (difference of medians): ${(median(load.inPage) - median(empty.inPage)).toFixed(1)} ms ` +
+        `to the numbers, ${(median(load.drawn) - median(empty.drawn)).toFixed(1)} ms to the first frame`
+    );
+    console.log(`share link, main-thread CPU to the first frame: ${summary(cpu)}`);
+    console.log(`edit of the attack, every number and layout:    ${summary(edit.attackEdits)}`);
+    console.log(`change of weapon, table rebuilt and layout:     ${summary(edit.weaponChanges)}`);
+    console.log(`edits, main-thread CPU per edit (mean of both): ${site.editCpu.toFixed(2)} ms`);
+  }
 } finally {
   await chromium.close();
-  await server.close();
+  for (const site of sites) await site.server.close();
   await blank.close();
   await rm(blankDir, { recursive: true, force: true });
 }
