@@ -1,5 +1,7 @@
 // Pictures of the page for the README, in headless chromium: the worked
-// example on a desktop screen, and on a 360 px phone in light and dark mode.
+// example on a desktop screen, and on a 360 px phone in light and dark mode;
+// and a comparison: the worked example pinned as A against more attack, with
+// the advice below it.
 //
 //   node tests/web/screenshot.mjs [OUTPUT_DIR]   (default docs/screenshots)
 import path from "node:path";
@@ -12,6 +14,7 @@ const shots = [
   { file: "web-desktop.png", weapon: "sword", liberate: false, viewport: { width: 1280, height: 900 }, colorScheme: "light" },
   { file: "web-phone.png", weapon: "spear", liberate: true, viewport: { width: 360, height: 780 }, colorScheme: "light" },
   { file: "web-phone-dark.png", weapon: "spear", liberate: true, viewport: { width: 360, height: 780 }, colorScheme: "dark" },
+  { file: "web-compare.png", weapon: "sword", liberate: false, viewport: { width: 1280, height: 900 }, colorScheme: "light", compare: "8600" },
 ];
 
 const server = await serve();
@@ -22,6 +25,11 @@ try {
     const page = await context.newPage();
     await page.goto(`${server.url}#${workedExample(shot.weapon, shot.liberate)}`);
     await page.waitForSelector("html[data-ready]");
+    if (shot.compare) {
+      await page.click("#pin");
+      await page.fill("#attack", shot.compare);
+      await page.waitForSelector("#pinned-line:not([hidden])");
+    }
     const file = path.join(outputDir, shot.file);
     await page.screenshot({ path: file, fullPage: true });
     console.log(file);
