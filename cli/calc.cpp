@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 #include <variant>
+#include <vector>
 
 namespace veltrane::cli {
 namespace {
@@ -174,10 +175,12 @@ struct Batch_Block {
 struct Block_Output {
   std::string text;
   bool all_computed = true;
+  std::string input_space; // the block's text, handed back for the next block to read into
 };
 
-Block_Output run_block(const Request &request, const Batch_Block &block) {
-  Json_Writer json(false);
+// space: memory to write the results into (a buffer handed back before).
+Block_Output run_block(const Request &request, Batch_Block block, std::string space) {
+  Json_Writer json(false, std::move(space));
   bool all_computed = true;
   std::int64_t number = block.first_number;
   for (std::size_t from = 0; from < block.text.size(); ++number) {
@@ -186,15 +189,18 @@ Block_Output run_block(const Request &request, const Batch_Block &block) {
         write_batch_line(request, std::string_view(block.text).substr(from, end - from), number, json);
     from = end + 1;
   }
-  return {json.take_text(), all_computed};
+  return {json.take_text(), all_computed, std::move(block.text)};
 }
 
 // Reads the next block of about `size` bytes of whole lines (the last line of
-// the input may lack its '\n'; it gets one). Empty at the end of the input.
-Batch_Block next_block(std::istream &in, std::string &carry, std::int64_t first_number, std::size_t size) {
+// the input may lack its '\n'; it gets one) into `space`. Empty at the end of
+// the input.
+Batch_Block next_block(std::istream &in, std::string &carry, std::int64_t first_number, std::size_t size,
+                       std::string space) {
   Batch_Block block;
   block.first_number = first_number;
-  block.text = std::move(carry);
+  block.text = std::move(space);
+  block.text.assign(carry);
   carry.clear();
   std::size_t have = block.text.size();
   block.text.resize(std::max(have, size));
@@ -222,11 +228,20 @@ Batch_Block next_block(std::istream &in, std::string &carry, std::int64_t first_
 
 // One JSON result per line of setups, in the same order. The lines are worked
 // through in blocks on every core, each block's results written out in turn.
+// The blocks' buffers go round again rather than back to the allocator.
 int run_batch(const Request &request, std::istream &in, std::ostream &out) {
   constexpr std::size_t block_size = 256 * 1024;
   const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
   bool all_computed = true;
   std::deque<std::future<Block_Output>> pending;
+  std::vector<std::string> spare_inputs;
+  std::vector<std::string> spare_outputs;
+  const auto spare = [](std::vector<std::string> &spares) {
+    if (spares.empty()) return std::string();
+    std::string space = std::move(spares.back());
+    spares.pop_back();
+    return space;
+  };
   std::string carry;
   std::int64_t number = 1;
   const auto hand_out_oldest = [&] {
@@ -234,13 +249,16 @@ int run_batch(const Request &request, std::istream &in, std::ostream &out) {
     pending.pop_front();
     all_computed &= output.all_computed;
     out << output.text;
+    spare_outputs.push_back(std::move(output.text));
+    spare_inputs.push_back(std::move(output.input_space));
     return static_cast<bool>(out);
   };
   for (;;) {
-    Batch_Block block = next_block(in, carry, number, block_size);
+    Batch_Block block = next_block(in, carry, number, block_size, spare(spare_inputs));
     if (block.text.empty()) break;
     number += std::count(block.text.begin(), block.text.end(), '\n');
-    pending.push_back(std::async(std::launch::async, run_block, std::cref(request), std::move(block)));
+    pending.push_back(
+        std::async(std::launch::async, run_block, std::cref(request), std::move(block), spare(spare_outputs)));
     if (pending.size() > workers && !hand_out_oldest()) return exit_cannot_write;
   }
   while (!pending.empty())

@@ -20,6 +20,11 @@ namespace veltrane::cli {
 class Json_Writer {
 public:
   explicit Json_Writer(bool pretty) : pretty_(pretty) {}
+  // Writes into the memory of a string handed back by take_text(): a batch
+  // reuses its buffers, where fresh ones would cost a page fault every 4 KiB.
+  Json_Writer(bool pretty, std::string space) : pretty_(pretty), buffer_(std::move(space)) {
+    buffer_.resize(buffer_.capacity());
+  }
 
   // What has been written since the last clear_text().
   std::string_view text() const { return {buffer_.data(), size_}; }

@@ -24,6 +24,8 @@ int finish(int status) {
 } // namespace
 
 #ifdef _WIN32
+#include "crlf_buffer.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -49,10 +51,21 @@ int wmain(int argc, wchar_t **argv) {
   std::ios::sync_with_stdio(false);
   // A batch is read as the bytes it is: in text mode a Ctrl-Z byte would end it.
   _setmode(_fileno(stdin), _O_BINARY);
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i)
-    args.push_back(to_utf8(argv[i]));
-  return finish(veltrane::cli::run(args, std::cin, std::cout, std::cerr));
+  // The output keeps Windows' line ends, put in by our own buffer rather than
+  // by the C library's text mode, which is many times slower.
+  _setmode(_fileno(stdout), _O_BINARY);
+  std::streambuf *const binary_out = std::cout.rdbuf();
+  int status;
+  {
+    veltrane::cli::Crlf_Buffer crlf(*binary_out);
+    std::cout.rdbuf(&crlf);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+      args.push_back(to_utf8(argv[i]));
+    status = finish(veltrane::cli::run(args, std::cin, std::cout, std::cerr));
+    std::cout.rdbuf(binary_out);
+  }
+  return status;
 }
 
 #else
