@@ -5,8 +5,8 @@
 // a batch's hundreds of megabytes.
 #pragma once
 
-#include <array>
 #include <streambuf>
+#include <vector>
 
 namespace veltrane::cli {
 
@@ -30,8 +30,8 @@ private:
 
   static constexpr std::size_t size = 64 * 1024;
   std::streambuf &target_;
-  std::array<char, size> text_;
-  std::array<char, 2 * size> translated_;
+  std::vector<char> text_ = std::vector<char>(size);
+  std::vector<char> translated_ = std::vector<char>(2 * size); // room for a text of line ends only
 };
 
 } // namespace veltrane::cli
