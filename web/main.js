@@ -197,14 +197,17 @@
   }
 
   function failed(error) {
-    document.documentElement.classList.remove("loading");
+    document.documentElement.classList.remove("loading", "settling");
     console.error(error);
     V.results.showStatus("계산기를 불러오지 못했습니다. 이 브라우저가 WebAssembly를 지원하는지 확인해 주세요.");
   }
 
-  // Runs while the page is being read, before its first frame: the form, the
-  // setup and its numbers are laid out once, all together. The advice, below
-  // the results, follows in the next frame; then the page is ready.
+  // Runs while the page is being read, after the header's frame: the form, the
+  // setup and its numbers are laid out once, all together, except on a wide
+  // screen, where the form beside the results is left out of that first frame
+  // ("settling") so that the numbers are drawn sooner. Two frames on, the form
+  // and the advice below the results follow (one frame on, their layout would
+  // compete with the drawing of the first); then the page is ready.
   V.binding.load((b) => {
     try {
       performance.mark("veltrane-module-ready");
@@ -215,13 +218,18 @@
       if (pairs) V.form.write(pairs);
       update({ advice: false });
       listen();
-      document.documentElement.classList.remove("loading");
+      const root = document.documentElement;
+      root.classList.add("settling");
+      root.classList.remove("loading");
       performance.mark("veltrane-first-results");
       requestAnimationFrame(() =>
-        setTimeout(() => {
-          update();
-          document.documentElement.dataset.ready = "true";
-        })
+        requestAnimationFrame(() =>
+          setTimeout(() => {
+            root.classList.remove("settling");
+            update();
+            root.dataset.ready = "true";
+          })
+        )
       );
     } catch (error) {
       failed(error);
