@@ -1,6 +1,7 @@
 // The model's WebAssembly module. The build writes it into this script as
 // base64 (web/inline.cmake); it is decoded, compiled and started while the page
-// is being read, so that the first frame the browser draws can hold the numbers.
+// is being read, so that the frame the browser draws after the page's header
+// can hold the numbers.
 "use strict";
 var Veltrane = window.Veltrane || (window.Veltrane = {});
 
