@@ -6,7 +6,7 @@ import { chromium } from "playwright-core";
 
 export const chromiumPath = process.env.VELTRANE_CHROMIUM || "/usr/bin/chromium";
 
-const flags = [
+export const flags = [
   "--headless",
   "--no-sandbox",
   "--disable-gpu",

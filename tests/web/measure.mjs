@@ -17,16 +17,22 @@
 // page costs, whatever else the machine is doing. The edits are timed without
 // the trace, which slows them, and their CPU time in a traced run after.
 //
+// The share link is also loaded with no devtools connection at all, as in a
+// player's browser: Playwright's connection takes part of the browser's time
+// during every load (see loadsWithoutDevtools).
+//
 // With --against DIR, another build of the site (an older one, say) is measured
 // in the same run, its loads taking turns with this one's, so that the two are
 // compared under the same load.
 //
 //   node tests/web/measure.mjs [--against DIR] [LOADS [EDITS]]
+import { spawn } from "node:child_process";
 import { mkdtemp, readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
+import { createServer } from "node:http";
 import { gzipSync } from "node:zlib";
 import { loadavg, tmpdir } from "node:os";
 import path from "node:path";
-import { launch } from "./browser.mjs";
+import { chromiumPath, flags, launch } from "./browser.mjs";
 import { serve, siteDir, workedExample } from "./site.mjs";
 
 const args = process.argv.slice(2);
@@ -149,6 +155,134 @@ function mainThreadCpu(trace, isStart, isEnd, after = () => true) {
   return cpu / 1000;
 }
 
+// Loads with nothing attached to the browser: chromium is started on its own
+// (the tests' flags, Playwright's window size) on a resting page of a small
+// server, which opens each load in a new tab on a loopback address of its own
+// (127.0.0.2 and on, a site of its own: a new renderer, nothing cached), with
+// no opener, as a link from another program opens. A script put at the top of
+// the loaded page posts its times to the server and closes the tab; a moment
+// later the resting page opens the next.
+function postFirstFrame() {
+  new MutationObserver((_, observer) => {
+    const line = document.getElementById("base-line");
+    if (!line) return;
+    observer.disconnect();
+    line.setAttribute("elementtiming", "results");
+    new PerformanceObserver((list, painted) => {
+      const entry = list.getEntries().find((e) => e.identifier === "results");
+      if (!entry) return;
+      painted.disconnect();
+      const inPage = performance.getEntriesByName("veltrane-first-results")[0].startTime;
+      const body = JSON.stringify({ page: location.pathname, inPage, drawn: entry.renderTime });
+      fetch("/report", { method: "POST", body }).then(() => window.close());
+    }).observe({ type: "element", buffered: true });
+  }).observe(document, { childList: true, subtree: true });
+}
+
+function restingPage() {
+  (async () => {
+    for (;;) {
+      const url = await (await fetch("/next")).text(); // once the last load has reported
+      if (!url) return;
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      window.open(url, "_blank", "noopener");
+    }
+  })();
+}
+
+// htmls: the pages to load in turn, count times each (after one round that
+// is not counted); returns per page { inPage, drawn }.
+async function loadsWithoutDevtools(htmls, fragment, count) {
+  const pages = htmls.map((html) => html.replace(/<head>/i, `<head><script>(${postFirstFrame})();</script>`));
+  const runs = pages.map(() => ({ inPage: [], drawn: [] }));
+  const queue = [];
+  for (let i = 0; i <= count; i++) for (let k = 0; k < pages.length; k++) queue.push({ k, counted: i > 0 });
+  let started = 0; // loads opened
+  let reported = false; // the last load opened has reported
+  let answer = null; // the resting page's request for the next load, held until then
+  let finish;
+  let fail;
+  const finished = new Promise((resolve, reject) => {
+    finish = resolve;
+    fail = reject;
+  });
+  const watchdog = setTimeout(() => fail(new Error("a load without devtools did not report")), 60000);
+  const servers = [];
+  const port = () => servers[0].address().port;
+  const next = () => {
+    watchdog.refresh();
+    const response = answer;
+    answer = null;
+    reported = false;
+    if (started === queue.length) {
+      finish();
+      return response.end("");
+    }
+    const address = `127.0.0.${2 + (started % 32)}`;
+    response.end(`http://${address}:${port()}/page/${queue[started++].k}#${fragment}`);
+  };
+  const handle = (request, response) => {
+    const { pathname } = new URL(request.url, "http://127.0.0.1");
+    const page = pathname.match(/^\/page\/(\d+)$/);
+    if (page) {
+      response.writeHead(200, { "content-type": "text/html; charset=utf-8" });
+      return response.end(pages[Number(page[1])]);
+    }
+    if (pathname === "/rest") {
+      response.writeHead(200, { "content-type": "text/html; charset=utf-8" });
+      return response.end(`<!doctype html><link rel="icon" href="data:,"><script>(${restingPage})();</script>`);
+    }
+    if (pathname === "/next") {
+      answer = response;
+      if (started === 0 || reported) next();
+      return;
+    }
+    if (pathname === "/report" && request.method === "POST") {
+      let body = "";
+      request.on("data", (chunk) => (body += chunk));
+      request.on("end", () => {
+        response.end();
+        const report = JSON.parse(body);
+        const { k, counted } = queue[started - 1];
+        if (report.page !== `/page/${k}`) return fail(new Error(`a report from ${report.page} while page ${k} loads`));
+        if (counted) {
+          runs[k].inPage.push(report.inPage);
+          runs[k].drawn.push(report.drawn);
+        }
+        reported = true;
+        if (answer) next();
+      });
+      return;
+    }
+    response.writeHead(404).end();
+  };
+  for (let i = 1; i <= 33; i++) {
+    const server = createServer(handle);
+    await new Promise((resolve, reject) =>
+      server.once("error", reject).listen(servers.length ? port() : 0, `127.0.0.${i}`, resolve)
+    );
+    servers.push(server);
+  }
+  const profile = await mkdtemp(path.join(tmpdir(), "veltrane-measure-"));
+  const browser = spawn(
+    chromiumPath,
+    // The resting page opens the tabs by itself, with no click to allow it.
+    [...flags, "--disable-popup-blocking", "--window-size=1280,720", `--user-data-dir=${profile}`, `http://127.0.0.1:${port()}/rest`],
+    { stdio: "ignore" }
+  );
+  const exited = new Promise((resolve) => browser.once("exit", resolve));
+  try {
+    await Promise.race([finished, exited.then((code) => Promise.reject(new Error(`chromium stopped (${code})`)))]);
+  } finally {
+    clearTimeout(watchdog);
+    browser.kill();
+    await exited;
+    for (const server of servers) server.close();
+    await rm(profile, { recursive: true, force: true, maxRetries: 5 });
+  }
+  return runs;
+}
+
 const categories = ["toplevel", "blink.user_timing", "loading", "devtools.timeline"];
 
 // Up to the painting of the first frame with the results, so that laying out
@@ -224,11 +358,19 @@ const sites = [{ name: "this site", dir: siteDir }];
 if (against) sites.push({ name: `against ${against}`, dir: path.resolve(against) });
 for (const site of sites) site.server = await serve(site.dir);
 const blank = await serve(blankDir);
-const chromium = await launch();
+const before = loadavg()[0].toFixed(2);
+let chromium = null;
 try {
+  const untouched = await loadsWithoutDevtools(
+    [...(await Promise.all(sites.map((site) => readFile(path.join(site.dir, "index.html"), "utf8")))), blankPage],
+    workedExample("sword"),
+    loads
+  );
+  const untouchedBlank = untouched.pop();
+  for (const [k, site] of sites.entries()) site.untouched = untouched[k];
+  chromium = await launch();
   const query = `#${workedExample("sword")}`;
   const urls = [...sites.map((site) => site.server.url + query), blank.url];
-  const before = loadavg()[0].toFixed(2);
   // One load of each first, so that the browser's own start-up is not in the figures.
   await shareLink(chromium, urls, 1);
   const runs = await shareLink(chromium, urls, loads);
@@ -250,6 +392,8 @@ try {
   console.log(`blank page, navigation to its mark:             ${summary(empty.inPage)}`);
   console.log(`blank page, navigation to its first frame:      ${summary(empty.drawn)}`);
   console.log(`blank page, navigation to the next frame:       ${summary(empty.framed)}`);
+  console.log(`blank page, no devtools, to its mark:           ${summary(untouchedBlank.inPage)}`);
+  console.log(`blank page, no devtools, to its first frame:    ${summary(untouchedBlank.drawn)}`);
   for (const site of sites) {
     const { size, load, cpu, edit } = site;
     console.log(`\n${site.name}`);
@@ -262,12 +406,14 @@ try {
         `to the numbers, ${(median(load.drawn) - median(empty.drawn)).toFixed(1)} ms to the first frame`
     );
     console.log(`share link, main-thread CPU to the first frame: ${summary(cpu)}`);
+    console.log(`share link, no devtools, to numbers in the page: ${summary(site.untouched.inPage)}`);
+    console.log(`share link, no devtools, to the first frame:    ${summary(site.untouched.drawn)}`);
     console.log(`edit of the attack, every number and layout:    ${summary(edit.attackEdits)}`);
     console.log(`change of weapon, table rebuilt and layout:     ${summary(edit.weaponChanges)}`);
     console.log(`edits, main-thread CPU per edit (mean of both): ${site.editCpu.toFixed(2)} ms`);
   }
 } finally {
-  await chromium.close();
+  if (chromium) await chromium.close();
   for (const site of sites) await site.server.close();
   await blank.close();
   await rm(blankDir, { recursive: true, force: true });
