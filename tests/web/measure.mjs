@@ -60,14 +60,15 @@ async function siteSize(dir) {
   return { files, bytes, gzipped };
 }
 
-// Marks the frames after the results: the first frame drawn with them, which
-// the browser reports by element timing for the base-damage line, and the
-// frame after it, two animation frames on. It says so on the console then, so
-// that the measuring side waits without running anything in the page
-// (Playwright's own scripts would take the page's main thread while it is
-// timed).
+// Watches for the first frame drawn with the results, which the browser
+// reports by element timing for the base-damage line. Under Playwright (post
+// false) it marks that frame and the frame after it, two animation frames on,
+// and says so on the console then, so that the measuring side waits without
+// running anything in the page (Playwright's own scripts would take the page's
+// main thread while it is timed). With nothing attached (post true) it posts
+// the times to the server of the page and closes the page's tab.
 // (Set up before the page's own scripts, when the document has no element yet.)
-function markNextFrame() {
+function watchFirstFrame(post) {
   new MutationObserver((_, observer) => {
     const line = document.getElementById("base-line");
     if (!line) return;
@@ -77,6 +78,12 @@ function markNextFrame() {
       const entry = list.getEntries().find((e) => e.identifier === "results");
       if (!entry) return;
       painted.disconnect();
+      if (post) {
+        const inPage = performance.getEntriesByName("veltrane-first-results")[0].startTime;
+        const body = JSON.stringify({ page: location.pathname, inPage, drawn: entry.renderTime });
+        fetch("/report", { method: "POST", body }).then(() => window.close());
+        return;
+      }
       performance.mark("measure-first-frame", { startTime: entry.renderTime });
       requestAnimationFrame(() =>
         requestAnimationFrame(() => {
@@ -102,7 +109,7 @@ document.documentElement.dataset.ready = "true";</script></body></html>`;
 async function loadTimes(chromium, url) {
   const context = await chromium.newContext();
   const page = await context.newPage();
-  await page.addInitScript(markNextFrame);
+  await page.addInitScript(watchFirstFrame, false);
   const drawn = nextFrame(page);
   await page.goto(url, { waitUntil: "commit" });
   await drawn;
@@ -159,26 +166,9 @@ function mainThreadCpu(trace, isStart, isEnd, after = () => true) {
 // (the tests' flags, Playwright's window size) on a resting page of a small
 // server, which opens each load in a new tab on a loopback address of its own
 // (127.0.0.2 and on, a site of its own: a new renderer, nothing cached), with
-// no opener, as a link from another program opens. A script put at the top of
-// the loaded page posts its times to the server and closes the tab; a moment
-// later the resting page opens the next.
-function postFirstFrame() {
-  new MutationObserver((_, observer) => {
-    const line = document.getElementById("base-line");
-    if (!line) return;
-    observer.disconnect();
-    line.setAttribute("elementtiming", "results");
-    new PerformanceObserver((list, painted) => {
-      const entry = list.getEntries().find((e) => e.identifier === "results");
-      if (!entry) return;
-      painted.disconnect();
-      const inPage = performance.getEntriesByName("veltrane-first-results")[0].startTime;
-      const body = JSON.stringify({ page: location.pathname, inPage, drawn: entry.renderTime });
-      fetch("/report", { method: "POST", body }).then(() => window.close());
-    }).observe({ type: "element", buffered: true });
-  }).observe(document, { childList: true, subtree: true });
-}
-
+// no opener, as a link from another program opens. watchFirstFrame, put at the
+// top of the loaded page, posts its times to the server and closes the tab; a
+// moment later the resting page opens the next.
 function restingPage() {
   (async () => {
     for (;;) {
@@ -193,7 +183,7 @@ function restingPage() {
 // htmls: the pages to load in turn, count times each (after one round that
 // is not counted); returns per page { inPage, drawn }.
 async function loadsWithoutDevtools(htmls, fragment, count) {
-  const pages = htmls.map((html) => html.replace(/<head>/i, `<head><script>(${postFirstFrame})();</script>`));
+  const pages = htmls.map((html) => html.replace(/<head>/i, `<head><script>(${watchFirstFrame})(true);</script>`));
   const runs = pages.map(() => ({ inPage: [], drawn: [] }));
   const queue = [];
   for (let i = 0; i <= count; i++) for (let k = 0; k < pages.length; k++) queue.push({ k, counted: i > 0 });
@@ -290,7 +280,7 @@ const categories = ["toplevel", "blink.user_timing", "loading", "devtools.timeli
 async function loadCpu(chromium, url) {
   const context = await chromium.newContext();
   const page = await context.newPage();
-  await page.addInitScript(markNextFrame);
+  await page.addInitScript(watchFirstFrame, false);
   await chromium.startTracing(page, { categories });
   const drawn = nextFrame(page);
   await page.goto(url, { waitUntil: "commit" });
