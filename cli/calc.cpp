@@ -213,12 +213,10 @@ Batch_Block next_block(std::istream &in, std::string &carry, std::int64_t first_
     if (block.text.back() != '\n') block.text += '\n';
   } else if (last == std::string::npos) {
     // A line longer than the block: read on until it ends.
-    for (std::string rest; std::getline(in, rest);) {
-      block.text += rest;
-      block.text += '\n';
-      break;
-    }
-    if (block.text.back() != '\n') block.text += '\n';
+    std::string rest;
+    std::getline(in, rest);
+    block.text += rest;
+    block.text += '\n';
   } else {
     carry.assign(block.text, last + 1);
     block.text.resize(last + 1);

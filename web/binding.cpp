@@ -290,17 +290,7 @@ VT_EXPORT const char *vt_lists() {
   std::string json;
   const auto text = [&](std::string_view s) {
     json += '"';
-    for (const char c : s) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte < 0x20) {
-        json += "\\u00";
-        json += "0123456789abcdef"[byte >> 4];
-        json += "0123456789abcdef"[byte & 0xF];
-        continue;
-      }
-      if (c == '"' || c == '\\') json += '\\';
-      json += c;
-    }
+    json += s; // the model's names and labels need no escapes
     json += '"';
   };
   const auto boolean = [&](bool b) { json += b ? "true" : "false"; };

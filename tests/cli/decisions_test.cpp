@@ -316,6 +316,23 @@ TEST(Batch, ManyLinesKeepTheirOrderAndNumbers) {
   }
 }
 
+// A line longer than a block of input (JSON may hold any amount of blank
+// space) is read on to its end, with or without a line end of its own.
+TEST(Batch, ALineLongerThanABlockIsReadWhole) {
+  const std::string setup = R"({"weapon": "spear", "attack": 8000, "balance": 80, "will": 300, "agility": 200, )"
+                            R"("target": 4})";
+  const std::string padded = setup.substr(0, setup.size() - 1) + std::string(600 * 1024, ' ') + "}";
+  const std::vector<std::string> args{"--batch", "--ranks", "max"};
+  for (const std::string &input : {padded + "\n" + setup + "\n", setup + "\n" + padded}) {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    EXPECT_EQ(run(args, in, out, err), 0) << err.str();
+    const auto results = lines_of(out.str());
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(Json::parse(results[0]), Json::parse(results[1]));
+  }
+}
+
 TEST(JsonNumbers, WholeNumbersPast2To53AreStrings) {
   struct Case {
     double value;
