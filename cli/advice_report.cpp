@@ -13,10 +13,7 @@ std::string change_name(const Advice_Step &step) {
 }
 
 std::string percent_text(double percent) {
-  std::string text(two_decimal_text(percent).view());
-  if (percent > 0 && text != "0") text.insert(text.begin(), '+');
-  text += '%';
-  return text;
+  return std::string(signed_two_decimal_text(percent).view()) + "%";
 }
 
 void write_text_block(const Target_Advice &a, std::ostream &out) {
@@ -54,55 +51,6 @@ void write_text_block(const Target_Advice &a, std::ostream &out) {
   table.write(out);
 }
 
-void write_json(const Target_Advice &a, Json_Writer &json) {
-  const Advice &advice = a.advice;
-  json.begin_object();
-  json.key("input");
-  json.raw(input_json(a.setup));
-  json.key("ranked_by");
-  if (advice.ranked_by_row == 0)
-    json.string("mean");
-  else
-    json.integer(advice.ranked_by_row);
-  json.key("steps");
-  json.begin_array();
-  for (const Advice_Step &step : advice.steps()) {
-    json.begin_object();
-    json.key("change");
-    json.string(change_name(step));
-    for (const auto &[key, value] : {std::pair{"from", step.from}, std::pair{"to", step.to}}) {
-      json.key(key);
-      if (step.kind == Advice_Step::Kind::Rank)
-        json.string(rank_short_name(step.skill, value));
-      else
-        json.integer(value);
-    }
-    json.key("percent");
-    json.number(step.percent);
-    json.key("rows");
-    json.begin_array();
-    for (std::size_t i = 0; i < advice.table.size(); ++i) {
-      json.begin_object();
-      json.key("row");
-      json.integer(static_cast<std::int64_t>(i + 1));
-      json.key("label");
-      json.string(advice.table[i].label);
-      for (std::size_t k = 0; k < value_kinds.size(); ++k) {
-        json.key(value_name(value_kinds[k]));
-        if (step.deltas[i][k])
-          json.whole(*step.deltas[i][k]);
-        else
-          json.null();
-      }
-      json.end_object();
-    }
-    json.end_array();
-    json.end_object();
-  }
-  json.end_array();
-  json.end_object();
-}
-
 void write_csv(std::span<const Target_Advice> all, std::ostream &out) {
   out << "target_position,place,change,from,to,percent,row,label,normal_min,critical_min,normal_max,critical_"
          "max\n";
@@ -116,8 +64,8 @@ void write_csv(std::span<const Target_Advice> all, std::ostream &out) {
       };
       for (std::size_t i = 0; i < a.advice.table.size(); ++i) {
         out << a.setup.input.target_position << ',' << place << ',' << change_name(step) << ','
-            << value(step.from) << ',' << value(step.to) << ',' << shortest_text(step.percent) << ',' << i + 1
-            << ',' << csv_field(a.advice.table[i].label);
+            << value(step.from) << ',' << value(step.to) << ',' << shortest_text(step.percent).view() << ','
+            << i + 1 << ',' << csv_field(a.advice.table[i].label);
         for (const auto &delta : step.deltas[i]) {
           out << ',';
           if (delta) out << delta->text().view();
@@ -131,7 +79,10 @@ void write_csv(std::span<const Target_Advice> all, std::ostream &out) {
 } // namespace
 
 void write_advice(std::span<const Target_Advice> all, Format format, std::ostream &out) {
-  write_in_format(all, format, out, write_text_block, write_json, write_csv);
+  write_in_format(
+      all, format, out, write_text_block,
+      [](const Target_Advice &a, Json_Writer &json) { write_advice_json(a.setup, a.advice, json); },
+      write_csv);
 }
 
 } // namespace veltrane::cli

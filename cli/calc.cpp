@@ -1,13 +1,12 @@
 #include "calc.h"
 
+#include "file_input.h"
 #include "report.h"
 #include "request.h"
 
 #include <algorithm>
 #include <deque>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <sstream>
 #include <thread>
 #include <variant>
@@ -28,77 +27,56 @@ struct Failure {
 
 using Setup_Or_Failure = std::variant<veltrane::Setup, Failure>;
 
-// The setup file's parts, or why it cannot be used.
+// The setup file's parts, or why it cannot be used: one line that names the
+// file (escaped, as every text from outside in a message) and the fault.
 std::variant<Setup_Fields, Failure> read_setup_file(const std::string &path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return Failure{exit_usage, path + ": cannot be read (missing or not readable)", ""};
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return Failure{exit_usage, path + ": cannot be read", ""};
-  Setup_Read read = read_setup_json(text);
-  if (const auto *error = std::get_if<Setup_Error>(&read))
-    return Failure{exit_usage, path + ": " + error->message, ""};
+  const std::string name = escaped_text(path);
+  const auto failure = [&](std::string what) { return Failure{exit_usage, name + ": " + what, ""}; };
+  File_Read file = read_file(path, max_setup_size);
+  switch (file.status) {
+  case File_Read::Status::Read: break;
+  case File_Read::Status::Missing: return failure("cannot be read (missing or not readable)");
+  case File_Read::Status::Directory: return failure("is a directory, not a setup file");
+  case File_Read::Status::Failed: return failure("cannot be read (" + escaped_text(file.reason) + ")");
+  case File_Read::Status::TooLarge: return failure(too_large_error().message);
+  }
+  Setup_Read read = read_setup_json(file.text);
+  if (const auto *error = std::get_if<Setup_Error>(&read)) return failure(error->message);
   return std::get<Setup_Fields>(std::move(read));
-}
-
-// What is missing or zero, for the line after the calculator's refusal.
-std::string gaps_text(const Input_Gaps &gaps) {
-  std::string list;
-  const auto add = [&](std::string_view what) {
-    if (!list.empty()) list += ", ";
-    list += what;
-  };
-  if (gaps.weapon) add("weapon");
-  if (gaps.attack) add("attack");
-  if (gaps.balance) add("balance");
-  if (gaps.will) add("will");
-  if (gaps.agility) add("agility");
-  for (int s = 0; s < skill_count; ++s)
-    if (gaps.rank[static_cast<std::size_t>(s)])
-      add("rank of " + std::string(skill_name(static_cast<Skill>(s))));
-  if (gaps.target) add("target");
-  return "missing or zero: " + list;
 }
 
 // The setup made of its parts, judged as the desktop program judges it. A
 // setup for every target is judged with the first (the check does not depend
 // on which target is chosen). For the messages, `name` prefixes what is missing
-// ("FILE: " for a compared file) and `liberate_from` names where Liberate was
-// asked for ("--" for the command line, "FILE: " for a file).
-Setup_Or_Failure accepted_setup(const Setup_Fields &fields, bool all_targets, std::string_view name,
-                                std::string_view liberate_from) {
-  if (fields.liberate.value_or(false) && fields.weapon == Weapon::DualSword)
-    return Failure{exit_usage, std::string(liberate_from) + "liberate: only the Dual Spear has Liberate", ""};
+// ("FILE: " for a compared file).
+Setup_Or_Failure accepted_setup(const Setup_Fields &fields, bool all_targets, std::string_view name) {
   veltrane::Setup setup = complete_setup(fields);
   Damage_Input checked = setup.input;
   if (all_targets) checked.target_position = 0;
   const Input_Check check = check_input(checked);
   if (check != Input_Check::Accepted)
     return Failure{exit_refused, std::string(refusal_message(check)),
-                   std::string(name) + gaps_text(input_gaps(checked))};
+                   std::string(name) + missing_text(missing_parts(checked))};
   return setup;
 }
 
 // Checks a row number against the weapon's table.
 std::optional<Failure> check_row(const Request &request, Weapon weapon) {
+  if (request.row_text.empty()) return std::nullopt;
+  const auto fault = row_fault(weapon, request.row);
+  if (!fault) return std::nullopt;
   const std::string_view option = request.mode == Mode::Explain ? "--explain" : "--advise";
-  const std::size_t rows = attack_table(weapon).size();
-  if (request.row_text.empty() || static_cast<std::size_t>(request.row) <= rows) return std::nullopt;
-  return Failure{exit_usage,
-                 std::string(option) + ": \"" + request.row_text + "\" is not a row of the " +
-                     std::string(weapon_name(weapon)) + " table (1 to " + std::to_string(rows) + ")",
-                 ""};
+  return Failure{exit_usage, std::string(option) + ": " + quoted_text(request.row_text) + " " + *fault, ""};
 }
 
 std::variant<std::monostate, Failure> run_one(const Request &request, std::ostream &out) {
   Setup_Fields fields = request.given;
-  std::string liberate_from = "--";
   if (request.setup_file) {
     auto file = read_setup_file(*request.setup_file);
     if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
     fields = overlay(std::get<Setup_Fields>(file), request.given);
-    if (!request.given.liberate) liberate_from = *request.setup_file + ": ";
   }
-  Setup_Or_Failure made = accepted_setup(fields, request.all_targets, "", liberate_from);
+  Setup_Or_Failure made = accepted_setup(fields, request.all_targets, "");
   if (auto *failure = std::get_if<Failure>(&made)) return std::move(*failure);
   const veltrane::Setup &setup = std::get<veltrane::Setup>(made);
 
@@ -120,7 +98,7 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
     auto file = read_setup_file(*request.compare_file);
     if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
     Setup_Or_Failure b = accepted_setup(std::get<Setup_Fields>(file), request.all_targets,
-                                        *request.compare_file + ": ", *request.compare_file + ": ");
+                                        escaped_text(*request.compare_file) + ": ");
     if (auto *failure = std::get_if<Failure>(&b)) return std::move(*failure);
     const std::vector<Target_Result> a_results = calculate(setup, request.all_targets);
     const std::vector<Target_Result> b_results = calculate(std::get<veltrane::Setup>(b), request.all_targets);
@@ -136,40 +114,55 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
   return std::monostate{};
 }
 
+// What every line of a batch is laid over, and what is laid over every line:
+// the setup file's parts, then the line's, then the command line's.
+struct Batch_Setup {
+  const Setup_Fields &under;
+  const Setup_Fields &over;
+};
+
+void write_batch_error(std::int64_t number, std::string_view error, Json_Writer &json) {
+  json.begin_object();
+  json.key("line");
+  json.integer(number);
+  json.key("error");
+  json.string(error);
+  json.end_object();
+  json.end_line();
+}
+
 // One line's JSON: its result, or {"line": N, "error": "..."} when the line is
 // not a usable setup. Returns whether it was computed.
-bool write_batch_line(const Request &request, std::string_view line, std::int64_t number, Json_Writer &json) {
+bool write_batch_line(const Batch_Setup &batch, std::string_view line, std::int64_t number,
+                      Json_Writer &json) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   std::string error;
   Setup_Read read = read_setup_json(line);
   if (const auto *bad = std::get_if<Setup_Error>(&read)) {
     error = bad->message;
   } else {
-    Setup_Or_Failure made = accepted_setup(overlay(std::get<Setup_Fields>(read), request.given), false, "",
-                                           request.given.liberate ? "--" : "");
+    Setup_Or_Failure made =
+        accepted_setup(overlay(overlay(batch.under, std::get<Setup_Fields>(read)), batch.over), false, "");
     if (const auto *failure = std::get_if<Failure>(&made)) {
       error = failure->message + (failure->detail.empty() ? "" : " (" + failure->detail + ")");
     } else {
       const veltrane::Setup &setup = std::get<veltrane::Setup>(made);
-      write_result_json({setup, evaluate(setup)}, json);
+      write_result_json(setup, evaluate(setup), json);
     }
   }
   if (!error.empty()) {
-    json.begin_object();
-    json.key("line");
-    json.integer(number);
-    json.key("error");
-    json.string(error);
-    json.end_object();
+    write_batch_error(number, error, json);
+    return false;
   }
   json.end_line();
-  return error.empty();
+  return true;
 }
 
 // A run of consecutive lines, worked through apart from the others.
 struct Batch_Block {
   std::int64_t first_number = 1;
-  std::string text; // whole lines, each ended by '\n'
+  std::string text;      // whole lines, each ended by '\n'
+  bool overlong = false; // one line longer than a setup may be, not kept: text is empty
 };
 
 struct Block_Output {
@@ -179,55 +172,125 @@ struct Block_Output {
 };
 
 // space: memory to write the results into (a buffer handed back before).
-Block_Output run_block(const Request &request, Batch_Block block, std::string space) {
-  Json_Writer json(false, std::move(space));
+Block_Output run_block(const Batch_Setup &batch, Batch_Block block, std::string space) {
+  Json_Writer json(Json_Writer::Style::Compact, std::move(space));
+  if (block.overlong) {
+    // A line is a setup: one longer than a setup file may be is refused as such a file is.
+    write_batch_error(block.first_number, too_large_error().message, json);
+    return {json.take_text(), false, std::move(block.text)};
+  }
   bool all_computed = true;
   std::int64_t number = block.first_number;
   for (std::size_t from = 0; from < block.text.size(); ++number) {
     const std::size_t end = block.text.find('\n', from);
     all_computed &=
-        write_batch_line(request, std::string_view(block.text).substr(from, end - from), number, json);
+        write_batch_line(batch, std::string_view(block.text).substr(from, end - from), number, json);
     from = end + 1;
   }
   return {json.take_text(), all_computed, std::move(block.text)};
 }
 
-// Reads the next block of about `size` bytes of whole lines (the last line of
-// the input may lack its '\n'; it gets one) into `space`. Empty at the end of
-// the input.
-Batch_Block next_block(std::istream &in, std::string &carry, std::int64_t first_number, std::size_t size,
-                       std::string space) {
-  Batch_Block block;
-  block.first_number = first_number;
-  block.text = std::move(space);
-  block.text.assign(carry);
-  carry.clear();
-  std::size_t have = block.text.size();
-  block.text.resize(std::max(have, size));
-  in.read(block.text.data() + have, static_cast<std::streamsize>(block.text.size() - have));
-  have += static_cast<std::size_t>(in.gcount());
-  block.text.resize(have);
-  if (block.text.empty()) return block;
-  const std::size_t last = block.text.rfind('\n');
-  if (!in) {
-    if (block.text.back() != '\n') block.text += '\n';
-  } else if (last == std::string::npos) {
-    // A line longer than the block: read on until it ends.
-    std::string rest;
-    std::getline(in, rest);
-    block.text += rest;
-    block.text += '\n';
-  } else {
-    carry.assign(block.text, last + 1);
-    block.text.resize(last + 1);
+// Standard input in blocks of whole lines. No line is held longer than a setup
+// may be: the rest of a longer one is read and dropped, so any input, endless
+// or without line ends, is read in bounded memory.
+class Batch_Input {
+public:
+  Batch_Input(std::istream &in, std::size_t block_size) : in_(in), block_size_(block_size) {}
+
+  // The next block of about block_size bytes of whole lines (the input's last
+  // line may lack its '\n'; it gets one), read into `space`; or an overlong
+  // line's block. Empty at the end of the input, or when a read failed.
+  Batch_Block next(std::int64_t first_number, std::string space) {
+    Batch_Block block;
+    block.first_number = first_number;
+    if (skipping_) skip_rest_of_line();
+    block.text = std::move(space);
+    block.text.assign(carry_);
+    carry_.clear();
+    read_more(block.text);
+    // The first line ends at the first '\n'; until it is found, read on.
+    std::size_t first_end = block.text.find('\n');
+    while (first_end == std::string::npos && !ended_ && block.text.size() <= max_setup_size) {
+      const std::size_t from = block.text.size();
+      read_more(block.text);
+      first_end = block.text.find('\n', from);
+    }
+    const std::size_t first_length = first_end == std::string::npos ? block.text.size() : first_end;
+    if (first_length > max_setup_size) {
+      block.overlong = true;
+      if (first_end == std::string::npos)
+        skipping_ = !ended_; // its end is still to come
+      else
+        carry_.assign(block.text, first_end + 1);
+      block.text.clear();
+      return block;
+    }
+    if (block.text.empty()) return block;
+    const std::size_t last = block.text.rfind('\n');
+    if (last == std::string::npos || (ended_ && last + 1 != block.text.size())) {
+      // The input's last line, without its '\n'; cut short if a read failed.
+      if (!in_.bad())
+        block.text += '\n';
+      else
+        block.text.resize(last == std::string::npos ? 0 : last + 1);
+    } else {
+      carry_.assign(block.text, last + 1);
+      block.text.resize(last + 1);
+    }
+    return block;
   }
-  return block;
-}
+
+  bool failed() const { return in_.bad(); }
+
+private:
+  // Appends up to block_size bytes.
+  void read_more(std::string &text) {
+    if (ended_) return;
+    const std::size_t have = text.size();
+    text.resize(have + block_size_);
+    in_.read(text.data() + have, static_cast<std::streamsize>(block_size_));
+    text.resize(have + static_cast<std::size_t>(in_.gcount()));
+    if (!in_) ended_ = true;
+  }
+
+  // Reads and drops bytes up to and including the next '\n'.
+  void skip_rest_of_line() {
+    skipping_ = false;
+    std::string chunk;
+    while (!ended_) {
+      chunk.clear();
+      read_more(chunk);
+      const std::size_t end = chunk.find('\n');
+      if (end != std::string::npos) {
+        carry_.assign(chunk, end + 1);
+        return;
+      }
+    }
+  }
+
+  std::istream &in_;
+  std::size_t block_size_;
+  std::string carry_; // read, but not yet handed out
+  bool ended_ = false;
+  bool skipping_ = false;
+};
 
 // One JSON result per line of setups, in the same order. The lines are worked
 // through in blocks on every core, each block's results written out in turn.
 // The blocks' buffers go round again rather than back to the allocator.
-int run_batch(const Request &request, std::istream &in, std::ostream &out) {
+int run_batch(const Request &request, std::istream &in, std::ostream &out, std::ostream &err) {
+  // The setup file is read before any line: a missing one stops the batch at once.
+  Setup_Fields under;
+  if (request.setup_file) {
+    auto file = read_setup_file(*request.setup_file);
+    if (const auto *failure = std::get_if<Failure>(&file)) {
+      err << program << failure->message << '\n';
+      return failure->status;
+    }
+    under = std::get<Setup_Fields>(std::move(file));
+  }
+  const Batch_Setup batch{under, request.given};
+
   constexpr std::size_t block_size = 256 * 1024;
   const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
   bool all_computed = true;
@@ -240,8 +303,6 @@ int run_batch(const Request &request, std::istream &in, std::ostream &out) {
     spares.pop_back();
     return space;
   };
-  std::string carry;
-  std::int64_t number = 1;
   const auto hand_out_oldest = [&] {
     Block_Output output = pending.front().get();
     pending.pop_front();
@@ -251,16 +312,27 @@ int run_batch(const Request &request, std::istream &in, std::ostream &out) {
     spare_inputs.push_back(std::move(output.input_space));
     return static_cast<bool>(out);
   };
+  Batch_Input input(in, block_size);
+  std::int64_t number = 1;
   for (;;) {
-    Batch_Block block = next_block(in, carry, number, block_size, spare(spare_inputs));
-    if (block.text.empty()) break;
-    number += std::count(block.text.begin(), block.text.end(), '\n');
+    Batch_Block block = input.next(number, spare(spare_inputs));
+    if (block.text.empty() && !block.overlong) break;
+    const bool overlong = block.overlong;
+    number += overlong ? 1 : std::count(block.text.begin(), block.text.end(), '\n');
     pending.push_back(
-        std::async(std::launch::async, run_block, std::cref(request), std::move(block), spare(spare_outputs)));
-    if (pending.size() > workers && !hand_out_oldest()) return exit_cannot_write;
+        std::async(std::launch::async, run_block, std::cref(batch), std::move(block), spare(spare_outputs)));
+    // Before the rest of an overlong line is read (which may take long, or
+    // never end), what came before it and its error are written.
+    while (pending.size() > (overlong ? 0 : workers))
+      if (!hand_out_oldest() || (overlong && !out.flush())) return exit_cannot_write;
   }
   while (!pending.empty())
     if (!hand_out_oldest()) return exit_cannot_write;
+  if (input.failed()) {
+    out.flush();
+    err << program << "standard input could not be read; the results above are of the lines before\n";
+    return exit_cannot_read;
+  }
   return all_computed ? exit_done : exit_data;
 }
 
@@ -275,7 +347,8 @@ int run(std::span<const std::string> args, std::istream &in, std::ostream &out, 
   case Parse_Outcome::Kind::UsageError: err << program << parsed.text << " (see --help)\n"; return exit_usage;
   case Parse_Outcome::Kind::Run:
     if (parsed.request.mode == Mode::Batch) {
-      status = run_batch(parsed.request, in, out);
+      status = run_batch(parsed.request, in, out, err);
+      if (status == exit_usage || status == exit_cannot_read) return status;
       break;
     }
     // run_one judges everything before it writes, so a failure leaves out empty.

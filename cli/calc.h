@@ -15,11 +15,12 @@ enum Exit_Status : int {
   exit_usage = 64,        // the command line or a setup file is not usable; nothing was computed
   exit_data = 65,         // --batch: a line was not a valid setup, or was refused
   exit_cannot_write = 74, // the output could not be written
+  exit_cannot_read = 74,  // --batch: standard input could not be read
 };
 
 // Runs with the given arguments (UTF-8, without the program name), reading a
-// batch from in, writing the results to out and any error to err. Returns the
-// exit status.
+// batch from in (a read that fails makes it bad: see Standard_Input), writing
+// the results to out and any error to err. Returns the exit status.
 int run(std::span<const std::string> args, std::istream &in, std::ostream &out, std::ostream &err);
 
 // The same with nothing to read.

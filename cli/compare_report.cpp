@@ -42,46 +42,6 @@ void write_text_block(const Target_Comparison &c, std::ostream &out) {
   table.write(out);
 }
 
-void write_json_value(Json_Writer &json, const std::optional<Display_Int> &value) {
-  if (value)
-    json.shown(*value);
-  else
-    json.null();
-}
-
-void write_json(const Target_Comparison &c, Json_Writer &json) {
-  json.begin_object();
-  json.key("a");
-  write_result_json(c.a, json);
-  json.key("b");
-  write_result_json(c.b, json);
-  json.key("rows");
-  json.begin_array();
-  for (const Compared_Row &row : c.comparison.rows()) {
-    json.begin_object();
-    json.key("label");
-    json.string(row.label);
-    for (std::size_t k = 0; k < value_kinds.size(); ++k) {
-      const Compared_Value &v = row.values[k];
-      json.key(value_name(value_kinds[k]));
-      json.begin_object();
-      json.key("a");
-      write_json_value(json, v.a);
-      json.key("b");
-      write_json_value(json, v.b);
-      json.key("delta");
-      if (v.delta)
-        json.whole(*v.delta);
-      else
-        json.null();
-      json.end_object();
-    }
-    json.end_object();
-  }
-  json.end_array();
-  json.end_object();
-}
-
 void write_csv(std::span<const Target_Comparison> comparisons, std::ostream &out) {
   out << "a_target,b_target,row_a,row_b,label";
   for (const Value_Kind kind : value_kinds)
@@ -107,7 +67,12 @@ void write_csv(std::span<const Target_Comparison> comparisons, std::ostream &out
 } // namespace
 
 void write_comparisons(std::span<const Target_Comparison> comparisons, Format format, std::ostream &out) {
-  write_in_format(comparisons, format, out, write_text_block, write_json, write_csv);
+  write_in_format(
+      comparisons, format, out, write_text_block,
+      [](const Target_Comparison &c, Json_Writer &json) {
+        write_comparison_json(c.a.setup, c.b.setup, c.comparison, json);
+      },
+      write_csv);
 }
 
 } // namespace veltrane::cli

@@ -1,5 +1,6 @@
 // Entry point of veltrane-calc: hands the arguments, as UTF-8, to run().
 #include "calc.h"
+#include "file_input.h"
 
 #include <cstdio>
 #include <iostream>
@@ -62,7 +63,9 @@ int wmain(int argc, wchar_t **argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
       args.push_back(to_utf8(argv[i]));
-    status = finish(veltrane::cli::run(args, std::cin, std::cout, std::cerr));
+    veltrane::cli::Standard_Input standard_input;
+    std::istream in(&standard_input);
+    status = finish(veltrane::cli::run(args, in, std::cout, std::cerr));
     std::cout.rdbuf(binary_out);
   }
   return status;
@@ -71,10 +74,12 @@ int wmain(int argc, wchar_t **argv) {
 #else
 
 int main(int argc, char **argv) {
-  // The streams keep their own buffers: a batch reads and writes a line at a time.
+  // The output stream keeps its own buffer: a batch writes a line at a time.
   std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv + 1, argv + argc);
-  return finish(veltrane::cli::run(args, std::cin, std::cout, std::cerr));
+  veltrane::cli::Standard_Input standard_input;
+  std::istream in(&standard_input);
+  return finish(veltrane::cli::run(args, in, std::cout, std::cerr));
 }
 
 #endif

@@ -4,7 +4,6 @@
 // only lay it out.
 #pragma once
 
-#include "json_writer.h"
 #include "request.h"
 
 #include "model/model.h"
@@ -24,10 +23,6 @@ struct Target_Result {
 std::vector<Target_Result> calculate(const veltrane::Setup &setup, bool all_targets);
 
 void write_results(std::span<const Target_Result> results, Format format, std::ostream &out);
-
-// One result as a JSON object: weapon, liberate, target, base damages, rows and
-// the "input" it was computed from (itself a setup file).
-void write_result_json(const Target_Result &result, Json_Writer &json);
 
 // Each rounded step of one row (from 1), with its operands and its double, then
 // the shown whole numbers.
@@ -61,7 +56,7 @@ void write_in_format(std::span<const Item> items, Format format, std::ostream &o
     }
     break;
   case Format::Json: {
-    Json_Writer json(true);
+    Json_Writer json(Json_Writer::Style::Pretty);
     if (items.size() != 1) json.begin_array();
     for (const Item &item : items) {
       json_object(item, json);
@@ -78,10 +73,7 @@ void write_in_format(std::span<const Item> items, Format format, std::ostream &o
 }
 
 // Shared by the writers.
-// The setup as a setup file holds it (the "input" of a JSON result).
-std::string input_json(const veltrane::Setup &setup);
 std::string shown_text(double value);
-std::string_view weapon_label(Weapon weapon);
 // A CSV field, quoted when it holds a comma, a quote or a line break.
 std::string csv_field(std::string_view text);
 // "듀얼스피어 (리버레이트 On)", then the target line.

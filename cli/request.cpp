@@ -11,50 +11,72 @@ namespace veltrane::cli {
 namespace {
 
 struct Option {
-  std::string_view name;
-  std::string_view value; // its placeholder; empty for a flag
-  std::string_view help;
+  std::string name;
+  std::string value; // its placeholder; empty for a flag
+  std::string help;
   bool repeatable = false;
   bool value_optional = false;
+  std::optional<Part> part; // the setup's part it gives
 };
 
-constexpr auto options = std::to_array<Option>({
-    {"--weapon", "sword|spear", "the weapon"},
-    {"--attack", "N", "attack (공격력)"},
-    {"--balance", "N", "balance in percent (밸런스)"},
-    {"--will", "N", "will (의 지)"},
-    {"--agility", "N", "agility (민 첩)"},
-    {"--extra", "N", "extra damage (추가 피해), 0 when left out"},
-    {"--target", "POSITION|LABEL", "the target: its position in the list (0 to 58) or its exact label"},
-    {"--ranks", "max", "the highest rank of every skill"},
-    {"--rank", "SKILL=RANK", "one skill's rank, as in smash-mastery=6 or gut-stinger=A; once per skill",
-     true},
-    {"--liberate", "", "Liberate on: base offset 1800 (Dual Spear only)"},
-    {"--setup", "FILE", "read the setup from a JSON file; the options above override its values"},
-    {"--all-targets", "", "evaluate against every target, in list order"},
-    {"--format", "text|json|csv", "output format (default text)"},
-    {"--explain", "ROW", "write how one row's numbers are made (rows from 1), as text"},
-    {"--compare", "FILE", "compare this setup (A) with the setup in FILE (B)"},
-    {"--advise", "[ROW]", "every single step up, ranked by the mean change of all rows or of ROW", false,
-     true},
-    {"--step", "STAT=N", "the step of a statistic for --advise; once per statistic", true},
-    {"--batch", "", "setups as JSON Lines on standard input, one JSON result per line"},
-    {"--version", "", "the program's version"},
-    {"--help", "", "this text"},
-});
+// The setup's parts as options, in the parts' order, then what to do and how.
+// A skill's rank is given as --rank SKILL=RANK, so the skills share one option.
+std::vector<Option> make_options() {
+  std::vector<Option> list;
+  for (int i = 0; i < index_of(Part::FirstSkill); ++i) {
+    const Part part = part_at(i);
+    Option option{
+        "--" + std::string(part_key(part)), "", std::string(part_description(part)), false, false, part};
+    option.help += " (" + std::string(part_label(part)) + ")";
+    switch (part_kind(part)) {
+    case Part_Kind::Weapon:
+      for (const Weapon weapon : weapons)
+        option.value += (option.value.empty() ? "" : "|") + std::string(weapon_name(weapon));
+      break;
+    case Part_Kind::Statistic: option.value = "N"; break;
+    case Part_Kind::Target:
+      option.value = "POSITION|LABEL";
+      option.help += ", 0 to " + std::to_string(target_count - 1);
+      break;
+    case Part_Kind::Switch: break; // a flag
+    case Part_Kind::Rank: break;
+    }
+    list.push_back(std::move(option));
+  }
+  const auto add = [&](std::string name, std::string value, std::string help, bool repeatable = false,
+                       bool value_optional = false) {
+    list.push_back(
+        {std::move(name), std::move(value), std::move(help), repeatable, value_optional, std::nullopt});
+  };
+  add("--ranks", "max", "the highest rank of every skill");
+  add("--rank", "SKILL=RANK", "one skill's rank, as in smash-mastery=6 or gut-stinger=A; once per skill",
+      true);
+  add("--setup", "FILE", "read the setup from a JSON file; the options above override its values");
+  add("--all-targets", "", "evaluate against every target, in list order");
+  add("--format", "text|json|csv", "output format (default text)");
+  add("--explain", "ROW", "write how one row's numbers are made (rows from 1), as text");
+  add("--compare", "FILE", "compare this setup (A) with the setup in FILE (B)");
+  add("--advise", "[ROW]", "every single step up, ranked by the mean change of all rows or of ROW", false,
+      true);
+  add("--step", "STAT=N", "the step of a statistic for --advise; once per statistic", true);
+  add("--batch", "", "setups as JSON Lines on standard input, one JSON result per line");
+  add("--version", "", "the program's version");
+  add("--help", "", "this text");
+  return list;
+}
+
+const std::vector<Option> &options() {
+  static const std::vector<Option> list = make_options();
+  return list;
+}
 
 const Option *option_named(std::string_view name) {
-  for (const Option &option : options)
+  for (const Option &option : options())
     if (option.name == name) return &option;
   return nullptr;
 }
 
-std::string in_quotes(std::string_view text) {
-  std::string quoted(1, '"');
-  quoted += text;
-  quoted += '"';
-  return quoted;
-}
+std::string in_quotes(std::string_view text) { return quoted_text(text, std::string_view::npos); }
 
 std::string rank_choices(Skill skill) {
   std::string list;
@@ -79,24 +101,25 @@ struct Given {
   const std::string &one(std::string_view name) const { return values.at(name).front(); }
 };
 
-// The number options and where each goes.
-struct Number_Option {
-  std::string_view option;
-  std::optional<std::int32_t> Setup_Fields::*field;
-};
-constexpr auto number_options = std::to_array<Number_Option>({
-    {"--attack", &Setup_Fields::attack},
-    {"--balance", &Setup_Fields::balance},
-    {"--will", &Setup_Fields::will},
-    {"--agility", &Setup_Fields::agility},
-    {"--extra", &Setup_Fields::extra},
-});
-
 std::string last_target() { return std::to_string(target_count - 1); }
 
 std::string not_whole(std::string_view option, std::string_view text) {
   return std::string(option) + ": " + in_quotes(text) +
          " is not a whole number from -2147483648 to 2147483647";
+}
+
+// The parts the calculator refuses a setup without, whichever the weapon: what
+// the command line must give when no setup file does.
+Part_Set required_parts() {
+  Part_Set required;
+  required.add(Part::Weapon);
+  for (const Weapon weapon : weapons) {
+    Damage_Input blank;
+    blank.weapon = weapon;
+    for (const Part part : missing_parts(blank).in_check_order())
+      required.add(part);
+  }
+  return required;
 }
 
 std::string unknown_target(std::string_view text) {
@@ -112,19 +135,44 @@ std::string unknown_target(std::string_view text) {
 constexpr auto mode_options =
     std::to_array<std::string_view>({"--explain", "--compare", "--advise", "--batch"});
 
+// The usage lines: the setup's options (the ones the calculator can do
+// without in brackets), then the rest.
+std::string usage_text() {
+  const Part_Set required = required_parts();
+  std::vector<std::string> words;
+  for (const Option &option : options()) {
+    if (!option.part) continue;
+    std::string word = option.name + (option.value.empty() ? "" : " " + option.value);
+    if (*option.part == Part::Target) word += " | --all-targets";
+    words.push_back(required.has(*option.part) ? word : "[" + word + "]");
+  }
+  for (const char *word :
+       {"(--ranks max | --rank SKILL=RANK ...)", "[--setup FILE]", "[--format text|json|csv]",
+        "[--explain ROW | --compare FILE | --advise [ROW] | --batch]"})
+    words.emplace_back(word);
+  std::string text = "Usage: veltrane-calc";
+  std::size_t column = text.size();
+  for (const std::string &word : words) {
+    if (column + 1 + word.size() > 100) {
+      text += "\n                    ";
+      column = 20;
+    }
+    text += " " + word;
+    column += 1 + word.size();
+  }
+  return text + "\n";
+}
+
 } // namespace
 
 std::string help_text() {
   std::string text =
       "veltrane-calc: every attack's damage for the Dual Sword or the Dual Spear, to the last digit.\n"
-      "\n"
-      "Usage: veltrane-calc --weapon sword|spear --attack N --balance N --will N --agility N\n"
-      "                     [--extra N] --target POSITION|LABEL (--ranks max | --rank SKILL=RANK ...)\n"
-      "                     [--liberate] [--setup FILE] [--all-targets] [--format text|json|csv]\n"
-      "                     [--explain ROW | --compare FILE | --advise [ROW] | --batch]\n"
+      "\n" +
+      usage_text() +
       "\n"
       "Options:\n";
-  for (const Option &option : options) {
+  for (const Option &option : options()) {
     std::string head = "  " + std::string(option.name);
     if (!option.value.empty()) head += " " + std::string(option.value);
     // Pad to a column by code points: the option texts are ASCII.
@@ -144,10 +192,21 @@ std::string help_text() {
   }
   text += "A RANK may also be written with its suffix, as in 6랭크 or A랭크. --ranks max selects the\n"
           "highest rank of every skill; a --rank changes one skill. A skill the weapon uses\n"
-          "must have a rank; the sword ignores moon-splitter, the spear gut-stinger, bear-blower,\n"
-          "thousand-needle and double-crescent.\n"
-          "\n"
-          "STAT (for --step STAT=N) is attack, balance, will, agility or extra; N from 1 up.\n"
+          "must have a rank. What each weapon does not read, and ignores:\n";
+  for (const Weapon weapon : weapons) {
+    std::string ignored;
+    for (int i = 0; i < part_count; ++i)
+      if (!weapon_reads(weapon, part_at(i)))
+        ignored += (ignored.empty() ? "" : ", ") + std::string(part_key(part_at(i)));
+    text += "  " + std::string(weapon_name(weapon)) + ": " + ignored + "\n";
+  }
+  std::string stats;
+  for (const Statistic statistic : statistics)
+    stats += (stats.empty() ? "" : ", ") + std::string(statistic_name(statistic));
+  text += "\n"
+          "STAT (for --step STAT=N) is one of " +
+          stats +
+          "; N from 1 up.\n"
           "\n"
           "POSITION and LABEL of the targets (defence in brackets):\n";
   for (std::size_t i = 0; i < Target_Table.size(); ++i)
@@ -173,7 +232,8 @@ std::string help_text() {
           "Exit status: 0 done; 2 the calculator refuses the input (the same message as the\n"
           "desktop program, and a line saying what is missing or zero); 64 the command line or a\n"
           "setup file is not usable (nothing is computed); 65 --batch: some line was not\n"
-          "computed; 74 the output could not be written.";
+          "computed; 74 the output could not be written, or --batch's standard input could not\n"
+          "be read.";
   return text;
 }
 
@@ -205,7 +265,7 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
     const std::size_t equals = arg.find('=');
     const std::string_view name = std::string_view(arg).substr(0, equals);
     const Option *option = option_named(name);
-    if (option == nullptr) return usage_error(std::string(name) + ": unknown option");
+    if (option == nullptr) return usage_error(escaped_text(name) + ": unknown option");
     std::string value;
     if (equals != std::string::npos) {
       if (option->value.empty()) return usage_error(std::string(name) + ": takes no value");
@@ -257,30 +317,30 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
   if (request.all_targets && (request.mode == Mode::Explain || request.mode == Mode::Batch))
     return usage_error(std::string(*mode) + " excludes --all-targets");
 
-  // The setup's parts.
+  // The setup's parts, each read by the part's own rule.
   Setup_Fields &fields = request.given;
-  if (given.has("--weapon")) {
-    const std::string &text = given.one("--weapon");
-    fields.weapon = weapon_named(text);
-    if (!fields.weapon) return usage_error("--weapon: " + text + " is not sword or spear");
-  }
-  for (const Number_Option &n : number_options) {
-    if (!given.has(n.option)) continue;
-    const std::string &text = given.one(n.option);
-    fields.*n.field = parse_int32(text);
-    if (!(fields.*n.field)) return usage_error(not_whole(n.option, text));
-  }
-  if (given.has("--target")) {
-    const std::string &text = given.one("--target");
-    fields.target = target_named(text);
-    if (!fields.target) {
+  for (const Option &option : options()) {
+    if (!option.part || !given.has(option.name)) continue;
+    const Part part = *option.part;
+    const std::string &text = given.one(option.name);
+    if (part_kind(part) == Part_Kind::Switch) {
+      fields.liberate = true; // a flag: given means on
+      continue;
+    }
+    if (read_part(fields, part, text)) continue;
+    switch (part_kind(part)) {
+    case Part_Kind::Statistic: return usage_error(not_whole(option.name, text));
+    case Part_Kind::Target:
       if (parse_int32(text))
-        return usage_error("--target: " + text + " is not a target position (0 to " + last_target() + ")");
+        return usage_error(option.name + ": " + escaped_text(text) + " is not a target position (0 to " +
+                           last_target() + ")");
       return usage_error(unknown_target(text));
+    default: return usage_error(option.name + ": " + escaped_text(text) + " is not " + option.value);
     }
   }
   if (given.has("--ranks")) {
-    if (given.one("--ranks") != "max") return usage_error("--ranks: " + given.one("--ranks") + " is not max");
+    if (given.one("--ranks") != "max")
+      return usage_error("--ranks: " + escaped_text(given.one("--ranks")) + " is not max");
     for (auto &rank : fields.ranks)
       rank = 0;
   }
@@ -315,12 +375,13 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
     else if (format == "csv")
       request.format = Format::Csv;
     else
-      return usage_error("--format: " + format + " is not text, json or csv");
+      return usage_error("--format: " + escaped_text(format) + " is not text, json or csv");
   }
   if (request.mode == Mode::Explain && request.format != Format::Text)
-    return usage_error("--explain: writes text only, not --format " + given.one("--format"));
+    return usage_error("--explain: writes text only, not --format " + escaped_text(given.one("--format")));
   if (request.mode == Mode::Batch && given.has("--format") && request.format != Format::Json)
-    return usage_error("--batch: writes JSON Lines only, not --format " + given.one("--format"));
+    return usage_error("--batch: writes JSON Lines only, not --format " +
+                       escaped_text(given.one("--format")));
 
   if (request.mode == Mode::Explain || request.mode == Mode::Advise) {
     const std::string_view option = request.mode == Mode::Explain ? "--explain" : "--advise";
@@ -355,13 +416,15 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
 
   // Without a setup file (or a batch's lines) the command line is the whole setup.
   if (!request.setup_file && request.mode != Mode::Batch) {
-    if (!fields.weapon) return usage_error("--weapon is required");
-    for (const Number_Option &n : number_options)
-      if (n.option != "--extra" && !(fields.*n.field))
-        return usage_error(std::string(n.option) + " is required");
-    if (!fields.target && !request.all_targets)
-      return usage_error("--target is required (a position 0 to " + last_target() +
-                         " or a label), or --all-targets");
+    const Part_Set required = required_parts();
+    for (const Option &option : options()) {
+      if (!option.part || !required.has(*option.part) || has_part(fields, *option.part)) continue;
+      if (*option.part == Part::Target && request.all_targets) continue;
+      if (*option.part == Part::Target)
+        return usage_error("--target is required (a position 0 to " + last_target() +
+                           " or a label), or --all-targets");
+      return usage_error(option.name + " is required");
+    }
     if (!given.has("--ranks") && !given.has("--rank"))
       return usage_error("--ranks max or --rank SKILL=RANK is required");
   }

@@ -43,7 +43,7 @@ void write_csv(std::span<const Target_Result> results, std::ostream &out) {
     const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
     const std::span<const Attack_Row> rows = result.evaluation.table;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      out << weapon_name(input.weapon) << ',' << (result.setup.liberate ? "true" : "false") << ','
+      out << weapon_name(input.weapon) << ',' << (liberate_on(result.setup) ? "true" : "false") << ','
           << input.target_position << ',' << csv_field(target.label) << ',' << target.defence << ',' << i + 1
           << ',' << csv_field(rows[i].label);
       for (const Value_Kind kind : value_kinds) {
@@ -57,21 +57,13 @@ void write_csv(std::span<const Target_Result> results, std::ostream &out) {
 
 } // namespace
 
-std::string input_json(const veltrane::Setup &setup) {
-  // What the numbers were computed from: the ranks of skills the weapon does
-  // not read change nothing, so they are left out.
-  Setup_Fields fields = fields_of(setup);
-  for (int s = 0; s < skill_count; ++s)
-    if (!weapon_reads(setup.input.weapon, static_cast<Skill>(s)))
-      fields.ranks[static_cast<std::size_t>(s)].reset();
-  return write_setup_json(fields);
-}
-
 std::string shown_text(double value) { return std::string(to_display_int(value).text().view()); }
 
-std::string_view weapon_label(Weapon weapon) {
-  return weapon == Weapon::DualSword ? "듀얼소드" : "듀얼스피어";
-}
+namespace {
+
+std::string shortest(double value) { return std::string(shortest_text(value).view()); }
+
+} // namespace
 
 std::string csv_field(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
@@ -86,7 +78,8 @@ std::string csv_field(std::string_view text) {
 void write_setup_heading(const veltrane::Setup &setup, std::ostream &out) {
   const Damage_Input &input = setup.input;
   out << weapon_label(input.weapon);
-  if (input.weapon == Weapon::DualSpear) out << " (리버레이트 " << (setup.liberate ? "On" : "Off") << ")";
+  if (weapon_reads(input.weapon, Part::Liberate))
+    out << " (" << part_label(Part::Liberate) << " " << switch_label(setup.liberate) << ")";
   const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
   out << "\n대상체 " << input.target_position << " " << target.label << " (방어력 " << target.defence
       << ")\n";
@@ -107,59 +100,13 @@ std::vector<Target_Result> calculate(const veltrane::Setup &setup, bool all_targ
   return results;
 }
 
-void write_result_json(const Target_Result &result, Json_Writer &json) {
-  const Damage_Input &input = result.setup.input;
-  const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
-  json.begin_object();
-  json.key("weapon");
-  json.string(weapon_name(input.weapon));
-  json.key("liberate");
-  json.boolean(result.setup.liberate);
-  json.key("target");
-  json.begin_object();
-  json.key("position");
-  json.integer(input.target_position);
-  json.key("label");
-  json.string(target.label);
-  json.key("defence");
-  json.integer(target.defence);
-  json.end_object();
-  const Base_Damage &b = result.evaluation.base;
-  json.key("base_damage");
-  json.begin_object();
-  json.key("min_with_extra");
-  json.number(b.min_with_extra);
-  json.key("min_without_extra");
-  json.number(b.min_without_extra);
-  json.key("max_with_extra");
-  json.number(b.max_with_extra);
-  json.key("max_without_extra");
-  json.number(b.max_without_extra);
-  json.end_object();
-  json.key("rows");
-  json.begin_array();
-  const std::span<const Attack_Row> rows = result.evaluation.table;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    json.begin_object();
-    json.key("label");
-    json.string(rows[i].label);
-    for (const Value_Kind kind : value_kinds) {
-      json.key(value_name(kind));
-      if (row_has(rows[i], kind))
-        json.shown(to_display_int(value_of(result.evaluation.rows()[i], kind)));
-      else
-        json.null();
-    }
-    json.end_object();
-  }
-  json.end_array();
-  json.key("input");
-  json.raw(input_json(result.setup));
-  json.end_object();
-}
-
 void write_results(std::span<const Target_Result> results, Format format, std::ostream &out) {
-  write_in_format(results, format, out, write_text_block, write_result_json, write_csv);
+  write_in_format(
+      results, format, out, write_text_block,
+      [](const Target_Result &result, Json_Writer &json) {
+        write_result_json(result.setup, result.evaluation, json);
+      },
+      write_csv);
 }
 
 void write_explanation(const veltrane::Setup &setup, std::int32_t row_number, std::ostream &out) {
@@ -172,13 +119,13 @@ void write_explanation(const veltrane::Setup &setup, std::int32_t row_number, st
   const auto term = [&](Skill skill, double multiplier) {
     return std::string(skill_name(skill)) + " " +
            std::string(rank_scale(skill).labels[static_cast<std::size_t>(input.rank(skill))]) + " = " +
-           shortest_text(multiplier);
+           shortest(multiplier);
   };
 
   out << weapon_label(input.weapon) << " " << row_number << "행 \"" << row.label << "\"\n";
   out << "대상체 " << input.target_position << " " << target.label << " (방어력 " << target.defence
       << "), base_offset " << offset << "\n";
-  out << "c = coefficient = " << shortest_text(t.coefficient) << "\n";
+  out << "c = coefficient = " << shortest(t.coefficient) << "\n";
 
   const Row_Multiplier &rule = t.rule;
   switch (rule.rule) {
@@ -186,19 +133,19 @@ void write_explanation(const veltrane::Setup &setup, std::int32_t row_number, st
     out << "m = (" << skill_name(rule.first) << " + " << skill_name(rule.second) << ") - 1\n";
     out << "  " << term(rule.first, t.first_multiplier) << ", " << term(rule.second, t.second_multiplier)
         << "\n";
-    out << "  " << shortest_text(t.first_multiplier) << " + " << shortest_text(t.second_multiplier) << " = "
-        << shortest_text(t.multiplier_sum) << "\n";
-    out << "  " << shortest_text(t.multiplier_sum) << " - 1 = " << shortest_text(t.multiplier) << "\n";
+    out << "  " << shortest(t.first_multiplier) << " + " << shortest(t.second_multiplier) << " = "
+        << shortest(t.multiplier_sum) << "\n";
+    out << "  " << shortest(t.multiplier_sum) << " - 1 = " << shortest(t.multiplier) << "\n";
     break;
   case Multiplier_Rule::One_Skill: out << "m = " << term(rule.first, t.first_multiplier) << "\n"; break;
   case Multiplier_Rule::None: break;
   }
   if (rule.rule != Multiplier_Rule::None) {
     out << "p = m × c\n";
-    out << "  " << shortest_text(t.multiplier) << " × " << shortest_text(t.coefficient) << " = "
-        << shortest_text(t.product) << "\n";
+    out << "  " << shortest(t.multiplier) << " × " << shortest(t.coefficient) << " = " << shortest(t.product)
+        << "\n";
   } else {
-    out << "p = c = " << shortest_text(t.product) << " (배율 없음)\n";
+    out << "p = c = " << shortest(t.product) << " (배율 없음)\n";
   }
 
   std::string f_name = "p";
@@ -206,21 +153,21 @@ void write_explanation(const veltrane::Setup &setup, std::int32_t row_number, st
     out << "f: 없음 (민첩 보정이 없는 행)\n";
   } else {
     out << "f = " << factor_name(t.agility) << " (agility " << input.agility
-        << ") = " << shortest_text(t.agility_factor) << "\n";
+        << ") = " << shortest(t.agility_factor) << "\n";
     out << "p × f\n";
-    out << "  " << shortest_text(t.product) << " × " << shortest_text(t.agility_factor) << " = "
-        << shortest_text(t.factored) << "\n";
+    out << "  " << shortest(t.product) << " × " << shortest(t.agility_factor) << " = " << shortest(t.factored)
+        << "\n";
     f_name = "(p × f)";
   }
   if (t.has_critical)
     out << "crit_multiplier (critical-hit "
         << rank_scale(Skill::CriticalHit).labels[static_cast<std::size_t>(input.rank(Skill::CriticalHit))]
-        << ", will " << input.will << ") = " << shortest_text(t.crit_multiplier) << "\n";
+        << ", will " << input.will << ") = " << shortest(t.crit_multiplier) << "\n";
 
   const auto step = [&](std::string_view heading, std::string_view formula, double a, double b,
                         double result) {
     out << heading << " = " << formula << "\n";
-    out << "  " << shortest_text(a) << " × " << shortest_text(b) << " = " << shortest_text(result) << " → "
+    out << "  " << shortest(a) << " × " << shortest(b) << " = " << shortest(result) << " → "
         << shown_text(result) << "\n";
   };
   step("일반 최소", f_name + " × " + std::string(base_name(t.min_base)), t.factored, t.min_base_value,

@@ -1,5 +1,7 @@
 #include "text_width.h"
 
+#include "model/text.h"
+
 #include <algorithm>
 #include <array>
 
@@ -60,24 +62,10 @@ int code_point_width(char32_t c) {
 
 std::size_t display_width(std::string_view utf8) {
   std::size_t columns = 0;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-    bool valid = length != 0 && i + length <= utf8.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      columns += 1;
-      i += 1;
-      continue;
-    }
-    columns += static_cast<std::size_t>(code_point_width(c));
-    i += length;
+  for (std::size_t i = 0; i < utf8.size();) {
+    // A malformed byte is one column: a terminal shows it as one replacement character.
+    const std::optional<char32_t> point = decode_utf8(utf8, i);
+    columns += point ? static_cast<std::size_t>(code_point_width(*point)) : 1;
   }
   return columns;
 }

@@ -7,13 +7,6 @@
 namespace veltrane {
 namespace {
 
-constexpr auto statistic_names =
-    std::to_array<std::string_view>({"attack", "balance", "will", "agility", "extra"});
-static_assert(statistic_names.size() == statistics.size());
-constexpr auto statistic_labels =
-    std::to_array<std::string_view>({"공격력", "밸런스", "의 지", "민 첩", "추가 피해"});
-static_assert(statistic_labels.size() == statistics.size());
-
 // ((b - a) / |a|) x 100, one rounded step at a time; nothing for a = 0.
 std::optional<double> percent_change(double a, double b) {
   if (a == 0) return std::nullopt;
@@ -65,41 +58,11 @@ void fill_step(Advice_Step &step, const Evaluation &before, const Setup &after_s
 
 } // namespace
 
-std::string_view statistic_name(Statistic statistic) {
-  return statistic_names[static_cast<std::size_t>(statistic)];
-}
-
-std::string_view statistic_label(Statistic statistic) {
-  return statistic_labels[static_cast<std::size_t>(statistic)];
-}
-
-std::optional<Statistic> statistic_named(std::string_view name) {
-  for (const Statistic s : statistics)
-    if (statistic_name(s) == name) return s;
-  return std::nullopt;
-}
-
-namespace {
-
-constexpr std::int32_t Damage_Input::*statistic_member(Statistic statistic) {
-  switch (statistic) {
-  case Statistic::Attack: return &Damage_Input::attack;
-  case Statistic::Balance: return &Damage_Input::balance;
-  case Statistic::Will: return &Damage_Input::will;
-  case Statistic::Agility: return &Damage_Input::agility;
-  case Statistic::Extra: break;
-  }
-  return &Damage_Input::extra_damage;
-}
-
-} // namespace
-
-std::int32_t &statistic_of(Damage_Input &input, Statistic statistic) {
-  return input.*statistic_member(statistic);
-}
-
-std::int32_t statistic_of(const Damage_Input &input, Statistic statistic) {
-  return input.*statistic_member(statistic);
+std::optional<std::string> row_fault(Weapon weapon, std::int32_t row) {
+  const std::size_t rows = attack_table(weapon).size();
+  if (row >= 1 && static_cast<std::size_t>(row) <= rows) return std::nullopt;
+  return "is not a row of the " + std::string(weapon_name(weapon)) + " table (1 to " + std::to_string(rows) +
+         ")";
 }
 
 Advice advise(const Setup &setup, const Statistic_Steps &steps, std::int32_t ranked_by_row) {

@@ -10,23 +10,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace veltrane {
-
-enum class Statistic { Attack, Balance, Will, Agility, Extra };
-inline constexpr std::array<Statistic, 5> statistics{Statistic::Attack, Statistic::Balance, Statistic::Will,
-                                                     Statistic::Agility, Statistic::Extra};
-
-// "attack", "balance", "will", "agility", "extra": the names on the command line and in files.
-std::string_view statistic_name(Statistic statistic);
-std::optional<Statistic> statistic_named(std::string_view name);
-
-// The statistic's label in the input window, without the " :": "공격력", ...
-std::string_view statistic_label(Statistic statistic);
-
-std::int32_t &statistic_of(Damage_Input &input, Statistic statistic);
-std::int32_t statistic_of(const Damage_Input &input, Statistic statistic);
 
 // How far each statistic is raised by one step.
 struct Statistic_Steps {
@@ -79,5 +66,10 @@ struct Advice {
 // each row whose value was 0 (no row left: 0). Steps are listed from the
 // largest figure down; equal figures keep the order above.
 Advice advise(const Setup &setup, const Statistic_Steps &steps, std::int32_t ranked_by_row);
+
+// Why a row number (from 1) names no row of the weapon's table, for a front end
+// that takes a row to rank by or explain: "is not a row of the sword table (1 to
+// 24)"; nothing when it does.
+std::optional<std::string> row_fault(Weapon weapon, std::int32_t row);
 
 } // namespace veltrane

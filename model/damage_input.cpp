@@ -1,5 +1,7 @@
 #include "damage_input.h"
 
+#include "setup.h"
+
 #include <algorithm>
 
 namespace veltrane {
@@ -27,35 +29,10 @@ bool weapon_reads(Weapon weapon, Skill skill) {
   return false;
 }
 
-bool Input_Gaps::any() const {
-  return weapon || attack || balance || will || agility || target ||
-         std::find(rank.begin(), rank.end(), true) != rank.end();
-}
-
-Input_Gaps input_gaps(const Damage_Input &input) {
-  Input_Gaps gaps;
-  // Anything but the two weapons counts as no weapon.
-  if (input.weapon != Weapon::DualSword && input.weapon != Weapon::DualSpear) {
-    gaps.weapon = true;
-    return gaps;
-  }
-  gaps.attack = input.attack == 0;
-  gaps.balance = input.balance == 0;
-  gaps.will = input.will == 0;
-  gaps.agility = input.agility == 0;
-  for (int s = 0; s < skill_count; ++s) {
-    const auto skill = static_cast<Skill>(s);
-    gaps.rank[static_cast<std::size_t>(s)] =
-        weapon_reads(input.weapon, skill) && input.rank(skill) == no_selection;
-  }
-  gaps.target = input.target_position == no_selection;
-  return gaps;
-}
-
 Input_Check check_input(const Damage_Input &input) {
-  const Input_Gaps gaps = input_gaps(input);
-  if (gaps.weapon) return Input_Check::WeaponMissing;
-  return gaps.any() ? Input_Check::InputInvalid : Input_Check::Accepted;
+  const Part_Set missing = missing_parts(input);
+  if (missing.has(Part::Weapon)) return Input_Check::WeaponMissing;
+  return missing.empty() ? Input_Check::Accepted : Input_Check::InputInvalid;
 }
 
 } // namespace veltrane

@@ -56,22 +56,6 @@ bool weapon_reads(Weapon weapon, Skill skill);
 
 enum class Input_Check { Accepted, WeaponMissing, InputInvalid };
 
-// What keeps an input from being accepted, field by field, so a front end can
-// say what to fix; check_input's message alone does not. Only what the chosen
-// weapon needs is examined; with no weapon, only the weapon is reported.
-struct Input_Gaps {
-  bool weapon = false;                  // no weapon chosen
-  bool attack = false;                  // 0
-  bool balance = false;                 // 0
-  bool will = false;                    // 0
-  bool agility = false;                 // 0
-  std::array<bool, skill_count> rank{}; // a skill the weapon reads has no rank
-  bool target = false;                  // no target
-
-  bool any() const;
-};
-Input_Gaps input_gaps(const Damage_Input &input);
-
 // Judges an input; no side effects. Only a missing weapon, a zero in one of the
 // four main statistics, or a missing rank or target that the weapon reads is refused.
 Input_Check check_input(const Damage_Input &input);

@@ -1,7 +1,11 @@
 #include "display.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <version>
 
 namespace veltrane {
 namespace {
@@ -86,6 +90,98 @@ bool write_non_finite(double value, Number_Text &text) {
   return true;
 }
 
+// x · 2^k (k >= 0) or x · 5^-k (k < 0) in decimal digits, most significant
+// first: a value x · 2^k with k < 0 is x · 5^-k / 10^-k, so the digits are
+// those of x · 5^-k with the point -k places from the right. Base-10^9 limbs,
+// least significant first, as in write_scaled; the largest case (a subnormal,
+// 5^1076 times 2^55) has under 800 digits.
+std::string exact_digits(std::uint64_t x, int k) {
+  constexpr std::uint32_t limb_base = 1000000000;
+  std::array<std::uint32_t, 96> limbs{};
+  std::size_t size = 0;
+  do {
+    limbs[size++] = static_cast<std::uint32_t>(x % limb_base);
+    x /= limb_base;
+  } while (x != 0);
+  // Each pass multiplies by 2^shift or 5^power; a limb times either stays
+  // below 2^61, so the product and its carry fit 64 bits.
+  const auto multiply = [&](std::uint64_t factor) {
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      const std::uint64_t product = limbs[i] * factor + carry;
+      limbs[i] = static_cast<std::uint32_t>(product % limb_base);
+      carry = product / limb_base;
+    }
+    while (carry != 0) {
+      limbs[size++] = static_cast<std::uint32_t>(carry % limb_base);
+      carry /= limb_base;
+    }
+  };
+  for (int left = k; left > 0;) {
+    const int shift = left < 30 ? left : 30;
+    multiply(std::uint64_t{1} << shift);
+    left -= shift;
+  }
+  for (int left = -k; left > 0;) {
+    const int power = left < 13 ? left : 13;
+    std::uint64_t factor = 1;
+    for (int i = 0; i < power; ++i)
+      factor *= 5;
+    multiply(factor);
+    left -= power;
+  }
+  std::string digits = std::to_string(limbs[size - 1]);
+  for (std::size_t i = size - 1; i-- > 0;) {
+    const std::string limb = std::to_string(limbs[i]);
+    digits.append(9 - limb.size(), '0');
+    digits += limb;
+  }
+  return digits;
+}
+
+// Writes digits x 10^exponent (no trailing zeros in digits) as to_chars does
+// for its shortest form: fixed or scientific, whichever is shorter, fixed on a
+// tie. A whole number in fixed form is written with all its exact digits
+// (`whole`, when the double is one): of texts equally short, to_chars takes the
+// nearest to the double, and its own digits are nearer than padding zeros.
+char *lay_out(std::string_view digits, int exponent, std::string_view whole, char *out) {
+  const int n = static_cast<int>(digits.size());
+  const int scientific_exponent = exponent + n - 1;
+  const int exponent_digits = std::abs(scientific_exponent) >= 100 ? 3 : 2;
+  const int scientific_length = n + (n > 1 ? 1 : 0) + 2 + exponent_digits;
+  const int fixed_length = exponent >= 0 ? n + exponent : n + exponent > 0 ? n + 1 : 2 - exponent;
+  if (fixed_length <= scientific_length) {
+    if (exponent >= 0 && static_cast<int>(whole.size()) == fixed_length)
+      return std::copy(whole.begin(), whole.end(), out);
+    if (exponent >= 0) {
+      out = std::copy(digits.begin(), digits.end(), out);
+      return std::fill_n(out, exponent, '0');
+    }
+    const int whole = n + exponent; // digits before the point
+    if (whole > 0) {
+      out = std::copy_n(digits.begin(), whole, out);
+      *out++ = '.';
+      return std::copy(digits.begin() + whole, digits.end(), out);
+    }
+    *out++ = '0';
+    *out++ = '.';
+    out = std::fill_n(out, -whole, '0');
+    return std::copy(digits.begin(), digits.end(), out);
+  }
+  *out++ = digits[0];
+  if (n > 1) {
+    *out++ = '.';
+    out = std::copy(digits.begin() + 1, digits.end(), out);
+  }
+  *out++ = 'e';
+  *out++ = scientific_exponent < 0 ? '-' : '+';
+  const int magnitude = std::abs(scientific_exponent);
+  if (exponent_digits == 3) *out++ = static_cast<char>('0' + magnitude / 100);
+  *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *out++ = static_cast<char>('0' + magnitude % 10);
+  return out;
+}
+
 } // namespace
 
 Display_Int to_display_int(double value) {
@@ -155,6 +251,90 @@ Number_Text signed_two_decimal_text(double value) {
   text.chars[0] = '+';
   ++text.length;
   return text;
+}
+
+} // namespace veltrane
+
+namespace veltrane {
+
+Number_Text shortest_text_from_bits(double value) {
+  Number_Text text;
+  if (write_non_finite(value, text)) return text;
+  char *out = text.chars.data();
+  if (std::signbit(value)) *out++ = '-';
+  if (value == 0) {
+    *out++ = '0';
+    return finish(text, out);
+  }
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const Exact_Double parts = exact_parts(value);
+  // The double stands for every number nearer to it than to its neighbours:
+  // halfway to each, the lower half-gap halved where the mantissa's power of two
+  // steps down. In quarter units of the last place: v = 4m, the bounds 4m - 2
+  // (or 4m - 1) and 4m + 2, all times 2^(exponent - 2). A decimal on a bound
+  // reads back as this double only when its mantissa is even.
+  const bool narrower_below = parts.mantissa == (std::uint64_t{1} << 52) && ((bits >> 52) & 0x7ff) > 1;
+  const int k = parts.exponent - 2;
+  const std::string high = exact_digits(4 * parts.mantissa + 2, k);
+  const std::size_t length = high.size();
+  const auto padded = [&](std::string digits) { return std::string(length - digits.size(), '0') + digits; };
+  const std::string low = padded(exact_digits(4 * parts.mantissa - (narrower_below ? 1 : 2), k));
+  const std::string v = padded(exact_digits(4 * parts.mantissa, k));
+  const bool bounds_read_back = parts.mantissa % 2 == 0;
+  // The digits' last place is 10^-scale.
+  const int scale = k < 0 ? -k : 0;
+
+  for (std::size_t n = 1; n <= length; ++n) {
+    // The two decimals of n digits (at the places of `high`) around v.
+    std::string below = v.substr(0, n) + std::string(length - n, '0');
+    const std::string_view rest = std::string_view(v).substr(n);
+    const bool exact = rest.find_first_not_of('0') == std::string_view::npos;
+    const bool below_fits = exact || below > low || (bounds_read_back && below == low);
+    std::string above = below.substr(0, n);
+    bool above_fits = false;
+    if (!exact) {
+      // One more in the n-th place; a carry out of the first place makes it
+      // longer than `high`, so beyond it.
+      std::size_t i = n;
+      while (i > 0 && above[i - 1] == '9')
+        above[--i] = '0';
+      if (i > 0) {
+        ++above[i - 1];
+        above += std::string(length - n, '0');
+        above_fits = above < high || (bounds_read_back && above == high);
+      }
+    }
+    if (!below_fits && !above_fits) continue;
+    bool take_above = above_fits;
+    if (below_fits && above_fits) {
+      // The nearer to v; exactly halfway, the one with an even last digit.
+      const std::string half = "5" + std::string(rest.size() - 1, '0');
+      const int order = std::string_view(rest).compare(half);
+      take_above = order > 0 || (order == 0 && (below[n - 1] - '0') % 2 != 0);
+    }
+    std::string digits = (take_above ? above : below).substr(0, n);
+    int exponent = static_cast<int>(length - n) - scale;
+    while (digits.size() > 1 && digits.back() == '0') {
+      digits.pop_back();
+      ++exponent;
+    }
+    const std::string whole =
+        parts.exponent >= 0 ? exact_digits(parts.mantissa, parts.exponent) : std::string();
+    return finish(text, lay_out(digits, exponent, whole, out));
+  }
+  return finish(text, out); // not reached: v itself has `length` digits
+}
+
+Number_Text shortest_text(double value) {
+#if defined(__cpp_lib_to_chars)
+  Number_Text text;
+  const auto result = std::to_chars(text.chars.data(), text.chars.data() + Number_Text::capacity, value);
+  text.length = static_cast<std::size_t>(result.ptr - text.chars.data());
+  return text;
+#else
+  return shortest_text_from_bits(value);
+#endif
 }
 
 } // namespace veltrane

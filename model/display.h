@@ -62,4 +62,16 @@ Number_Text two_decimal_text(double value);
 // above zero: +1.31, -0.5, and 0 for anything that rounds to zero.
 Number_Text signed_two_decimal_text(double value);
 
+// The shortest text that reads back as the same double, laid out as
+// std::to_chars lays it out (fixed or scientific, whichever is shorter, fixed on
+// a tie): 7526.400000000001, 9408, 1e+21, -0. What JSON and --explain write.
+Number_Text shortest_text(double value);
+
+// The same, worked out from the double's exact bits: the closest of the
+// shortest decimals that lie between the double's neighbours (ties to an even
+// last digit). shortest_text uses the library where it has a floating-point
+// to_chars, this where it has none (WebAssembly's libc++); the tests hold the
+// two to the same text.
+Number_Text shortest_text_from_bits(double value);
+
 } // namespace veltrane

@@ -47,44 +47,32 @@ inline constexpr Ten lightning_fury{        1.28, 1.26, 1.24, 1.22,             
 inline constexpr Six sp_fury_no7{                                                1.1,  1.08, 1.06, 1.04, 1.02, 1.0};
 // clang-format on
 
-struct Skill_Entry {
-  std::string_view label;
-  Rank_Scale scale;
-};
-
-// Indexed by Skill.
-inline constexpr auto skills = std::to_array<Skill_Entry>({
-    {"거트 스팅어", {six_ranks, gut_stinger}},
-    {"베어 블로어", {ten_ranks, bear_blower}},
-    {"사우전드 니들", {ten_ranks, thousand_needle}},
-    {"문 스플리터", {six_ranks, moon_splitter}},
-    {"더블 크레센트", {ten_ranks, double_crescent}},
-    {"컴뱃 마스터리", {ten_ranks, combat_mastery}},
-    {"스매시 마스터리", {ten_ranks, smash_mastery}},
-    {"크리티컬 히트", {ten_ranks, critical_hit}},
-    {"윈드밀", {ten_ranks, windmill}},
-    {"글라이딩 퓨리", {ten_ranks, gliding_fury}},
-    {"라이트닝 퓨리", {ten_ranks, lightning_fury}},
-    {"SP 퓨리 NO.7", {six_ranks, sp_fury_no7}},
+// Indexed by Skill. The skills' names and labels are the setup's parts (setup.h).
+inline constexpr auto skills = std::to_array<Rank_Scale>({
+    {six_ranks, gut_stinger},     // Gut Stinger
+    {ten_ranks, bear_blower},     // Bear Blower
+    {ten_ranks, thousand_needle}, // Thousand Needle
+    {six_ranks, moon_splitter},   // Moon Splitter
+    {ten_ranks, double_crescent}, // Double Crescent
+    {ten_ranks, combat_mastery},  // Combat Mastery
+    {ten_ranks, smash_mastery},   // Smash Mastery
+    {ten_ranks, critical_hit},    // Critical Hit
+    {ten_ranks, windmill},        // Windmill
+    {ten_ranks, gliding_fury},    // Gliding Fury
+    {ten_ranks, lightning_fury},  // Lightning Fury
+    {six_ranks, sp_fury_no7},     // SP Fury No.7
 });
 static_assert(skills.size() == skill_count);
 
 } // namespace rank_data
 
 // The scale of a skill, in list order.
-constexpr Rank_Scale rank_scale(Skill skill) {
-  return rank_data::skills[static_cast<std::size_t>(skill)].scale;
-}
+constexpr Rank_Scale rank_scale(Skill skill) { return rank_data::skills[static_cast<std::size_t>(skill)]; }
 
 // The multiplier at a valid position of the skill's scale (callers pass the
 // positions of an accepted input).
 constexpr double rank_multiplier(Skill skill, std::int32_t position) {
   return rank_scale(skill).multipliers[static_cast<std::size_t>(position)];
-}
-
-// The text shown beside a skill's list in the input window, without the " :".
-constexpr std::string_view skill_label(Skill skill) {
-  return rank_data::skills[static_cast<std::size_t>(skill)].label;
 }
 
 } // namespace veltrane

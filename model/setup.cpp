@@ -2,6 +2,7 @@
 
 #include "rank_scale.h"
 #include "target_table.h"
+#include "text.h"
 
 #include <algorithm>
 #include <array>
@@ -11,24 +12,65 @@
 namespace veltrane {
 namespace {
 
-// Indexed by Skill.
-constexpr auto skill_names = std::to_array<std::string_view>({
-    "gut-stinger",
-    "bear-blower",
-    "thousand-needle",
-    "moon-splitter",
-    "double-crescent",
-    "combat-mastery",
-    "smash-mastery",
-    "critical-hit",
-    "windmill",
-    "gliding-fury",
-    "lightning-fury",
-    "sp-fury-no7",
+struct Part_Entry {
+  std::string_view key;
+  std::string_view label;
+  Part_Kind kind;
+  std::string_view description;
+};
+
+// Indexed by Part: the weapon, the statistics, the target and Liberate, then
+// the skills in Skill order.
+// clang-format off
+constexpr auto part_table = std::to_array<Part_Entry>({
+    {"weapon",          "무기",           Part_Kind::Weapon,    "the weapon"},
+    {"attack",          "공격력",         Part_Kind::Statistic, "attack"},
+    {"balance",         "밸런스",         Part_Kind::Statistic, "balance in percent"},
+    {"will",            "의 지",          Part_Kind::Statistic, "will"},
+    {"agility",         "민 첩",          Part_Kind::Statistic, "agility"},
+    {"extra",           "추가 피해",      Part_Kind::Statistic, "extra damage, 0 when left out"},
+    {"target",          "대상체",         Part_Kind::Target,    "the target: its position in the list or its exact label"},
+    {"liberate",        "리버레이트",     Part_Kind::Switch,    "Liberate on: base offset 1800 (the Dual Spear's; the sword reads it as off)"},
+    {"gut-stinger",     "거트 스팅어",    Part_Kind::Rank,      "Gut Stinger"},
+    {"bear-blower",     "베어 블로어",    Part_Kind::Rank,      "Bear Blower"},
+    {"thousand-needle", "사우전드 니들",  Part_Kind::Rank,      "Thousand Needle"},
+    {"moon-splitter",   "문 스플리터",    Part_Kind::Rank,      "Moon Splitter"},
+    {"double-crescent", "더블 크레센트",  Part_Kind::Rank,      "Double Crescent"},
+    {"combat-mastery",  "컴뱃 마스터리",  Part_Kind::Rank,      "Combat Mastery"},
+    {"smash-mastery",   "스매시 마스터리", Part_Kind::Rank,     "Smash Mastery"},
+    {"critical-hit",    "크리티컬 히트",  Part_Kind::Rank,      "Critical Hit"},
+    {"windmill",        "윈드밀",         Part_Kind::Rank,      "Windmill"},
+    {"gliding-fury",    "글라이딩 퓨리",  Part_Kind::Rank,      "Gliding Fury"},
+    {"lightning-fury",  "라이트닝 퓨리",  Part_Kind::Rank,      "Lightning Fury"},
+    {"sp-fury-no7",     "SP 퓨리 NO.7",   Part_Kind::Rank,      "SP Fury No.7"},
 });
-static_assert(skill_names.size() == skill_count);
+// clang-format on
+static_assert(part_table.size() == part_count);
+
+const Part_Entry &entry(Part part) { return part_table[static_cast<std::size_t>(index_of(part))]; }
+
+struct Weapon_Entry {
+  Weapon weapon;
+  std::string_view name;
+  std::string_view label;
+};
+constexpr auto weapon_table = std::to_array<Weapon_Entry>({
+    {Weapon::DualSword, "sword", "듀얼소드"},
+    {Weapon::DualSpear, "spear", "듀얼스피어"},
+});
 
 constexpr std::string_view rank_suffix = "랭크";
+
+bool valid_target(std::int32_t position) { return position >= 0 && position < target_count; }
+
+bool valid_rank(Skill skill, std::int32_t position) {
+  return position >= 0 && position < rank_scale(skill).size();
+}
+
+std::string number_text(std::int32_t n) {
+  std::array<char, 12> digits{};
+  return std::string(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr);
+}
 
 // A label's or a typed text's first code points, a malformed byte counting as one
 // replacement character. No label is half as long, so a longer text is as far
@@ -62,29 +104,76 @@ std::size_t edit_distance(const Code_Points &a, const Code_Points &b) {
   return row[b.size];
 }
 
+constexpr std::int32_t Damage_Input::*statistic_member(Statistic statistic) {
+  switch (statistic) {
+  case Statistic::Attack: return &Damage_Input::attack;
+  case Statistic::Balance: return &Damage_Input::balance;
+  case Statistic::Will: return &Damage_Input::will;
+  case Statistic::Agility: return &Damage_Input::agility;
+  case Statistic::Extra: break;
+  }
+  return &Damage_Input::extra_damage;
+}
+
 } // namespace
 
+std::int32_t &statistic_of(Damage_Input &input, Statistic statistic) {
+  return input.*statistic_member(statistic);
+}
+
+std::int32_t statistic_of(const Damage_Input &input, Statistic statistic) {
+  return input.*statistic_member(statistic);
+}
+
+Part_Kind part_kind(Part part) { return entry(part).kind; }
+std::string_view part_key(Part part) { return entry(part).key; }
+std::string_view part_label(Part part) { return entry(part).label; }
+std::string_view part_description(Part part) { return entry(part).description; }
+
+std::optional<Part> part_named(std::string_view key) {
+  for (int i = 0; i < part_count; ++i)
+    if (part_table[static_cast<std::size_t>(i)].key == key) return part_at(i);
+  return std::nullopt;
+}
+
+bool weapon_reads(Weapon weapon, Part part) {
+  if (weapon != Weapon::DualSword && weapon != Weapon::DualSpear) return false;
+  if (const auto skill = part_skill(part)) return weapon_reads(weapon, *skill);
+  return part != Part::Liberate || weapon == Weapon::DualSpear;
+}
+
 std::string_view weapon_name(Weapon weapon) {
-  switch (weapon) {
-  case Weapon::DualSword: return "sword";
-  case Weapon::DualSpear: return "spear";
-  case Weapon::NoWeapon: break;
-  }
+  for (const Weapon_Entry &w : weapon_table)
+    if (w.weapon == weapon) return w.name;
   return {};
 }
 
 std::optional<Weapon> weapon_named(std::string_view name) {
-  if (name == "sword") return Weapon::DualSword;
-  if (name == "spear") return Weapon::DualSpear;
+  for (const Weapon_Entry &w : weapon_table)
+    if (w.name == name) return w.weapon;
   return std::nullopt;
 }
 
-std::string_view skill_name(Skill skill) { return skill_names[static_cast<std::size_t>(skill)]; }
+std::string_view weapon_label(Weapon weapon) {
+  for (const Weapon_Entry &w : weapon_table)
+    if (w.weapon == weapon) return w.label;
+  return {};
+}
+
+std::string_view skill_name(Skill skill) { return part_key(skill_part(skill)); }
+std::string_view skill_label(Skill skill) { return part_label(skill_part(skill)); }
 
 std::optional<Skill> skill_named(std::string_view name) {
-  for (std::size_t i = 0; i < skill_names.size(); ++i)
-    if (skill_names[i] == name) return static_cast<Skill>(i);
-  return std::nullopt;
+  const auto part = part_named(name);
+  return part ? part_skill(*part) : std::nullopt;
+}
+
+std::string_view statistic_name(Statistic statistic) { return part_key(statistic_part(statistic)); }
+std::string_view statistic_label(Statistic statistic) { return part_label(statistic_part(statistic)); }
+
+std::optional<Statistic> statistic_named(std::string_view name) {
+  const auto part = part_named(name);
+  return part ? part_statistic(*part) : std::nullopt;
 }
 
 std::optional<std::int32_t> rank_position_named(Skill skill, std::string_view text) {
@@ -106,20 +195,10 @@ std::string_view rank_short_name(Skill skill, std::int32_t position) {
 }
 
 std::optional<std::int32_t> target_named(std::string_view text) {
-  if (const auto position = parse_int32(text))
-    return *position >= 0 && *position < target_count ? position : std::nullopt;
+  if (const auto position = parse_int32(text)) return valid_target(*position) ? position : std::nullopt;
   for (std::size_t i = 0; i < Target_Table.size(); ++i)
     if (Target_Table[i].label == text) return static_cast<std::int32_t>(i);
   return std::nullopt;
-}
-
-std::optional<std::int32_t> parse_int32(std::string_view text) {
-  // from_chars takes base 10 only (no "0x", no octal "010") and no "+" or blanks.
-  std::int32_t value = 0;
-  const char *end = text.data() + text.size();
-  const auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc{} || ptr != end) return std::nullopt;
-  return value;
 }
 
 std::vector<std::string_view> nearest_target_labels(std::string_view text, std::size_t count) {
@@ -135,42 +214,210 @@ std::vector<std::string_view> nearest_target_labels(std::string_view text, std::
   return labels;
 }
 
-std::optional<char32_t> decode_utf8(std::string_view text, std::size_t &pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  if (lead < 0x80) return static_cast<char32_t>(text[pos++]);
-  // The well-formed sequences: the range of the second byte rules out overlong
-  // forms, surrogates and code points beyond U+10FFFF; later bytes are 80..BF.
-  struct Form {
-    unsigned char first_lead, last_lead;
-    std::size_t length;
-    unsigned char low, high;
-  };
-  static constexpr Form forms[] = {
-      {0xC2, 0xDF, 2, 0x80, 0xBF}, //
-      {0xE0, 0xE0, 3, 0xA0, 0xBF}, // not overlong
-      {0xE1, 0xEC, 3, 0x80, 0xBF}, //
-      {0xED, 0xED, 3, 0x80, 0x9F}, // not a surrogate
-      {0xEE, 0xEF, 3, 0x80, 0xBF}, //
-      {0xF0, 0xF0, 4, 0x90, 0xBF}, // not overlong
-      {0xF1, 0xF3, 4, 0x80, 0xBF}, //
-      {0xF4, 0xF4, 4, 0x80, 0x8F}, // not beyond U+10FFFF
-  };
-  const Form *form = std::find_if(std::begin(forms), std::end(forms),
-                                  [&](const Form &f) { return lead >= f.first_lead && lead <= f.last_lead; });
-  bool well_formed = form != std::end(forms) && text.size() - pos >= form->length;
-  for (std::size_t i = 1; well_formed && i < form->length; ++i)
-    well_formed =
-        byte(pos + i) >= (i == 1 ? form->low : 0x80) && byte(pos + i) <= (i == 1 ? form->high : 0xBF);
-  if (!well_formed) {
-    ++pos;
-    return std::nullopt;
+bool has_part(const Setup_Fields &fields, Part part) {
+  return visit_part(fields, part, [](const auto &value) { return value.has_value(); });
+}
+
+bool read_part(Setup_Fields &fields, Part part, std::string_view text) {
+  if (const auto skill = part_skill(part)) {
+    const auto position = rank_position_named(*skill, text);
+    if (position) fields.rank(*skill) = position;
+    return position.has_value();
   }
-  char32_t point = lead & (0xFF >> (form->length + 1));
-  for (std::size_t i = 1; i < form->length; ++i)
-    point = (point << 6) | (byte(pos + i) & 0x3F);
-  pos += form->length;
-  return point;
+  switch (part_kind(part)) {
+  case Part_Kind::Weapon:
+    if (const auto weapon = weapon_named(text)) {
+      fields.weapon = weapon;
+      return true;
+    }
+    return false;
+  case Part_Kind::Statistic:
+    if (const auto value = parse_int32(text)) {
+      visit_part(fields, part, [&](auto &field) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::optional<std::int32_t>>)
+          field = value;
+      });
+      return true;
+    }
+    return false;
+  case Part_Kind::Target:
+    if (const auto position = target_named(text)) {
+      fields.target = position;
+      return true;
+    }
+    return false;
+  case Part_Kind::Switch:
+    if (text != switch_on_text && text != switch_off_text) return false;
+    fields.liberate = text == switch_on_text;
+    return true;
+  case Part_Kind::Rank: break;
+  }
+  return false;
+}
+
+std::string part_text(const Setup_Fields &fields, Part part) {
+  if (const auto skill = part_skill(part)) {
+    const auto &rank = fields.rank(*skill);
+    return rank && valid_rank(*skill, *rank) ? std::string(rank_short_name(*skill, *rank)) : std::string();
+  }
+  switch (part_kind(part)) {
+  case Part_Kind::Weapon: return fields.weapon ? std::string(weapon_name(*fields.weapon)) : std::string();
+  case Part_Kind::Statistic: {
+    const auto value = visit_part(fields, part, [](const auto &field) -> std::optional<std::int32_t> {
+      if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::optional<std::int32_t>>) return field;
+      return std::nullopt;
+    });
+    return value ? number_text(*value) : std::string();
+  }
+  case Part_Kind::Target:
+    return fields.target && valid_target(*fields.target) ? number_text(*fields.target) : std::string();
+  case Part_Kind::Switch:
+    return fields.liberate ? std::string(*fields.liberate ? switch_on_text : switch_off_text) : std::string();
+  case Part_Kind::Rank: break;
+  }
+  return {};
+}
+
+std::string part_value_label(const Setup_Fields &fields, Part part) {
+  if (const auto skill = part_skill(part)) {
+    const auto &rank = fields.rank(*skill);
+    return rank && valid_rank(*skill, *rank)
+               ? std::string(rank_scale(*skill).labels[static_cast<std::size_t>(*rank)])
+               : std::string();
+  }
+  switch (part_kind(part)) {
+  case Part_Kind::Weapon: return fields.weapon ? std::string(weapon_label(*fields.weapon)) : std::string();
+  case Part_Kind::Target:
+    return fields.target && valid_target(*fields.target)
+               ? std::string(Target_Table[static_cast<std::size_t>(*fields.target)].label)
+               : std::string();
+  case Part_Kind::Switch:
+    return fields.liberate ? std::string(switch_label(*fields.liberate)) : std::string();
+  case Part_Kind::Statistic:
+  case Part_Kind::Rank: break;
+  }
+  return part_text(fields, part);
+}
+
+std::vector<Part_Choice> part_choices(Part part) {
+  std::vector<Part_Choice> choices;
+  if (const auto skill = part_skill(part)) {
+    const Rank_Scale scale = rank_scale(*skill);
+    for (std::int32_t p = 0; p < scale.size(); ++p)
+      choices.push_back({std::string(rank_short_name(*skill, p)), scale.labels[static_cast<std::size_t>(p)]});
+    return choices;
+  }
+  switch (part_kind(part)) {
+  case Part_Kind::Weapon:
+    for (const Weapon_Entry &w : weapon_table)
+      choices.push_back({std::string(w.name), w.label});
+    break;
+  case Part_Kind::Target:
+    for (std::int32_t t = 0; t < target_count; ++t)
+      choices.push_back({number_text(t), Target_Table[static_cast<std::size_t>(t)].label});
+    break;
+  case Part_Kind::Switch:
+    choices.push_back({std::string(switch_off_text), switch_label(false)});
+    choices.push_back({std::string(switch_on_text), switch_label(true)});
+    break;
+  case Part_Kind::Statistic:
+  case Part_Kind::Rank: break;
+  }
+  return choices;
+}
+
+Setup_Fields overlay(Setup_Fields under, const Setup_Fields &over) {
+  for (int i = 0; i < part_count; ++i)
+    visit_part(under, part_at(i), [&](auto &part) {
+      visit_part(over, part_at(i), [&](const auto &other) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(part)>, std::decay_t<decltype(other)>>)
+          if (other) part = other;
+      });
+    });
+  return under;
+}
+
+Setup complete_setup(const Setup_Fields &fields) {
+  Setup setup;
+  Damage_Input &input = setup.input;
+  input.weapon = fields.weapon.value_or(Weapon::NoWeapon);
+  input.attack = fields.attack.value_or(0);
+  input.balance = fields.balance.value_or(0);
+  input.will = fields.will.value_or(0);
+  input.agility = fields.agility.value_or(0);
+  input.extra_damage = fields.extra.value_or(0);
+  for (std::size_t s = 0; s < fields.ranks.size(); ++s)
+    input.rank_position[s] = fields.ranks[s].value_or(no_selection);
+  input.target_position = fields.target.value_or(no_selection);
+  setup.liberate = fields.liberate.value_or(false);
+  return setup;
+}
+
+Setup_Fields fields_of(const Setup &setup) {
+  const Damage_Input &input = setup.input;
+  Setup_Fields fields;
+  if (!weapon_name(input.weapon).empty()) fields.weapon = input.weapon;
+  fields.attack = input.attack;
+  fields.balance = input.balance;
+  fields.will = input.will;
+  fields.agility = input.agility;
+  fields.extra = input.extra_damage;
+  for (int s = 0; s < skill_count; ++s) {
+    const auto skill = static_cast<Skill>(s);
+    if (valid_rank(skill, input.rank(skill))) fields.rank(skill) = input.rank(skill);
+  }
+  if (valid_target(input.target_position)) fields.target = input.target_position;
+  fields.liberate = setup.liberate;
+  return fields;
+}
+
+Setup_Fields read_fields(const Setup &setup) {
+  Setup_Fields fields = fields_of(setup);
+  for (int s = 0; s < skill_count; ++s)
+    if (!weapon_reads(setup.input.weapon, static_cast<Skill>(s)))
+      fields.ranks[static_cast<std::size_t>(s)].reset();
+  fields.liberate = liberate_on(setup);
+  return fields;
+}
+
+std::vector<Part> Part_Set::in_check_order() const {
+  std::vector<Part> list;
+  for (int i = 0; i < part_count; ++i)
+    if (part_at(i) != Part::Target && has(part_at(i))) list.push_back(part_at(i));
+  if (has(Part::Target)) list.push_back(Part::Target);
+  return list;
+}
+
+Part_Set missing_parts(const Damage_Input &input) {
+  Part_Set missing;
+  // Anything but the two weapons counts as no weapon.
+  if (input.weapon != Weapon::DualSword && input.weapon != Weapon::DualSpear) {
+    missing.add(Part::Weapon);
+    return missing;
+  }
+  // Extra damage may be anything, 0 included.
+  for (const Statistic statistic :
+       {Statistic::Attack, Statistic::Balance, Statistic::Will, Statistic::Agility})
+    if (statistic_of(input, statistic) == 0) missing.add(statistic_part(statistic));
+  for (int s = 0; s < skill_count; ++s) {
+    const auto skill = static_cast<Skill>(s);
+    if (weapon_reads(input.weapon, skill) && input.rank(skill) == no_selection)
+      missing.add(skill_part(skill));
+  }
+  if (input.target_position == no_selection) missing.add(Part::Target);
+  return missing;
+}
+
+std::string missing_text(Part_Set missing) {
+  std::string text = "missing or zero: ";
+  bool first = true;
+  for (const Part part : missing.in_check_order()) {
+    if (!first) text += ", ";
+    first = false;
+    if (part_skill(part)) text += "rank of ";
+    text += part_key(part);
+  }
+  return text;
 }
 
 } // namespace veltrane

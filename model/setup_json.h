@@ -1,7 +1,5 @@
-// Setups as players keep and share them: in a file, a line of a batch or a link,
-// every part may be present or absent, so a command line or a page can fill in
-// or override parts; and the one JSON form of a setup that every front end reads
-// and writes.
+// The one JSON form of a setup that every front end reads and writes: setup
+// files, lines of a batch, the "input" of a saved result.
 //
 // The format, keys in this order, every key optional:
 //   {"weapon": "sword", "attack": 6128, "balance": 100, "will": 300, "agility": 200,
@@ -17,55 +15,29 @@
 
 #include "setup.h"
 
-#include <array>
-#include <cstdint>
-#include <optional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace veltrane {
 
-// The keys of a setup, in the order they are written, and their names.
-enum class Setup_Key { Weapon, Attack, Balance, Will, Agility, Extra, Target, Ranks, Liberate };
-inline constexpr auto setup_key_names = std::to_array<std::string_view>(
-    {"weapon", "attack", "balance", "will", "agility", "extra", "target", "ranks", "liberate"});
+// The most a setup file may hold: far more than any setup or saved result
+// (a few kilobytes), little enough that reading one costs no noticeable memory.
+// Every front end refuses a larger file by its size, before reading it.
+inline constexpr std::size_t max_setup_size = 16 * 1024 * 1024;
 
-constexpr std::string_view setup_key_name(Setup_Key key) {
-  return setup_key_names[static_cast<std::size_t>(key)];
-}
-std::optional<Setup_Key> setup_key_named(std::string_view name);
-
-struct Setup_Fields {
-  std::optional<Weapon> weapon; // DualSword or DualSpear
-  std::optional<std::int32_t> attack, balance, will, agility, extra;
-  std::optional<std::int32_t> target;                         // a position in Target_Table
-  std::array<std::optional<std::int32_t>, skill_count> ranks; // list positions, indexed by Skill
-  std::optional<bool> liberate;
-
-  std::optional<std::int32_t> &rank(Skill s) { return ranks[static_cast<std::size_t>(s)]; }
-  const std::optional<std::int32_t> &rank(Skill s) const { return ranks[static_cast<std::size_t>(s)]; }
-
-  bool operator==(const Setup_Fields &) const = default;
-};
-
-// The parts of under, with each part that over has replaced by over's (rank by rank).
-Setup_Fields overlay(Setup_Fields under, const Setup_Fields &over);
-
-// A setup from its parts; an absent part is what an empty field or list is:
-// no weapon, 0, no selection, Liberate off. check_input then refuses what is
-// missing, and input_gaps says what that is.
-Setup complete_setup(const Setup_Fields &fields);
-
-// Every part of a setup; a weapon, rank or target without a valid selection is
-// absent.
-Setup_Fields fields_of(const Setup &setup);
+// The keys of a setup file, in the order they are written: the parts' keys,
+// with the skills' ranks together in one object under "ranks".
+inline constexpr std::string_view ranks_key = "ranks";
 
 // Why a text is not a setup.
 struct Setup_Error {
   // What is wrong, for a front end that words the fault in its own language.
   enum class Kind {
     NotJson,       // a syntax fault (the message says where)
+    NotUtf8,       // not UTF-8 text: UTF-16, or a malformed byte in a string (the message says where)
+    TooLarge,      // larger than max_setup_size
     TooDeep,       // nested deeper than the reader goes
     NotSetup,      // JSON, but no object
     UnknownKey,    // a key that no setup has
@@ -79,7 +51,8 @@ struct Setup_Error {
   };
   Kind kind = Kind::NotJson;
   // The setup key at fault: "attack", "ranks.smash-mastery", the unknown key as
-  // written, or "" for the text as a whole (not JSON, not an object).
+  // written, or "" for the text as a whole (not JSON or UTF-8, too large, not an
+  // object).
   std::string key;
   // One line in English that names the key as the file has it ("input.attack" in
   // a saved result); text quoted from the file is escaped and shortened.
@@ -88,13 +61,22 @@ struct Setup_Error {
 
 using Setup_Read = std::variant<Setup_Fields, Setup_Error>;
 
-// Reads a setup from untrusted text: strict JSON (RFC 8259, UTF-8, nesting at
-// most 64 deep), a UTF-8 byte order mark at the start skipped, whitespace after
-// the value allowed. Unknown and repeated keys, values of the wrong type
+// Reads a setup from untrusted bytes: UTF-8 (a byte order mark at the start
+// skipped; UTF-16 and malformed bytes refused), at most max_setup_size bytes,
+// strict JSON (RFC 8259, nesting at most 64 deep), whitespace after the value
+// allowed. Unknown and repeated keys, values of the wrong type
 // (fractions and exponents included where a whole number belongs), numbers
 // beyond 32 bits and unknown weapons, skills, ranks and targets are errors; an
 // absent key is not. Reports every fault in the result, never by throwing.
 Setup_Read read_setup_json(std::string_view text);
+
+// The fault of a text larger than max_setup_size, for a front end that refuses
+// a file by its size before it reads it.
+Setup_Error too_large_error();
+
+// The short name of a fault's kind, for a front end that words it in its own
+// language: "not-json", "not-utf-8", "too-large", ..., "unknown-rank".
+std::string_view error_kind_name(Setup_Error::Kind kind);
 
 // One line of JSON with the present parts only, keys in the order above; target
 // as a position, ranks by their short names in Skill order. A weapon, target or

@@ -14,160 +14,54 @@
 namespace veltrane::web {
 namespace {
 
-constexpr bool is_skill_key(int key) { return key >= static_cast<int>(Key::FirstSkill) && key < key_count; }
-constexpr Skill key_skill(int key) { return static_cast<Skill>(key - static_cast<int>(Key::FirstSkill)); }
-
-// The statistics' keys follow the weapon's, in the model's order.
-static_assert(static_cast<int>(Key::Extra) - static_cast<int>(Key::Attack) + 1 == statistics.size());
-constexpr bool is_statistic_key(int key) {
-  return key >= static_cast<int>(Key::Attack) && key <= static_cast<int>(Key::Extra);
-}
-constexpr Statistic key_statistic(int key) {
-  return static_cast<Statistic>(key - static_cast<int>(Key::Attack));
-}
-constexpr int statistic_key(Statistic statistic) {
-  return static_cast<int>(Key::Attack) + static_cast<int>(statistic);
-}
-
-// Calls visit with the part of the fields that a key stands for (an optional).
-template <class Visit> void visit_part(Setup_Fields &fields, int key, Visit visit) {
-  if (is_skill_key(key)) return visit(fields.rank(key_skill(key)));
-  switch (static_cast<Key>(key)) {
-  case Key::Weapon: return visit(fields.weapon);
-  case Key::Attack: return visit(fields.attack);
-  case Key::Balance: return visit(fields.balance);
-  case Key::Will: return visit(fields.will);
-  case Key::Agility: return visit(fields.agility);
-  case Key::Extra: return visit(fields.extra);
-  case Key::Target: return visit(fields.target);
-  case Key::Liberate: return visit(fields.liberate);
-  case Key::FirstSkill: break;
-  }
-}
-
-// Puts the field of a key back to what an untouched form holds.
-void clear_field(Setup &setup, int key) {
-  Damage_Input &input = setup.input;
-  if (is_skill_key(key))
-    input.rank(key_skill(key)) = no_selection;
-  else if (is_statistic_key(key))
-    statistic_of(input, key_statistic(key)) = 0;
-  else if (key == static_cast<int>(Key::Weapon))
-    input.weapon = Weapon::NoWeapon;
-  else if (key == static_cast<int>(Key::Target))
-    input.target_position = no_selection;
-  else if (key == static_cast<int>(Key::Liberate))
-    setup.liberate = false;
-}
-
-// Stores a value the model read; false for none.
-template <class T, class Field> bool store(const std::optional<T> &value, Field &field) {
-  if (value) field = *value;
-  return value.has_value();
-}
-
-// Reads a value into the field of a key with the model's readers; false when
-// the text is no value of it.
-bool read_field(Setup &setup, int key, std::string_view value) {
-  Damage_Input &input = setup.input;
-  if (is_skill_key(key)) return store(rank_position_named(key_skill(key), value), input.rank(key_skill(key)));
-  if (is_statistic_key(key)) return store(parse_int32(value), statistic_of(input, key_statistic(key)));
-  switch (static_cast<Key>(key)) {
-  case Key::Weapon: return store(weapon_named(value), input.weapon);
-  case Key::Target: return store(target_named(value), input.target_position);
-  case Key::Liberate:
-    // The link's form of a switch: 0 or 1, nothing else.
-    if (value != "0" && value != "1") return false;
-    setup.liberate = value == "1";
-    return true;
-  default: return false;
-  }
-}
-
-// The fields the model's check finds wanting; a main statistic that is 0 was
-// typed as 0 or left empty, and the page says which.
-void find_problems(const Page_Setup &page, Page_Result &result) {
-  const Input_Gaps gaps = input_gaps(page.setup.input);
-  const auto add = [&](int key) {
-    const bool typed = page.states[static_cast<std::size_t>(key)] == Field_State::Given;
-    result.problems[static_cast<std::size_t>(result.problem_count++)] = {
-        key, is_statistic_key(key) && typed ? Problem::Zero : Problem::Missing};
-  };
-  if (gaps.weapon) add(static_cast<int>(Key::Weapon));
-  const std::array<bool, statistics.size()> zero{gaps.attack, gaps.balance, gaps.will, gaps.agility, false};
-  for (Statistic statistic : statistics)
-    if (zero[static_cast<std::size_t>(statistic)]) add(statistic_key(statistic));
-  for (int s = 0; s < skill_count; ++s)
-    if (gaps.rank[static_cast<std::size_t>(s)]) add(static_cast<int>(Key::FirstSkill) + s);
-  if (gaps.target) add(static_cast<int>(Key::Target));
-}
-
 std::array<Page_Setup, slot_count> setups;
 std::array<Page_Result, slot_count> results;
 
 } // namespace
 
-std::string_view key_name(int key) {
-  if (is_skill_key(key)) return skill_name(key_skill(key));
-  // The weapon's and the statistics' keys are numbered alike in both lists.
-  static_assert(static_cast<int>(Setup_Key::Weapon) == static_cast<int>(Key::Weapon) &&
-                static_cast<int>(Setup_Key::Extra) == static_cast<int>(Key::Extra));
-  if (key >= static_cast<int>(Key::Weapon) && key <= static_cast<int>(Key::Extra))
-    return setup_key_name(static_cast<Setup_Key>(key));
-  if (key == static_cast<int>(Key::Target)) return setup_key_name(Setup_Key::Target);
-  if (key == static_cast<int>(Key::Liberate)) return setup_key_name(Setup_Key::Liberate);
-  return {};
-}
-
-int key_named(std::string_view name) {
-  for (int key = 0; key < key_count; ++key)
-    if (key_name(key) == name) return key;
-  return -1;
-}
-
-Set_Result set_key(Page_Setup &page, int key, std::string_view value) {
-  if (key < 0 || key >= key_count) return Set_Result::UnknownKey;
-  Field_State &state = page.states[static_cast<std::size_t>(key)];
-  clear_field(page.setup, key);
-  if (value.empty()) {
+Set_Result set_part(Page_Setup &page, Part part, std::string_view text) {
+  const auto index = static_cast<std::size_t>(index_of(part));
+  page.texts[index] = std::string(text);
+  visit_part(page.fields, part, [](auto &value) { value.reset(); });
+  Field_State &state = page.states[index];
+  if (text.empty())
     state = Field_State::Empty;
-    return Set_Result::Accepted;
-  }
-  if (!read_field(page.setup, key, value)) {
-    clear_field(page.setup, key);
-    state = Field_State::Bad;
-    return Set_Result::Bad;
-  }
-  state = Field_State::Given;
-  return Set_Result::Accepted;
-}
-
-Setup_Fields given_fields(const Page_Setup &page) {
-  Setup_Fields fields = fields_of(page.setup);
-  for (int key = 0; key < key_count; ++key)
-    if (page.states[static_cast<std::size_t>(key)] != Field_State::Given)
-      visit_part(fields, key, [](auto &part) { part.reset(); });
-  return fields;
+  else
+    state = read_part(page.fields, part, text) ? Field_State::Given : Field_State::Bad;
+  return state == Field_State::Bad ? Set_Result::Bad : Set_Result::Accepted;
 }
 
 Page_Setup page_setup_of(const Setup_Fields &fields) {
   Page_Setup page;
-  page.setup = complete_setup(fields);
-  Setup_Fields parts = fields;
-  for (int key = 0; key < key_count; ++key)
-    visit_part(parts, key, [&](const auto &part) {
-      page.states[static_cast<std::size_t>(key)] = part ? Field_State::Given : Field_State::Empty;
-    });
+  page.fields = fields;
+  page.texts = part_texts(fields);
+  for (int i = 0; i < part_count; ++i)
+    page.states[static_cast<std::size_t>(i)] =
+        has_part(fields, part_at(i)) ? Field_State::Given : Field_State::Empty;
+  return page;
+}
+
+Page_Setup page_setup_of(const Link_Setup &link) {
+  Page_Setup page;
+  for (int i = 0; i < part_count; ++i)
+    set_part(page, part_at(i), link.texts[static_cast<std::size_t>(i)]);
   return page;
 }
 
 Page_Result evaluate(const Page_Setup &page) {
   Page_Result result;
-  result.check = check_input(page.setup.input);
-  if (result.check == Input_Check::Accepted)
-    result.evaluation = veltrane::evaluate(page.setup);
-  else
-    find_problems(page, result);
+  result.setup = page.setup();
+  result.check = check_input(result.setup.input);
+  if (result.check == Input_Check::Accepted) {
+    result.evaluation = veltrane::evaluate(result.setup);
+    return result;
+  }
+  // A main statistic that is 0 was typed as 0 or left empty: the page says which.
+  for (const Part part : missing_parts(result.setup.input).in_check_order()) {
+    const bool typed = page.states[static_cast<std::size_t>(index_of(part))] == Field_State::Given;
+    result.problems[static_cast<std::size_t>(result.problem_count++)] = {
+        part, part_statistic(part) && typed ? Problem::Zero : Problem::Missing};
+  }
   return result;
 }
 
@@ -182,18 +76,21 @@ using namespace veltrane;
 using namespace veltrane::web;
 
 // The one buffer every returned text is written to.
-std::vector<char> returned;
+std::string returned;
 
 const char *give(std::string_view text) {
-  returned.assign(text.begin(), text.end());
-  returned.push_back('\0');
-  return returned.data();
+  returned.assign(text);
+  return returned.c_str();
 }
 
 const char *give_number(std::int32_t number) {
   std::array<char, 12> digits{};
   const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
   return give(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
+std::string_view text_of(const char *text, int length) {
+  return length > 0 ? std::string_view(text, static_cast<std::size_t>(length)) : std::string_view();
 }
 
 bool valid_slot(int slot) { return slot >= 0 && slot < slot_count; }
@@ -207,13 +104,15 @@ bool valid_row(int weapon, int row) {
   return row >= 0 && static_cast<std::size_t>(row) < table_of(weapon).size();
 }
 
+std::optional<Part> part_of(const char *key, int key_length) { return part_named(text_of(key, key_length)); }
+
 // The last comparison, advice and setup file fault, for the functions that read them.
 Comparison comparison;
 Advice advice;
 Setup_Error setup_error;
 
 bool accepted(int slot) {
-  return valid_slot(slot) && check_input(page_setup(slot).setup.input) == Input_Check::Accepted;
+  return valid_slot(slot) && check_input(page_setup(slot).setup().input) == Input_Check::Accepted;
 }
 
 const Compared_Row *compared_row(int row) {
@@ -233,9 +132,223 @@ const char *step_value(const Advice_Step *step, std::int32_t value) {
   return give(rank_scale(step->skill).labels[static_cast<std::size_t>(value)]);
 }
 
+// The JSON functions' documents, written compact.
+Json_Writer json_out() { return Json_Writer(Json_Writer::Style::Compact); }
+
+const char *give(Json_Writer &json) {
+  returned = json.take_text();
+  return returned.c_str();
+}
+
+// A setup object from the module: its parts, or why it is none.
+struct Parts_Or_Error {
+  std::optional<Setup_Fields> fields;
+  Setup_Error error;
+};
+
+Parts_Or_Error parts_of(const char *text, int length) {
+  Setup_Read read = read_setup_json(text_of(text, length));
+  if (auto *error = std::get_if<Setup_Error>(&read)) return {std::nullopt, std::move(*error)};
+  return {std::get<Setup_Fields>(read), {}};
+}
+
+// Whether the calculator takes a setup the module asked about.
+bool usable(const Parts_Or_Error &parts) {
+  return parts.fields && check_input(complete_setup(*parts.fields).input) == Input_Check::Accepted;
+}
+
+// Why it does not: the setup file's fault, or the calculator's refusal.
+void write_unusable(const Parts_Or_Error &parts, Json_Writer &json) {
+  if (!parts.fields) return write_setup_error_json(parts.error, json);
+  const Damage_Input input = complete_setup(*parts.fields).input;
+  write_refusal_json(*parts.fields, check_input(input), missing_parts(input), json);
+}
+
+// The module's links: the setup's parts, the bad texts by key.
+void write_link_json(const Link_Setup &link, Json_Writer &json) {
+  json.begin_object();
+  json.key("setup");
+  json.raw(write_setup_json(link.fields));
+  json.key("bad");
+  json.begin_object();
+  for (const Part part : link.bad.in_check_order()) {
+    json.key(part_key(part));
+    json.string(link.texts[static_cast<std::size_t>(index_of(part))]);
+  }
+  json.end_object();
+  json.end_object();
+}
+
+const char *give_text_or_error(const Parts_Or_Error &parts, std::string text) {
+  Json_Writer json = json_out();
+  if (!parts.fields) {
+    write_setup_error_json(parts.error, json);
+  } else {
+    json.begin_object();
+    json.key("text");
+    json.string(text);
+    json.end_object();
+  }
+  return give(json);
+}
+
 } // namespace
 
 extern "C" {
+
+VT_EXPORT const char *vt_lists() {
+  Json_Writer json = json_out();
+  json.begin_object();
+  json.key("parts");
+  json.begin_array();
+  for (int i = 0; i < part_count; ++i) {
+    const Part part = part_at(i);
+    json.begin_object();
+    json.key("key");
+    json.string(part_key(part));
+    json.key("label");
+    json.string(part_label(part));
+    json.key("kind");
+    switch (part_kind(part)) {
+    case Part_Kind::Weapon: json.string("weapon"); break;
+    case Part_Kind::Statistic: json.string("statistic"); break;
+    case Part_Kind::Target: json.string("target"); break;
+    case Part_Kind::Switch: json.string("switch"); break;
+    case Part_Kind::Rank: json.string("rank"); break;
+    }
+    json.key("reads");
+    json.begin_object();
+    for (const Weapon weapon : weapons) {
+      json.key(weapon_name(weapon));
+      json.boolean(weapon_reads(weapon, part));
+    }
+    json.end_object();
+    json.key("choices");
+    json.begin_array();
+    for (const Part_Choice &choice : part_choices(part)) {
+      json.begin_array();
+      json.string(choice.text);
+      json.string(choice.label);
+      json.end_array();
+    }
+    json.end_array();
+    json.end_object();
+  }
+  json.end_array();
+  json.key("weapons");
+  json.begin_object();
+  for (const Weapon weapon : weapons) {
+    json.key(weapon_name(weapon));
+    json.begin_object();
+    json.key("id");
+    json.integer(static_cast<std::int32_t>(weapon));
+    json.key("label");
+    json.string(weapon_label(weapon));
+    json.key("rows");
+    json.begin_array();
+    for (const Attack_Row &row : attack_table(weapon)) {
+      json.begin_array();
+      json.string(row.label);
+      json.boolean(row.has_critical);
+      json.end_array();
+    }
+    json.end_array();
+    json.end_object();
+  }
+  json.end_object();
+  json.key("targets");
+  json.begin_array();
+  for (const Target &target : Target_Table) {
+    json.begin_array();
+    json.string(target.label);
+    json.integer(target.defence);
+    json.end_array();
+  }
+  json.end_array();
+  json.key("max_setup_size");
+  json.integer(static_cast<std::int64_t>(max_setup_size));
+  json.end_object();
+  return give(json);
+}
+
+VT_EXPORT const char *vt_json_evaluate(const char *text, int length) {
+  const Parts_Or_Error parts = parts_of(text, length);
+  Json_Writer json = json_out();
+  if (!usable(parts)) {
+    write_unusable(parts, json);
+    return give(json);
+  }
+  const Setup setup = complete_setup(*parts.fields);
+  write_result_json(setup, veltrane::evaluate(setup), json);
+  return give(json);
+}
+
+VT_EXPORT const char *vt_json_compare(const char *a_text, int a_length, const char *b_text, int b_length) {
+  const Parts_Or_Error a = parts_of(a_text, a_length);
+  const Parts_Or_Error b = parts_of(b_text, b_length);
+  Json_Writer json = json_out();
+  // The first that is no setup or is refused, under its own name.
+  for (const auto &[which, parts] : {std::pair{"a", &a}, std::pair{"b", &b}}) {
+    if (usable(*parts)) continue;
+    json.begin_object();
+    json.key(which);
+    write_unusable(*parts, json);
+    json.end_object();
+    return give(json);
+  }
+  const Setup setup_a = complete_setup(*a.fields);
+  const Setup setup_b = complete_setup(*b.fields);
+  write_comparison_json(setup_a, setup_b, compare(setup_a, setup_b), json);
+  return give(json);
+}
+
+VT_EXPORT const char *vt_json_advise(const char *text, int length, int row) {
+  const Parts_Or_Error parts = parts_of(text, length);
+  Json_Writer json = json_out();
+  if (!usable(parts)) {
+    write_unusable(parts, json);
+    return give(json);
+  }
+  const Setup setup = complete_setup(*parts.fields);
+  // 0 ranks by the mean; any other row must be the table's.
+  if (const auto fault = row == 0 ? std::nullopt : row_fault(setup.input.weapon, row)) {
+    write_error_json("unknown-row", "row", "row " + std::to_string(row) + " " + *fault, json);
+    return give(json);
+  }
+  write_advice_json(setup, advise(setup, Statistic_Steps{}, row), json);
+  return give(json);
+}
+
+VT_EXPORT const char *vt_json_read_setup(const char *text, int length) {
+  const Parts_Or_Error parts = parts_of(text, length);
+  Json_Writer json = json_out();
+  if (!parts.fields) {
+    write_setup_error_json(parts.error, json);
+  } else {
+    json.begin_object();
+    json.key("setup");
+    json.raw(write_setup_json(*parts.fields));
+    json.end_object();
+  }
+  return give(json);
+}
+
+VT_EXPORT const char *vt_json_write_setup(const char *text, int length) {
+  const Parts_Or_Error parts = parts_of(text, length);
+  return give_text_or_error(parts, parts.fields ? write_setup_json(*parts.fields) : std::string());
+}
+
+VT_EXPORT const char *vt_json_read_link(const char *query, int length) {
+  Json_Writer json = json_out();
+  write_link_json(read_setup_link(text_of(query, length)), json);
+  return give(json);
+}
+
+VT_EXPORT const char *vt_json_write_link(const char *text, int length) {
+  const Parts_Or_Error parts = parts_of(text, length);
+  return give_text_or_error(parts,
+                            parts.fields ? write_setup_link(part_texts(*parts.fields)) : std::string());
+}
 
 VT_EXPORT int vt_skill_count() { return skill_count; }
 
@@ -286,93 +399,40 @@ VT_EXPORT int vt_row_has_critical(int weapon, int row) {
   return valid_row(weapon, row) && table_of(weapon)[static_cast<std::size_t>(row)].has_critical;
 }
 
-VT_EXPORT const char *vt_lists() {
-  std::string json;
-  const auto text = [&](std::string_view s) {
-    json += '"';
-    json += s; // the model's names and labels need no escapes
-    json += '"';
-  };
-  const auto boolean = [&](bool b) { json += b ? "true" : "false"; };
-  const auto number = [&](std::int32_t n) {
-    std::array<char, 12> digits{};
-    json.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr);
-  };
-  json += R"({"skills": [)";
-  for (int s = 0; s < skill_count; ++s) {
-    const auto skill = static_cast<Skill>(s);
-    json += s ? ", " : "";
-    json += R"({"key": )";
-    text(skill_name(skill));
-    json += R"(, "label": )";
-    text(skill_label(skill));
-    json += R"(, "sword": )";
-    boolean(weapon_reads(Weapon::DualSword, skill));
-    json += R"(, "spear": )";
-    boolean(weapon_reads(Weapon::DualSpear, skill));
-    json += R"(, "ranks": [)";
-    const Rank_Scale &scale = rank_scale(skill);
-    for (std::int32_t p = 0; p < scale.size(); ++p) {
-      json += p ? ", [" : "[";
-      text(rank_short_name(skill, p));
-      json += ", ";
-      text(scale.labels[static_cast<std::size_t>(p)]);
-      json += ']';
-    }
-    json += "]}";
-  }
-  json += R"(], "targets": [)";
-  for (std::size_t t = 0; t < Target_Table.size(); ++t) {
-    json += t ? ", [" : "[";
-    text(Target_Table[t].label);
-    json += ", ";
-    number(Target_Table[t].defence);
-    json += ']';
-  }
-  json += R"(], "weapons": {)";
-  for (const Weapon weapon : {Weapon::DualSword, Weapon::DualSpear}) {
-    json += weapon == Weapon::DualSword ? "" : ", ";
-    text(weapon_name(weapon));
-    json += R"(: {"id": )";
-    number(static_cast<std::int32_t>(weapon));
-    json += R"(, "rows": [)";
-    const std::span<const Attack_Row> table = attack_table(weapon);
-    for (std::size_t r = 0; r < table.size(); ++r) {
-      json += r ? ", [" : "[";
-      text(table[r].label);
-      json += ", ";
-      boolean(table[r].has_critical);
-      json += ']';
-    }
-    json += "]}";
-  }
-  json += "}}";
-  return give(json);
-}
-
 VT_EXPORT void vt_clear(int slot) {
   if (valid_slot(slot)) page_setup(slot) = Page_Setup{};
 }
 
 VT_EXPORT int vt_set(int slot, const char *key, int key_length, const char *value, int value_length) {
-  if (!valid_slot(slot) || key_length < 0 || value_length < 0)
-    return static_cast<int>(Set_Result::UnknownKey);
-  const int k = key_named(std::string_view(key, static_cast<std::size_t>(key_length)));
-  return static_cast<int>(
-      set_key(page_setup(slot), k, std::string_view(value, static_cast<std::size_t>(value_length))));
+  const std::optional<Part> part = part_of(key, key_length);
+  if (!valid_slot(slot) || !part || value_length < 0) return static_cast<int>(Set_Result::UnknownKey);
+  return static_cast<int>(set_part(page_setup(slot), *part, text_of(value, value_length)));
 }
 
 VT_EXPORT const char *vt_get(int slot, const char *key, int key_length) {
-  if (!valid_slot(slot) || key_length < 0) return give("");
-  const int k = key_named(std::string_view(key, static_cast<std::size_t>(key_length)));
-  const Page_Setup &page = page_setup(slot);
-  if (k < 0 || page.states[static_cast<std::size_t>(k)] != Field_State::Given) return give("");
-  const Damage_Input &input = page.setup.input;
-  if (is_skill_key(k)) return give(rank_short_name(key_skill(k), input.rank(key_skill(k))));
-  if (k == static_cast<int>(Key::Weapon)) return give(weapon_name(input.weapon));
-  if (k == static_cast<int>(Key::Liberate)) return give(page.setup.liberate ? "1" : "0");
-  return give_number(k == static_cast<int>(Key::Target) ? input.target_position
-                                                        : statistic_of(input, key_statistic(k)));
+  const std::optional<Part> part = part_of(key, key_length);
+  if (!valid_slot(slot) || !part) return give("");
+  return give(part_text(page_setup(slot).fields, *part));
+}
+
+VT_EXPORT const char *vt_text(int slot, const char *key, int key_length) {
+  const std::optional<Part> part = part_of(key, key_length);
+  if (!valid_slot(slot) || !part) return give("");
+  return give(page_setup(slot).texts[static_cast<std::size_t>(index_of(*part))]);
+}
+
+VT_EXPORT int vt_state(int slot, const char *key, int key_length) {
+  const std::optional<Part> part = part_of(key, key_length);
+  if (!valid_slot(slot) || !part) return static_cast<int>(Field_State::Empty);
+  return static_cast<int>(page_setup(slot).states[static_cast<std::size_t>(index_of(*part))]);
+}
+
+VT_EXPORT const char *vt_link(int slot) {
+  return give(valid_slot(slot) ? write_setup_link(page_setup(slot).texts) : "");
+}
+
+VT_EXPORT void vt_read_link_into(int slot, const char *query, int length) {
+  if (valid_slot(slot)) page_setup(slot) = page_setup_of(read_setup_link(text_of(query, length)));
 }
 
 VT_EXPORT int vt_evaluate(int slot) {
@@ -389,7 +449,7 @@ VT_EXPORT int vt_problem_count(int slot) { return valid_slot(slot) ? page_result
 
 VT_EXPORT const char *vt_problem_key(int slot, int index) {
   if (!valid_slot(slot) || index < 0 || index >= page_result(slot).problem_count) return give("");
-  return give(key_name(page_result(slot).problems[static_cast<std::size_t>(index)].key));
+  return give(part_key(page_result(slot).problems[static_cast<std::size_t>(index)].part));
 }
 
 VT_EXPORT int vt_problem_kind(int slot, int index) {
@@ -416,6 +476,12 @@ VT_EXPORT const char *vt_base_text(int slot, int which) {
   return give(two_decimal_text(bases[static_cast<std::size_t>(which)]).view());
 }
 
+VT_EXPORT const char *vt_value_label(int slot, const char *key, int key_length) {
+  const std::optional<Part> part = part_of(key, key_length);
+  if (!valid_slot(slot) || !part) return give("");
+  return give(part_value_label(page_setup(slot).fields, *part));
+}
+
 VT_EXPORT void vt_copy(int from, int to) {
   if (valid_slot(from) && valid_slot(to)) page_setup(to) = page_setup(from);
 }
@@ -423,7 +489,7 @@ VT_EXPORT void vt_copy(int from, int to) {
 VT_EXPORT int vt_compare(int slot_a, int slot_b) {
   comparison.row_count = 0;
   if (!accepted(slot_a) || !accepted(slot_b)) return -1;
-  comparison = compare(page_setup(slot_a).setup, page_setup(slot_b).setup);
+  comparison = compare(page_setup(slot_a).setup(), page_setup(slot_b).setup());
   return static_cast<int>(comparison.row_count);
 }
 
@@ -455,7 +521,7 @@ VT_EXPORT const char *vt_compared_text(int row, int value, int side) {
 VT_EXPORT int vt_advise(int slot, int ranked_by_row) {
   advice.step_count = 0;
   if (!accepted(slot)) return -1;
-  advice = advise(page_setup(slot).setup, Statistic_Steps{}, ranked_by_row);
+  advice = advise(page_setup(slot).setup(), Statistic_Steps{}, ranked_by_row);
   return static_cast<int>(advice.step_count);
 }
 
@@ -499,12 +565,12 @@ VT_EXPORT int vt_advice_gain_row(int step) {
 }
 
 VT_EXPORT const char *vt_setup_json(int slot) {
-  return give(valid_slot(slot) ? write_setup_json(given_fields(page_setup(slot))) : "");
+  return give(valid_slot(slot) ? write_setup_json(page_setup(slot).fields) : "");
 }
 
 VT_EXPORT int vt_read_setup_json(int slot, const char *text, int length) {
   if (!valid_slot(slot) || length < 0) return static_cast<int>(Set_Result::UnknownKey);
-  Setup_Read read = read_setup_json(std::string_view(text, static_cast<std::size_t>(length)));
+  Setup_Read read = read_setup_json(text_of(text, length));
   if (auto *error = std::get_if<Setup_Error>(&read)) {
     setup_error = std::move(*error);
     return static_cast<int>(Set_Result::Bad);
@@ -513,9 +579,11 @@ VT_EXPORT int vt_read_setup_json(int slot, const char *text, int length) {
   return static_cast<int>(Set_Result::Accepted);
 }
 
-VT_EXPORT const char *vt_setup_error_kind() {
-  return give(setup_error_kinds[static_cast<std::size_t>(setup_error.kind)]);
-}
+VT_EXPORT int vt_max_setup_size() { return static_cast<int>(max_setup_size); }
+
+VT_EXPORT void vt_setup_too_large() { setup_error = too_large_error(); }
+
+VT_EXPORT const char *vt_setup_error_kind() { return give(error_kind_name(setup_error.kind)); }
 
 VT_EXPORT const char *vt_setup_error_key() { return give(setup_error.key); }
 

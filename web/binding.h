@@ -1,15 +1,21 @@
-// The page's view of the model. A setup is given key by key, with the names and
-// value texts of the share link; the binding reads each with the model's own
-// readers, evaluates the setup with the model and returns the texts the page
-// shows. The page's JavaScript calls the C functions at the end (vt_*); it never
-// computes, parses or formats a number itself.
+// The model's face to JavaScript, compiled to WebAssembly. Two sets of C
+// functions (vt_*):
+//
+// - The JavaScript module's (veltrane.mjs): a setup, a comparison, advice,
+//   setup files and links, all as JSON text in and JSON text out, the very
+//   documents veltrane-calc prints.
+// - The page's: setups kept in slots and given part by part, as the form holds
+//   them (the share link's keys and value texts), read with the model's own
+//   rules, and the texts the page shows.
+//
+// The JavaScript never computes, parses or formats a number itself.
 #pragma once
 
 #include "model/model.h"
-#include "model/setup_json.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace veltrane::web {
@@ -18,24 +24,8 @@ namespace veltrane::web {
 // A for a comparison.
 inline constexpr int slot_count = 2;
 
-// The keys of a setup, as the share link and the command line write them: these
-// eight (the five statistics under the model's statistic names), then one per
-// skill under the model's skill name.
-enum class Key : std::int32_t { Weapon, Attack, Balance, Will, Agility, Extra, Target, Liberate, FirstSkill };
-inline constexpr int key_count = static_cast<int>(Key::FirstSkill) + skill_count;
-
-std::string_view key_name(int key);
-// -1 for a name that is no key.
-int key_named(std::string_view name);
-
-// The kinds of a setup file's fault, by Setup_Error::Kind, as the page names them.
-inline constexpr auto setup_error_kinds = std::to_array<std::string_view>(
-    {"not-json", "too-deep", "not-setup", "unknown-key", "duplicate-key", "wrong-type", "beyond-range",
-     "unknown-weapon", "unknown-target", "unknown-skill", "unknown-rank"});
-static_assert(setup_error_kinds.size() == static_cast<std::size_t>(Setup_Error::Kind::UnknownRank) + 1);
-
-// What the page gave for a key: nothing, a value the model reads, or a text
-// that is no value of that key.
+// What the page gave for a part: nothing, a value the model reads, or a text
+// that is no value of that part.
 enum class Field_State : std::int32_t { Empty, Given, Bad };
 
 // How vt_set took a value.
@@ -45,32 +35,38 @@ enum class Set_Result : std::int32_t { Accepted, Bad, UnknownKey };
 enum class Problem : std::int32_t { Missing = 1, Zero = 2 };
 
 struct Field_Problem {
-  int key;
+  Part part;
   Problem problem;
 };
 
+// One slot: each part's text as the form holds it, what the model read of it,
+// and its state.
 struct Page_Setup {
-  Setup setup;
-  std::array<Field_State, key_count> states{}; // all Empty
+  Part_Texts texts;
+  Setup_Fields fields;                          // the parts given (the bad and empty ones absent)
+  std::array<Field_State, part_count> states{}; // all Empty
+
+  Setup setup() const { return complete_setup(fields); }
 };
 
 struct Page_Result {
   Input_Check check = Input_Check::WeaponMissing;
-  Evaluation evaluation{};                       // while accepted
-  std::array<Field_Problem, key_count> problems; // while refused
+  Setup setup;
+  Evaluation evaluation{};                        // while accepted
+  std::array<Field_Problem, part_count> problems; // while refused
   int problem_count = 0;
 };
 
-// Reads one value into the setup; an empty text leaves the field empty.
-Set_Result set_key(Page_Setup &page, int key, std::string_view value);
+// Reads one part's text into the setup; an empty text leaves the part empty.
+Set_Result set_part(Page_Setup &page, Part part, std::string_view text);
 
-// The fields given (bad and empty ones absent), as a setup file holds them.
-Setup_Fields given_fields(const Page_Setup &page);
-// A setup as read from a file: the fields present are given, the rest empty.
+// A setup as read from a file: the parts present are given, the rest empty.
 Page_Setup page_setup_of(const Setup_Fields &fields);
+// A setup as read from a link: every part's text, the bad ones marked.
+Page_Setup page_setup_of(const Link_Setup &link);
 
 // Checks the setup and, when accepted, evaluates it with the model; when
-// refused, names the fields in the way.
+// refused, names the parts in the way.
 Page_Result evaluate(const Page_Setup &page);
 
 // The slots behind the C functions.
@@ -80,9 +76,39 @@ const Page_Result &page_result(int slot);
 } // namespace veltrane::web
 
 // Every returned text is UTF-8 and ends in '\0'; it stays valid until the next
-// call that returns a text. An index out of range gives "" or 0.
+// call that returns a text. An index out of range gives "" or 0. Texts come in
+// as a pointer and a length in bytes.
 extern "C" {
-// Names and lists, all from the model.
+// The JavaScript module's functions: JSON in, JSON out.
+//
+// What a setup is: {"parts": [{"key", "label", "kind", "reads": {"sword",
+// "spear"}, "choices": [[text, label], ...]}, ...], "weapons": {"sword":
+// {"id": 1, "label": "듀얼소드", "rows": [[label, has critical], ...]}, ...},
+// "targets": [[label, defence], ...], "max_setup_size": N}, every list in the
+// model's order. The page builds its form from it.
+const char *vt_lists();
+// A setup object (the setup file's form) evaluated: the result veltrane-calc
+// --format json prints; or {"input", "refused": {"message", "missing"}}; or
+// {"error": {"kind", "key", "message"}} when the text is no setup.
+const char *vt_json_evaluate(const char *setup, int length);
+// A and B compared: what veltrane-calc --compare --format json prints; when one
+// is no setup or is refused, {"a": its error or refusal} (or "b").
+const char *vt_json_compare(const char *a, int a_length, const char *b, int b_length);
+// The advice on a setup, ranked by the mean (row 0) or by one row (from 1):
+// what veltrane-calc --advise --format json prints; a row the weapon's table
+// lacks is {"error": {"kind": "unknown-row", ...}}.
+const char *vt_json_advise(const char *setup, int length, int row);
+// A setup file's text read as veltrane-calc --setup reads it: {"setup": {...}}
+// (the parts the file gives, as write_setup_json writes them) or {"error": {...}}.
+const char *vt_json_read_setup(const char *text, int length);
+// A setup object written as the setup file: {"text": "..."} or {"error": {...}}.
+const char *vt_json_write_setup(const char *setup, int length);
+// A share link's query read: {"setup": {...}, "bad": {key: text, ...}}.
+const char *vt_json_read_link(const char *query, int length);
+// A setup object as a share link's query: {"text": "..."} or {"error": {...}}.
+const char *vt_json_write_link(const char *setup, int length);
+
+// The page's functions. Names and lists, one item at a time (vt_lists has them all).
 int vt_skill_count();
 const char *vt_skill_name(int skill);  // "gut-stinger"
 const char *vt_skill_label(int skill); // "거트 스팅어"
@@ -97,18 +123,19 @@ int vt_target_defence(int position);
 int vt_row_count(int weapon);
 const char *vt_row_label(int weapon, int row); // row from 0
 int vt_row_has_critical(int weapon, int row);
-// All of the above at once, as the page builds its form from them: a JSON
-// object {"skills": [{"key", "label", "sword", "spear", "ranks": [[short
-// name, label], ...]}, ...], "targets": [[label, defence], ...], "weapons":
-// {"sword": {"id": 1, "rows": [[label, has critical], ...]}, "spear": ...}},
-// every list in the model's order.
-const char *vt_lists();
 
-// A setup, key by key. vt_set returns a Set_Result; vt_get gives the value as
-// a link writes it ("" while empty or bad): "A" for "a랭크", 4 for a target label.
+// A setup, part by part. vt_set returns a Set_Result; vt_get gives the value as
+// a link writes it ("" while empty or bad): "A" for "a랭크", 4 for a target
+// label; vt_text the text as given, vt_state its Field_State.
 void vt_clear(int slot);
 int vt_set(int slot, const char *key, int key_length, const char *value, int value_length);
 const char *vt_get(int slot, const char *key, int key_length);
+const char *vt_text(int slot, const char *key, int key_length);
+int vt_state(int slot, const char *key, int key_length);
+// The slot's parts as the share link holds them (the texts as given, a bad one
+// included, empty ones left out); and a link's query read into the slot.
+const char *vt_link(int slot);
+void vt_read_link_into(int slot, const char *query, int length);
 
 // Evaluation: vt_evaluate returns the Input_Check (0 accepted, 1 weapon
 // missing, 2 input invalid); the texts below are those of the last evaluation.
@@ -123,6 +150,9 @@ const char *vt_shown(int slot, int row, int value);
 // A base damage to at most two decimals: which 0 min_with_extra,
 // 1 min_without_extra, 2 max_with_extra, 3 max_without_extra.
 const char *vt_base_text(int slot, int which);
+// A part's value of the last evaluated setup as the page shows it: "듀얼소드",
+// "On", "에피소드1 보스 최대", "A랭크", "8000"; "" while empty.
+const char *vt_value_label(int slot, const char *key, int key_length);
 
 // Copies a setup to another slot: pinning the current setup as A.
 void vt_copy(int from, int to);
@@ -153,13 +183,17 @@ const char *vt_advice_gain(int step);    // the largest gain of a shown normal m
 int vt_advice_gain_row(int step);        // its row, from 1
 
 // Setup files. vt_setup_json gives the slot's setup as the file that
-// veltrane-calc --setup reads (the fields given; empty and bad ones left out).
-// vt_read_setup_json reads such a file (or a saved veltrane-calc result) into
-// the slot and returns a Set_Result: Accepted, every field the file lacks then
-// empty, or Bad, the slot unchanged and the fault told by the functions after.
+// veltrane-calc --setup reads (the parts given; empty and bad ones left out).
+// vt_read_setup_json reads such a file (or a saved veltrane-calc result)
+// into the slot and returns a Set_Result: Accepted, every part the file lacks
+// then empty, or Bad, the slot unchanged and the fault told by the functions
+// after. vt_setup_too_large makes the fault that of a file larger than
+// vt_max_setup_size, which the page refuses by its size without reading it.
 const char *vt_setup_json(int slot);
 int vt_read_setup_json(int slot, const char *text, int length);
-const char *vt_setup_error_kind();    // "not-json", "unknown-rank", ...: see setup_error_kinds
+int vt_max_setup_size();
+void vt_setup_too_large();
+const char *vt_setup_error_kind();    // "not-json", "unknown-rank", ...
 const char *vt_setup_error_key();     // "attack", "ranks.windmill", the unknown key, or ""
 const char *vt_setup_error_message(); // the command line's English message
 }

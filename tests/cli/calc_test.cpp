@@ -369,8 +369,6 @@ TEST(CalcErrors, EachKindIsOneLineWithStatusAndNothingComputed) {
       {with({"--weapon", "sword"}, {"--ranks", "max"}), 64, "--target is required", "no target"},
       {with({}, {"--target", "4", "--ranks", "max"}), 64, "--weapon is required", "no weapon"},
       {with({"--weapon", "sword"}, {"--target", "4"}), 64, "--ranks max or --rank", "no ranks at all"},
-      {with({"--weapon", "sword"}, {"--target", "4", "--ranks", "max", "--liberate"}), 64, "--liberate",
-       "Liberate with the Dual Sword"},
       {with({"--weapon", "spear"}, {"--target", "4", "--ranks", "max", "--explain", "17"}), 64,
        "--explain: \"17\" is not a row of the spear table (1 to 16)", "row past the table"},
       {with({"--weapon", "spear"}, {"--all-targets", "--target", "4", "--ranks", "max"}), 64, "excludes",

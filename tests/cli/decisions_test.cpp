@@ -3,7 +3,7 @@
 // output that cannot be written.
 #include "run_helpers.h"
 
-#include "cli/json_writer.h"
+#include "model/json_writer.h"
 #include "model/model.h"
 
 #include "tests/shown_values.h"
@@ -123,16 +123,32 @@ TEST_F(Files, EveryKindOfBadSetupFileIsOneLineNamingTheFileAndKey) {
             "입력값이 정확치 않습니다\nmissing or zero: balance, will, agility, rank of moon-splitter, "
             "rank of combat-mastery, rank of smash-mastery, rank of critical-hit, rank of windmill, "
             "rank of gliding-fury, rank of lightning-fury, rank of sp-fury-no7, target\n");
-  // Liberate belongs to the Dual Spear, from a file as on the command line.
-  const auto liberate = run_calc({"--setup", file("lib.json", worked_sword), "--liberate"});
-  EXPECT_EQ(liberate.status, 64);
-  EXPECT_NE(liberate.err.find("--liberate: only the Dual Spear has Liberate"), std::string::npos)
-      << liberate.err;
-  const std::string sword_liberated = file("sword-lib.json", R"({"weapon": "sword", "liberate": true})");
-  const auto from_file = run_calc({"--setup", sword_liberated});
-  EXPECT_EQ(from_file.status, 64);
-  EXPECT_NE(from_file.err.find(sword_liberated + ": liberate: only the Dual Spear"), std::string::npos)
-      << from_file.err;
+}
+
+// Liberate is the Dual Spear's: a Dual Sword setup that has it on (as the page
+// writes one when the player turns it on and then picks the Dual Sword) is
+// computed as with it off, from the command line, a file and a batch line alike.
+// It used to be refused with status 64, so a file the page saved was refused.
+TEST_F(Files, TheDualSwordReadsLiberateAsOff) {
+  const std::string plain = file("sword.json", worked_sword);
+  const auto off = run_calc({"--setup", plain, "--format", "json"});
+  ASSERT_EQ(off.status, 0) << off.err;
+  std::string with_liberate(worked_sword);
+  with_liberate.replace(with_liberate.rfind('}'), 1, R"(, "liberate": true})");
+  const std::string liberated = file("sword-lib.json", with_liberate);
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{"--setup", plain, "--liberate", "--format", "json"},
+        std::vector<std::string>{"--setup", liberated, "--format", "json"}}) {
+    const auto on = run_calc(args);
+    ASSERT_EQ(on.status, 0) << on.err;
+    EXPECT_EQ(on.out, off.out) << "the same numbers, and \"liberate\": false in the result and its input";
+  }
+  EXPECT_EQ(Json::parse(off.out).at("liberate"), false);
+
+  std::istringstream line(Json::parse(with_liberate).dump() + "\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(run(std::vector<std::string>{"--batch"}, line, out, err), 0) << out.str() << err.str();
+  EXPECT_EQ(Json::parse(out.str()).at("base_damage"), Json::parse(off.out).at("base_damage"));
 }
 
 // The typed worked-example tables of both weapons say what each difference must be.
@@ -319,8 +335,9 @@ TEST(Batch, ManyLinesKeepTheirOrderAndNumbers) {
 // A line longer than a block of input (JSON may hold any amount of blank
 // space) is read on to its end, with or without a line end of its own.
 TEST(Batch, ALineLongerThanABlockIsReadWhole) {
-  const std::string setup = R"({"weapon": "spear", "attack": 8000, "balance": 80, "will": 300, "agility": 200, )"
-                            R"("target": 4})";
+  const std::string setup =
+      R"({"weapon": "spear", "attack": 8000, "balance": 80, "will": 300, "agility": 200, )"
+      R"("target": 4})";
   const std::string padded = setup.substr(0, setup.size() - 1) + std::string(600 * 1024, ' ') + "}";
   const std::vector<std::string> args{"--batch", "--ranks", "max"};
   for (const std::string &input : {padded + "\n" + setup + "\n", setup + "\n" + padded}) {
@@ -344,7 +361,7 @@ TEST(JsonNumbers, WholeNumbersPast2To53AreStrings) {
       {1e29, "\"99999999999999991433150857216\""},  {-27.9, "-27"},
   };
   for (const Case &c : cases) {
-    Json_Writer json(false);
+    Json_Writer json(Json_Writer::Style::Compact);
     json.shown(to_display_int(c.value));
     EXPECT_EQ(json.text(), c.json);
     json.clear_text();
@@ -354,7 +371,7 @@ TEST(JsonNumbers, WholeNumbersPast2To53AreStrings) {
 }
 
 TEST(JsonWriter, StringsAreEscapedAndDocumentsLaidOut) {
-  Json_Writer compact(false);
+  Json_Writer compact(Json_Writer::Style::Compact);
   compact.begin_object();
   compact.key("text");
   compact.string("a\"b\\c\nd\te\x01 공격 →");
@@ -372,7 +389,7 @@ TEST(JsonWriter, StringsAreEscapedAndDocumentsLaidOut) {
   EXPECT_EQ(compact.text(), R"({"text":"a\"b\\c\nd\te\u0001 공격 →","list":[-3,null,true,0.1],"empty":{}})");
   EXPECT_EQ(Json::parse(compact.text()).at("text"), "a\"b\\c\nd\te\x01 공격 →");
 
-  Json_Writer pretty(true);
+  Json_Writer pretty(Json_Writer::Style::Pretty);
   pretty.begin_object();
   pretty.key("a");
   pretty.begin_array();

@@ -7,6 +7,7 @@
 #include "model/rank_scale.h"
 #include "model/setup_json.h"
 #include "model/target_table.h"
+#include "model/text.h"
 
 #include <nlohmann/json.hpp>
 

@@ -63,26 +63,31 @@ TEST(CheckInput, Cases) {
 
 TEST(CheckInput, GapsNameEachFieldThatIsMissingOrZero) {
   Damage_Input input = worked_example_input(Weapon::DualSpear);
-  EXPECT_FALSE(input_gaps(input).any());
+  EXPECT_TRUE(missing_parts(input).empty());
 
   input.balance = 0;
   input.rank(Skill::SmashMastery) = no_selection;
   input.rank(Skill::GutStinger) = no_selection; // the spear does not read it
   input.target_position = no_selection;
   input.extra_damage = 0; // never a gap
-  const Input_Gaps gaps = input_gaps(input);
-  EXPECT_TRUE(gaps.balance && gaps.target);
-  EXPECT_FALSE(gaps.weapon || gaps.attack || gaps.will || gaps.agility);
+  const Part_Set gaps = missing_parts(input);
+  EXPECT_TRUE(gaps.has(Part::Balance) && gaps.has(Part::Target));
+  EXPECT_FALSE(gaps.has(Part::Weapon) || gaps.has(Part::Attack) || gaps.has(Part::Will) ||
+               gaps.has(Part::Agility));
   for (int s = 0; s < skill_count; ++s)
-    EXPECT_EQ(gaps.rank[static_cast<std::size_t>(s)], static_cast<Skill>(s) == Skill::SmashMastery) << s;
+    EXPECT_EQ(gaps.has(skill_part(static_cast<Skill>(s))), static_cast<Skill>(s) == Skill::SmashMastery) << s;
+  // Listed as the check reads them: the statistics, the skills, the target.
+  EXPECT_EQ(gaps.in_check_order(),
+            (std::vector<Part>{Part::Balance, skill_part(Skill::SmashMastery), Part::Target}));
+  EXPECT_EQ(missing_text(gaps), "missing or zero: balance, rank of smash-mastery, target");
 
   // With no weapon only the weapon is reported, as the check judges it first;
   // a value outside the enumeration is no weapon either.
   for (const auto weapon : {Weapon::NoWeapon, static_cast<Weapon>(7)}) {
     input.weapon = weapon;
-    const Input_Gaps none = input_gaps(input);
-    EXPECT_TRUE(none.weapon);
-    EXPECT_FALSE(none.balance || none.target);
+    const Part_Set none = missing_parts(input);
+    EXPECT_TRUE(none.has(Part::Weapon));
+    EXPECT_FALSE(none.has(Part::Balance) || none.has(Part::Target));
     EXPECT_EQ(check_input(input), Input_Check::WeaponMissing);
   }
 }

@@ -123,6 +123,63 @@ TEST(Display, SignedTwoDecimals) {
   }
 }
 
+// The shortest round-trip text, as JSON and the explanations write a double. Every
+// build must write these, the WebAssembly one (from the bits) included.
+TEST(Display, ShortestText) {
+  const Text_Case cases[] = {
+      {7526.400000000001, "7526.400000000001", "16 digits needed: 7526.4 is another double"},
+      {5697.6, "5697.6", "the shortest of many decimals that read back"},
+      {9408, "9408", "whole: no point"},
+      {28.999999999999996, "28.999999999999996", "just below 29"},
+      {1.5110999999999999, "1.5110999999999999", "crit multiplier of will 74"},
+      {-0.0, "-0", "the sign of a negative zero stays"},
+      {0.0, "0", "zero"},
+      {1e21, "1e+21", "scientific when shorter"},
+      {123456789012345680000.0, "123456789012345683968",
+       "fixed when no longer, with the double's own digits"},
+      {0.0001, "1e-04", "scientific for small numbers when shorter"},
+      {0.001, "0.001", "fixed on a tie of lengths"},
+      {5e-324, "5e-324", "the smallest subnormal"},
+      {largest_double, "1.7976931348623157e+308", "the largest double"},
+      {from_bits(0x4350000000000000), "18014398509481984", "2^54: narrower gap below"},
+      {9007199254740993.0, "9007199254740992", "2^53 + 1 rounds to 2^53"},
+      {-564.8000000000001, "-564.8000000000001", "negative"},
+  };
+  for (const Text_Case &c : cases) {
+    EXPECT_EQ(shortest_text(c.value).view(), c.text) << c.why;
+    EXPECT_EQ(shortest_text_from_bits(c.value).view(), c.text) << c.why;
+  }
+}
+
+#if defined(__cpp_lib_to_chars)
+// The digit-by-digit shortest text against the library's, on doubles of every
+// exponent, powers of two (where the gap below narrows) and short decimals.
+TEST(Display, ShortestTextFromBitsMatchesLibrary) {
+  const auto expect_same = [](double value) {
+    std::array<char, 64> expected{};
+    const auto result = std::to_chars(expected.data(), expected.data() + expected.size(), value);
+    ASSERT_EQ(shortest_text_from_bits(value).view(), std::string_view(expected.data(), result.ptr))
+        << "bits " << std::hex << testing::bits(value);
+  };
+  std::mt19937_64 random(20261217);
+  for (int i = 0; i < 200000; ++i) {
+    const double value = from_bits(random());
+    if (std::isfinite(value)) expect_same(value);
+  }
+  for (int exponent = -1074; exponent <= 1023; ++exponent) {
+    expect_same(std::ldexp(1.0, exponent));
+    expect_same(std::nextafter(std::ldexp(1.0, exponent), 0.0));
+  }
+  // Decimals with few digits, as base damages and multipliers are.
+  for (int i = 0; i < 100000; ++i) {
+    const double value = static_cast<double>(static_cast<std::int64_t>(random() % 2000000000) - 1000000000) /
+                         std::pow(10.0, static_cast<int>(random() % 12));
+    expect_same(value);
+  }
+}
+
+#endif
+
 #if defined(__cpp_lib_to_chars)
 // Where the library has an exact floating std::to_chars, the writer must agree
 // with it on whole doubles of every exponent (a pseudo-random bit pattern,

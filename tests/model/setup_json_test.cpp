@@ -222,6 +222,10 @@ TEST(SetupJson, EachFaultHasItsKind) {
   };
   const Case cases[] = {
       {R"({"attack": 1,})", Kind::NotJson, "a syntax fault"},
+      {"\xFF\xFE{\0}\0", Kind::NotUtf8, "UTF-16 with its byte order mark"},
+      {"\xFE\xFF\0{\0}", Kind::NotUtf8, "big-endian UTF-16"},
+      {"{\"weapon\": \"\xC0\xAF\"}", Kind::NotUtf8, "an overlong form in a string"},
+      {std::string(max_setup_size + 1, ' '), Kind::TooLarge, "larger than a setup may be"},
       {std::string(65, '[') + std::string(65, ']'), Kind::TooDeep, "nested too deeply"},
       {"[]", Kind::NotSetup, "JSON, but no object"},
       {R"({"atack": 1})", Kind::UnknownKey, "an unknown key"},
@@ -252,10 +256,10 @@ TEST(SetupJson, EachFaultHasItsKind) {
   }
 
   // The key names the page and the command line share with the file.
-  for (std::size_t k = 0; k < setup_key_names.size(); ++k)
-    EXPECT_EQ(setup_key_named(setup_key_names[k]), static_cast<Setup_Key>(k)) << setup_key_names[k];
-  EXPECT_EQ(setup_key_named("input"), std::nullopt);
-  EXPECT_EQ(setup_key_named("Attack"), std::nullopt);
+  for (int i = 0; i < part_count; ++i)
+    EXPECT_EQ(part_named(part_key(part_at(i))), part_at(i)) << part_key(part_at(i));
+  EXPECT_EQ(part_named("input"), std::nullopt);
+  EXPECT_EQ(part_named("Attack"), std::nullopt);
 }
 
 TEST(SetupJson, GoodFiles) {
@@ -400,9 +404,10 @@ TEST(SetupJson, CompleteFillsAbsentPartsAsEmptyFields) {
   EXPECT_EQ(setup.input.target_position, no_selection);
   EXPECT_FALSE(setup.liberate);
   // What is absent is what the check then names.
-  const Input_Gaps gaps = input_gaps(setup.input);
-  EXPECT_TRUE(gaps.balance && gaps.will && gaps.agility && gaps.target && gaps.rank[0]);
-  EXPECT_FALSE(gaps.attack || gaps.rank[static_cast<std::size_t>(Skill::Windmill)]);
+  const Part_Set gaps = missing_parts(setup.input);
+  EXPECT_TRUE(gaps.has(Part::Balance) && gaps.has(Part::Will) && gaps.has(Part::Agility) &&
+              gaps.has(Part::Target) && gaps.has(skill_part(Skill::GutStinger)));
+  EXPECT_FALSE(gaps.has(Part::Attack) || gaps.has(skill_part(Skill::Windmill)));
 
   EXPECT_EQ(complete_setup(Setup_Fields{}).input.weapon, Weapon::NoWeapon);
 }

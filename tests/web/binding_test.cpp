@@ -80,9 +80,9 @@ TEST(Binding, BadOrEmptyValueClearsTheField) {
   set("weapon", "sword");
   ASSERT_EQ(vt_evaluate(0), 0);
   EXPECT_EQ(set("attack", "12abc"), bad);
-  EXPECT_EQ(page_setup(0).setup.input.attack, 0) << "a bad text must not keep the old value";
+  EXPECT_EQ(page_setup(0).setup().input.attack, 0) << "a bad text must not keep the old value";
   EXPECT_EQ(set("target", ""), accepted);
-  EXPECT_EQ(page_setup(0).setup.input.target_position, no_selection);
+  EXPECT_EQ(page_setup(0).setup().input.target_position, no_selection);
 }
 
 // Every shown number of the worked example, through the C functions.
@@ -175,7 +175,7 @@ TEST(Binding, ListsComeFromTheModel) {
       const std::string rank = vt_rank_short_name(s, p);
       vt_clear(0);
       EXPECT_EQ(set(name, rank), accepted) << name << " " << rank;
-      EXPECT_EQ(page_setup(0).setup.input.rank(static_cast<Skill>(s)), p) << name << " " << rank;
+      EXPECT_EQ(page_setup(0).setup().input.rank(static_cast<Skill>(s)), p) << name << " " << rank;
     }
   }
   EXPECT_STREQ(vt_skill_label(0), "거트 스팅어");
@@ -190,14 +190,30 @@ TEST(Binding, ListsComeFromTheModel) {
   EXPECT_TRUE(vt_row_has_critical(1, 6)) << "the sword's smash 0";
   EXPECT_STREQ(vt_row_label(2, 16), "") << "past the spear's table";
 
-  // The same lists at once, as the page reads them.
+  // Every part of a setup at once, with its key, label and values, as the page
+  // builds its form from them (the lists' format changed from a list of skills
+  // to the setup's parts when the form came to take every part from the model).
   const std::string lists = vt_lists();
-  EXPECT_TRUE(lists.starts_with(R"({"skills": [{"key": "gut-stinger", "label": "거트 스팅어", "sword": true, )"
-                                R"("spear": false, "ranks": [["A", "A랭크"], ["B", "B랭크"], )"))
-      << lists.substr(0, 200);
-  EXPECT_NE(lists.find(R"(, ["퀸 히어로", 13222], )"), std::string::npos);
-  EXPECT_NE(lists.find(R"("spear": {"id": 2, "rows": [["1 평타 :", false], )"), std::string::npos);
-  EXPECT_TRUE(lists.ends_with(R"(["SP/ 퓨리 No.7 :", true]]}}})")) << lists.substr(lists.size() - 100);
+  EXPECT_TRUE(lists.starts_with(
+      R"({"parts":[{"key":"weapon","label":"무기","kind":"weapon",)"
+      R"("reads":{"sword":true,"spear":true},"choices":[["sword","듀얼소드"],["spear","듀얼스피어"]]},)"
+      R"({"key":"attack","label":"공격력","kind":"statistic",)"))
+      << lists.substr(0, 300);
+  EXPECT_NE(
+      lists.find(
+          R"({"key":"gut-stinger","label":"거트 스팅어","kind":"rank","reads":{"sword":true,"spear":false},)"
+          R"("choices":[["A","A랭크"],["B","B랭크"],)"),
+      std::string::npos);
+  EXPECT_NE(
+      lists.find(
+          R"({"key":"liberate","label":"리버레이트","kind":"switch","reads":{"sword":false,"spear":true},)"
+          R"("choices":[["0","Off"],["1","On"]]})"),
+      std::string::npos);
+  EXPECT_NE(lists.find(R"(["51","퀸 히어로"])"), std::string::npos) << "a target's choice: its position";
+  EXPECT_NE(lists.find(R"(,["퀸 히어로",13222],)"), std::string::npos);
+  EXPECT_NE(lists.find(R"("spear":{"id":2,"label":"듀얼스피어","rows":[["1 평타 :",false],)"),
+            std::string::npos);
+  EXPECT_TRUE(lists.ends_with(R"("max_setup_size":16777216})")) << lists.substr(lists.size() - 100);
 }
 
 std::string text(const char *s) { return s; }
@@ -323,12 +339,12 @@ TEST(Binding, SetupFilesBothWays) {
   vt_clear(1);
   set("attack", "1"); // slot 0 changes; slot 1 must come from the file alone
   ASSERT_EQ(read_json(1, json), accepted);
-  for (int key = 0; key < key_count; ++key) {
-    const std::string name(key_name(key));
+  for (int key = 0; key < part_count; ++key) {
+    const std::string name(part_key(part_at(key)));
     const std::string expected = name == "attack" ? "8000" : get(name);
     EXPECT_EQ(vt_get(1, name.data(), static_cast<int>(name.size())), expected) << name;
   }
-  EXPECT_EQ(page_setup(1).states[static_cast<std::size_t>(Key::Balance)], Field_State::Empty)
+  EXPECT_EQ(page_setup(1).states[static_cast<std::size_t>(index_of(Part::Balance))], Field_State::Empty)
       << "a field the file lacks is empty, not bad";
 
   // A saved command-line result is its input.

@@ -65,7 +65,7 @@ void print_bits(double d) { std::printf(" %016" PRIx64, bits(d)); }
 // step's change, its figure's bits and its texts.
 void print_advice(long i, int ranked_by) {
   const int steps = vt_advise(0, ranked_by);
-  const Advice advice = advise(web::page_setup(0).setup, Statistic_Steps{}, ranked_by);
+  const Advice advice = advise(web::page_setup(0).setup(), Statistic_Steps{}, ranked_by);
   std::printf("%ld advice %d", i, ranked_by);
   for (int step = 0; step < steps; ++step) {
     // One text at a time: each call reuses the binding's one buffer.

@@ -1,6 +1,6 @@
 #include "json_writer.h"
 
-namespace veltrane::cli {
+namespace veltrane {
 namespace {
 
 // The characters a JSON string must escape: the quote, the backslash and the
@@ -14,12 +14,6 @@ constexpr std::array<bool, 256> needs_escape = [] {
 }();
 
 } // namespace
-
-std::string shortest_text(double value) {
-  std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
-}
 
 void Json_Writer::newline() {
   char *p = room(1 + 2 * depth_);
@@ -36,7 +30,7 @@ void Json_Writer::open(char bracket) {
 
 void Json_Writer::close(char bracket) {
   const bool members = has_members_[--depth_];
-  if (members && pretty_) newline();
+  if (members && style_ == Style::Pretty) newline();
   put(bracket);
 }
 
@@ -69,8 +63,7 @@ void Json_Writer::string(std::string_view text) {
 
 void Json_Writer::number(double value) {
   before_value();
-  char *p = room(32);
-  size_ = static_cast<std::size_t>(std::to_chars(p, p + 32, value).ptr - buffer_.data());
+  put(shortest_text(value).view());
 }
 
 void Json_Writer::whole(Whole value) {
@@ -78,4 +71,4 @@ void Json_Writer::whole(Whole value) {
   string(value.text().view());
 }
 
-} // namespace veltrane::cli
+} // namespace veltrane

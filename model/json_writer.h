@@ -1,11 +1,12 @@
-// Writes JSON into a buffer of its own, pretty (two-space indents, one member a
-// line) or compact (one line), with the number rules every reader can rely on.
-// It is the batch mode's inner loop, so every piece goes into the buffer with
-// one check for room.
+// The one JSON writer of every front end: it writes into a buffer of its own,
+// pretty (two-space indents, one member a line), spaced (one line, a space
+// after each ':' and ',') or compact (one line, no spaces), with the number
+// rules every reader can rely on. It is veltrane-calc's batch mode's inner
+// loop, so every piece goes into the buffer with one check for room.
 #pragma once
 
-#include "model/display.h"
-#include "model/whole.h"
+#include "display.h"
+#include "whole.h"
 
 #include <array>
 #include <charconv>
@@ -15,14 +16,16 @@
 #include <string_view>
 #include <utility>
 
-namespace veltrane::cli {
+namespace veltrane {
 
 class Json_Writer {
 public:
-  explicit Json_Writer(bool pretty) : pretty_(pretty) {}
+  enum class Style { Compact, Spaced, Pretty };
+
+  explicit Json_Writer(Style style) : style_(style) {}
   // Writes into the memory of a string handed back by take_text(): a batch
   // reuses its buffers, where fresh ones would cost a page fault every 4 KiB.
-  Json_Writer(bool pretty, std::string space) : pretty_(pretty), buffer_(std::move(space)) {
+  Json_Writer(Style style, std::string space) : style_(style), buffer_(std::move(space)) {
     buffer_.resize(buffer_.capacity());
   }
 
@@ -53,7 +56,7 @@ public:
     p += name.size();
     *p++ = '"';
     *p++ = ':';
-    if (pretty_) *p++ = ' ';
+    if (style_ != Style::Compact) *p++ = ' ';
     size_ = static_cast<std::size_t>(p - buffer_.data());
     after_key_ = true;
   }
@@ -129,15 +132,18 @@ private:
       return;
     }
     if (depth_ == 0) return;
-    if (has_members_[depth_ - 1]) put(',');
+    if (has_members_[depth_ - 1]) {
+      put(',');
+      if (style_ == Style::Spaced) put(' ');
+    }
     has_members_[depth_ - 1] = true;
-    if (pretty_) newline();
+    if (style_ == Style::Pretty) newline();
   }
   void open(char bracket);
   void close(char bracket);
   void newline();
 
-  bool pretty_;
+  Style style_;
   std::string buffer_; // the text, then room to spare
   std::size_t size_ = 0;
   // One entry per open object or array: whether it holds a member yet. The
@@ -147,7 +153,4 @@ private:
   bool after_key_ = false;
 };
 
-// The shortest text that reads back as the same double.
-std::string shortest_text(double value);
-
-} // namespace veltrane::cli
+} // namespace veltrane

@@ -1,0 +1,42 @@
+// Reading what veltrane-calc is given to read: a setup file by its path, and
+// standard input for a batch. Neither can make the program hold more than a
+// set amount of memory, and a failure is told, never thrown past the caller.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <streambuf>
+#include <string>
+
+namespace veltrane::cli {
+
+struct File_Read {
+  enum class Status {
+    Read,      // text holds the whole file
+    Missing,   // no such file, or it cannot be opened
+    Directory, // a directory, not a file
+    Failed,    // opened, but a read failed: reason says why
+    TooLarge,  // larger than the limit; not read past it
+  };
+  Status status = Status::Missing;
+  std::string text;
+  std::string reason;
+};
+
+// Reads a whole file by its UTF-8 path (on Windows too), at most `limit`
+// bytes: a larger file is refused by its size before it is read, or, where the
+// size is not known beforehand (a device, a pipe), as soon as it passes the limit.
+File_Read read_file(const std::string &utf8_path, std::size_t limit);
+
+// Standard input as a stream buffer that reads with the platform's own call: a
+// read that fails (standard input a directory, a device error) makes the
+// reading stream bad rather than end it as if the input were over.
+class Standard_Input : public std::streambuf {
+protected:
+  int_type underflow() override;
+
+private:
+  char buffer_[64 * 1024];
+};
+
+} // namespace veltrane::cli

@@ -1,0 +1,111 @@
+// Strict JSON (RFC 8259) read from untrusted UTF-8 text, a value at a time, for
+// readers that apply rules of their own to what they find (setup files). It
+// never recurses beyond a fixed depth, never allocates for what it skips, and
+// reports the first syntax fault with its line and column, never by throwing.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veltrane {
+
+class Json_Reader {
+public:
+  // Deep enough for any document of ours; shallow enough that the fixed stack
+  // of skip_value covers it, so no text can make the reader recurse or allocate.
+  static constexpr int max_depth = 64;
+
+  enum class Kind { String, Number, Object, Array, True, False, Null };
+
+  // A value as the reader met it. Scalars are consumed; an object or array is
+  // not, so the caller reads it (read_object) or skips it (finish).
+  struct Value {
+    Kind kind = Kind::Null;
+    std::string_view text;             // a string's contents (escapes decoded), a number as written
+    bool whole = false;                // a number without fraction or exponent
+    std::optional<std::int32_t> int32; // a whole number within the signed 32-bit range
+
+    bool container() const { return kind == Kind::Object || kind == Kind::Array; }
+  };
+
+  // A byte order mark is the caller's to pass over.
+  explicit Json_Reader(std::string_view text) : text_(text) {}
+
+  // Each bool function returns false on a syntax fault, recorded for fault().
+  // A string value's text stays valid until the next string is read.
+  bool read_value(Value &value); // whitespace before the value is passed over
+  // Reads the object whose '{' is next, at the given depth (the document's
+  // value is at depth 1); member(key) reads each member's value and returns
+  // false on a syntax fault. The key stays valid until the member's value is read.
+  template <class Member> bool read_object(int depth, Member member);
+  // Passes over the rest of a value read by read_value: an object's or an
+  // array's members, checked but not kept.
+  bool finish(const Value &value, int depth) { return value.container() ? skip_value(depth) : true; }
+  // Passes over a whole value, whatever it is.
+  bool skip_value(int depth);
+  // Whitespace and then the end of the text.
+  bool read_end();
+
+  // The first syntax fault, in one line: "not JSON at line 3, column 7:
+  // expected ',' or '}' after a value", "not JSON at line 1, column 13: not
+  // UTF-8" (a malformed byte in a string); or, for nesting beyond max_depth,
+  // "nested more than 64 deep at line 1, column 65".
+  struct Fault {
+    bool too_deep = false;
+    bool not_utf8 = false;
+    std::string message;
+  };
+  Fault fault() const;
+
+private:
+  bool fail(std::string_view what);
+  bool fail_nesting();
+  void skip_whitespace();
+  bool at(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
+  bool read_string(std::string_view &contents);
+  bool read_escape();
+  bool read_hex4(char32_t &unit);
+  bool read_number(Value &value);
+  bool read_literal(std::string_view literal, Kind kind, Value &value);
+  bool read_key(std::string_view &key);
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::string_view fault_; // the first syntax fault, at fault_at_
+  std::size_t fault_at_ = 0;
+  bool too_deep_ = false;
+  bool not_utf8_ = false;
+  std::string unescaped_; // a string's contents when it has escapes
+};
+
+// Where a byte of a text stands, as an editor counts: "line 3, column 7", one
+// column per character.
+std::string line_and_column(std::string_view text, std::size_t at);
+
+template <class Member> bool Json_Reader::read_object(int depth, Member member) {
+  if (depth > max_depth) return fail_nesting();
+  ++pos_;
+  skip_whitespace();
+  if (at('}')) {
+    ++pos_;
+    return true;
+  }
+  for (;;) {
+    std::string_view key;
+    if (!read_key(key) || !member(key)) return false;
+    skip_whitespace();
+    if (at('}')) {
+      ++pos_;
+      return true;
+    }
+    if (!at(',')) return fail("expected ',' or '}' after a value");
+    ++pos_;
+    skip_whitespace();
+  }
+}
+
+} // namespace veltrane

@@ -1,0 +1,190 @@
+#include "result_json.h"
+
+#include "target_table.h"
+
+namespace veltrane {
+namespace {
+
+void write_optional(Json_Writer &json, const std::optional<Display_Int> &value) {
+  if (value)
+    json.shown(*value);
+  else
+    json.null();
+}
+
+void write_input(const Setup &setup, Json_Writer &json) {
+  json.key("input");
+  json.raw(write_setup_json(read_fields(setup)));
+}
+
+} // namespace
+
+void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json) {
+  const Damage_Input &input = setup.input;
+  const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
+  json.begin_object();
+  json.key(part_key(Part::Weapon));
+  json.string(weapon_name(input.weapon));
+  json.key(part_key(Part::Liberate));
+  json.boolean(liberate_on(setup));
+  json.key(part_key(Part::Target));
+  json.begin_object();
+  json.key("position");
+  json.integer(input.target_position);
+  json.key("label");
+  json.string(target.label);
+  json.key("defence");
+  json.integer(target.defence);
+  json.end_object();
+  const Base_Damage &b = evaluation.base;
+  json.key("base_damage");
+  json.begin_object();
+  json.key("min_with_extra");
+  json.number(b.min_with_extra);
+  json.key("min_without_extra");
+  json.number(b.min_without_extra);
+  json.key("max_with_extra");
+  json.number(b.max_with_extra);
+  json.key("max_without_extra");
+  json.number(b.max_without_extra);
+  json.end_object();
+  json.key("rows");
+  json.begin_array();
+  const std::span<const Attack_Row> rows = evaluation.table;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    json.begin_object();
+    json.key("label");
+    json.string(rows[i].label);
+    for (const Value_Kind kind : value_kinds) {
+      json.key(value_name(kind));
+      if (row_has(rows[i], kind))
+        json.shown(to_display_int(value_of(evaluation.rows()[i], kind)));
+      else
+        json.null();
+    }
+    json.end_object();
+  }
+  json.end_array();
+  write_input(setup, json);
+  json.end_object();
+}
+
+void write_comparison_json(const Setup &a, const Setup &b, const Comparison &comparison, Json_Writer &json) {
+  json.begin_object();
+  json.key("a");
+  write_result_json(a, comparison.a, json);
+  json.key("b");
+  write_result_json(b, comparison.b, json);
+  json.key("rows");
+  json.begin_array();
+  for (const Compared_Row &row : comparison.rows()) {
+    json.begin_object();
+    json.key("label");
+    json.string(row.label);
+    for (std::size_t k = 0; k < value_kinds.size(); ++k) {
+      const Compared_Value &v = row.values[k];
+      json.key(value_name(value_kinds[k]));
+      json.begin_object();
+      json.key("a");
+      write_optional(json, v.a);
+      json.key("b");
+      write_optional(json, v.b);
+      json.key("delta");
+      if (v.delta)
+        json.whole(*v.delta);
+      else
+        json.null();
+      json.end_object();
+    }
+    json.end_object();
+  }
+  json.end_array();
+  json.end_object();
+}
+
+void write_advice_json(const Setup &setup, const Advice &advice, Json_Writer &json) {
+  json.begin_object();
+  write_input(setup, json);
+  json.key("ranked_by");
+  if (advice.ranked_by_row == 0)
+    json.string("mean");
+  else
+    json.integer(advice.ranked_by_row);
+  json.key("steps");
+  json.begin_array();
+  for (const Advice_Step &step : advice.steps()) {
+    json.begin_object();
+    json.key("change");
+    json.string(step.kind == Advice_Step::Kind::Rank ? skill_name(step.skill)
+                                                     : statistic_name(step.statistic));
+    for (const auto &[key, value] : {std::pair{"from", step.from}, std::pair{"to", step.to}}) {
+      json.key(key);
+      if (step.kind == Advice_Step::Kind::Rank)
+        json.string(rank_short_name(step.skill, value));
+      else
+        json.integer(value);
+    }
+    json.key("percent");
+    json.number(step.percent);
+    json.key("rows");
+    json.begin_array();
+    for (std::size_t i = 0; i < advice.table.size(); ++i) {
+      json.begin_object();
+      json.key("row");
+      json.integer(static_cast<std::int64_t>(i + 1));
+      json.key("label");
+      json.string(advice.table[i].label);
+      for (std::size_t k = 0; k < value_kinds.size(); ++k) {
+        json.key(value_name(value_kinds[k]));
+        if (step.deltas[i][k])
+          json.whole(*step.deltas[i][k]);
+        else
+          json.null();
+      }
+      json.end_object();
+    }
+    json.end_array();
+    json.end_object();
+  }
+  json.end_array();
+  json.end_object();
+}
+
+void write_refusal_json(const Setup_Fields &given, const Input_Check check, const Part_Set missing,
+                        Json_Writer &json) {
+  json.begin_object();
+  json.key("input");
+  json.raw(write_setup_json(given));
+  json.key("refused");
+  json.begin_object();
+  json.key("message");
+  json.string(refusal_message(check));
+  json.key("missing");
+  json.begin_array();
+  for (const Part part : missing.in_check_order())
+    json.string(part_key(part));
+  json.end_array();
+  json.end_object();
+  json.end_object();
+}
+
+void write_error_json(std::string_view kind, std::string_view key, std::string_view message,
+                      Json_Writer &json) {
+  json.begin_object();
+  json.key("error");
+  json.begin_object();
+  json.key("kind");
+  json.string(kind);
+  json.key("key");
+  json.string(key);
+  json.key("message");
+  json.string(message);
+  json.end_object();
+  json.end_object();
+}
+
+void write_setup_error_json(const Setup_Error &error, Json_Writer &json) {
+  write_error_json(error_kind_name(error.kind), error.key, error.message, json);
+}
+
+} // namespace veltrane

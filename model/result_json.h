@@ -1,0 +1,41 @@
+// The JSON documents of the model's answers: a setup's results, a comparison
+// of two, the advice on the next step, a refusal and a setup file's fault. The
+// command line prints them and the JavaScript module returns them, so both
+// speak the same JSON, key for key and number for number.
+#pragma once
+
+#include "advice.h"
+#include "compare.h"
+#include "evaluation.h"
+#include "json_writer.h"
+#include "setup_json.h"
+
+namespace veltrane {
+
+// A setup's results: weapon, liberate (as the results read it), target, base
+// damages (exact doubles), rows (shown numbers; null where a row has no such
+// value) and the "input" they were computed from, itself a setup file.
+void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json);
+
+// A and B, each as its results, and every compared row: A's and B's shown
+// number of each value and the difference B - A (null where either lacks it).
+void write_comparison_json(const Setup &a, const Setup &b, const Comparison &comparison, Json_Writer &json);
+
+// The setup's "input", what the steps are ranked by ("mean" or a row), and each
+// step: what it changes, from and to (a rank's short name or a statistic's
+// value), its figure in percent and the change of every row's shown numbers.
+void write_advice_json(const Setup &setup, const Advice &advice, Json_Writer &json);
+
+// A setup the calculator refuses: its parts as given, the calculator's message
+// and the keys of the parts missing or zero.
+//   {"input": {...}, "refused": {"message": "입력값이 정확치 않습니다", "missing": ["attack"]}}
+void write_refusal_json(const Setup_Fields &given, const Input_Check check, const Part_Set missing,
+                        Json_Writer &json);
+
+// A fault of what was asked: {"error": {"kind": "unknown-row", "key": "row", "message": "..."}}.
+void write_error_json(std::string_view kind, std::string_view key, std::string_view message,
+                      Json_Writer &json);
+// A text that is no setup: {"error": {"kind": "unknown-rank", "key": "ranks.windmill", "message": "..."}}.
+void write_setup_error_json(const Setup_Error &error, Json_Writer &json);
+
+} // namespace veltrane

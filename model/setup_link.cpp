@@ -1,0 +1,92 @@
+#include "setup_link.h"
+
+namespace veltrane {
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// '+' as a space and %XX as its byte; a '%' without two hex digits stays as it is.
+std::string decoded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+               hex_value(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void append_encoded(std::string &out, std::string_view text) {
+  constexpr std::string_view hex = "0123456789ABCDEF";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '*' || c == '-' || c == '.' || c == '_';
+    if (plain) {
+      out += c;
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += hex[byte >> 4];
+      out += hex[byte & 0xF];
+    }
+  }
+}
+
+} // namespace
+
+Link_Setup read_setup_link(std::string_view query) {
+  Link_Setup link;
+  while (!query.empty()) {
+    const std::size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    if (pair.empty()) continue;
+    const std::size_t equals = pair.find('=');
+    const std::optional<Part> part = part_named(decoded(pair.substr(0, equals)));
+    if (!part) continue;
+    link.texts[static_cast<std::size_t>(index_of(*part))] =
+        equals == std::string_view::npos ? std::string() : decoded(pair.substr(equals + 1));
+  }
+  for (int i = 0; i < part_count; ++i) {
+    const std::string &text = link.texts[static_cast<std::size_t>(i)];
+    if (!text.empty() && !read_part(link.fields, part_at(i), text)) link.bad.add(part_at(i));
+  }
+  return link;
+}
+
+std::string write_setup_link(const Part_Texts &texts) {
+  std::string query;
+  for (int i = 0; i < part_count; ++i) {
+    const std::string &text = texts[static_cast<std::size_t>(i)];
+    if (text.empty()) continue;
+    if (!query.empty()) query += '&';
+    append_encoded(query, part_key(part_at(i)));
+    query += '=';
+    append_encoded(query, text);
+  }
+  return query;
+}
+
+Part_Texts part_texts(const Setup_Fields &fields) {
+  Part_Texts texts;
+  for (int i = 0; i < part_count; ++i)
+    texts[static_cast<std::size_t>(i)] = part_text(fields, part_at(i));
+  return texts;
+}
+
+} // namespace veltrane

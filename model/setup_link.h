@@ -1,0 +1,40 @@
+// A setup in a share link and in the page's storage: the parts' texts in URL
+// query form, in part order, a part without a value left out:
+//   weapon=spear&attack=8000&balance=80&...&target=4&liberate=1&gut-stinger=A&...
+// The page's address holds it after '#'. A link keeps the text of each field as
+// the player typed it, a bad one included, so that it opens marked as it was.
+#pragma once
+
+#include "setup.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veltrane {
+
+// Each part's text as a form holds it, by Part; "" for an empty field.
+using Part_Texts = std::array<std::string, part_count>;
+
+struct Link_Setup {
+  Part_Texts texts;    // each part's text as the link has it (decoded); "" where it has none
+  Setup_Fields fields; // the parts whose text is a value of theirs
+  Part_Set bad;        // the parts whose text is no value of theirs
+};
+
+// Reads a link's query (what follows '#', without it) as a browser reads a
+// URL query: pairs split at '&' and the first '=', '+' for a space, %XX for a
+// byte. A key that is no part is passed over; a key given twice keeps its
+// last text.
+Link_Setup read_setup_link(std::string_view query);
+
+// The link text of the parts' texts, in part order, an empty text left out;
+// encoded as a browser encodes a URL query (letters, digits and *-._ as they
+// are, a space as '+', every other byte as %XX).
+std::string write_setup_link(const Part_Texts &texts);
+
+// The texts of a setup's parts, as a link of it holds them.
+Part_Texts part_texts(const Setup_Fields &fields);
+
+} // namespace veltrane

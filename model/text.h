@@ -1,0 +1,35 @@
+// The text rules every front end shares: UTF-8 as the model reads it, the one
+// rule for a whole number typed as text, and text from outside made safe to
+// stand in a one-line message.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veltrane {
+
+// The code point that starts at pos, which must be inside the text, moving pos
+// past it. A malformed sequence (a stray or missing continuation byte, an
+// overlong form, a surrogate, anything beyond U+10FFFF) gives nullopt and moves
+// pos one byte on.
+std::optional<char32_t> decode_utf8(std::string_view text, std::size_t &pos);
+
+// A whole number in the signed 32-bit range: an optional minus sign and decimal
+// digits, nothing else (no blanks, no line breaks, no plus sign, no other base).
+std::optional<std::int32_t> parse_int32(std::string_view text);
+
+// Text from outside (a path, an argument, a key or value from a file or a link)
+// as a message may carry it: every control character (C0, DEL, C1), every
+// character that reorders or breaks a terminal's line (the bidirectional
+// controls, U+2028 and U+2029) as a \uXXXX escape, and a byte that is no UTF-8
+// as \xNN. So a message stays one line and shows what was there.
+std::string escaped_text(std::string_view text);
+
+// The same in double quotes, with the quote and the backslash escaped as in
+// JSON, and cut after `shown` code points with an ellipsis.
+std::string quoted_text(std::string_view text, std::size_t shown = 40);
+
+} // namespace veltrane
