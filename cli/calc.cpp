@@ -195,7 +195,7 @@ Block_Output run_block(const Batch_Setup &batch, Batch_Block block, std::string 
 // or without line ends, is read in bounded memory.
 class Batch_Input {
 public:
-  Batch_Input(std::istream &in, std::size_t block_size) : in_(in), block_size_(block_size) {}
+  Batch_Input(Batch_Source &in, std::size_t block_size) : in_(in), block_size_(block_size) {}
 
   // The next block of about block_size bytes of whole lines (the input's last
   // line may lack its '\n'; it gets one), read into `space`; or an overlong
@@ -229,7 +229,7 @@ public:
     const std::size_t last = block.text.rfind('\n');
     if (last == std::string::npos || (ended_ && last + 1 != block.text.size())) {
       // The input's last line, without its '\n'; cut short if a read failed.
-      if (!in_.bad())
+      if (!failed_)
         block.text += '\n';
       else
         block.text.resize(last == std::string::npos ? 0 : last + 1);
@@ -240,17 +240,24 @@ public:
     return block;
   }
 
-  bool failed() const { return in_.bad(); }
+  bool failed() const { return failed_; }
 
 private:
-  // Appends up to block_size bytes.
+  // Appends up to block_size bytes; fewer where the input ends.
   void read_more(std::string &text) {
-    if (ended_) return;
     const std::size_t have = text.size();
     text.resize(have + block_size_);
-    in_.read(text.data() + have, static_cast<std::streamsize>(block_size_));
-    text.resize(have + static_cast<std::size_t>(in_.gcount()));
-    if (!in_) ended_ = true;
+    std::size_t got = 0;
+    while (!ended_ && got < block_size_) {
+      const std::ptrdiff_t n = in_.read(text.data() + have + got, block_size_ - got);
+      if (n > 0) {
+        got += static_cast<std::size_t>(n);
+      } else {
+        ended_ = true;
+        failed_ = n < 0;
+      }
+    }
+    text.resize(have + got);
   }
 
   // Reads and drops bytes up to and including the next '\n'.
@@ -268,17 +275,18 @@ private:
     }
   }
 
-  std::istream &in_;
+  Batch_Source &in_;
   std::size_t block_size_;
   std::string carry_; // read, but not yet handed out
   bool ended_ = false;
+  bool failed_ = false; // the input ended with a read that failed
   bool skipping_ = false;
 };
 
 // One JSON result per line of setups, in the same order. The lines are worked
 // through in blocks on every core, each block's results written out in turn.
 // The blocks' buffers go round again rather than back to the allocator.
-int run_batch(const Request &request, std::istream &in, std::ostream &out, std::ostream &err) {
+int run_batch(const Request &request, Batch_Source &in, std::ostream &out, std::ostream &err) {
   // The setup file is read before any line: a missing one stops the batch at once.
   Setup_Fields under;
   if (request.setup_file) {
@@ -338,7 +346,7 @@ int run_batch(const Request &request, std::istream &in, std::ostream &out, std::
 
 } // namespace
 
-int run(std::span<const std::string> args, std::istream &in, std::ostream &out, std::ostream &err) {
+int run(std::span<const std::string> args, Batch_Source &in, std::ostream &out, std::ostream &err) {
   const Parse_Outcome parsed = parse_arguments(args);
   int status = exit_done;
   switch (parsed.kind) {
@@ -366,6 +374,23 @@ int run(std::span<const std::string> args, std::istream &in, std::ostream &out, 
     return exit_cannot_write;
   }
   return status;
+}
+
+int run(std::span<const std::string> args, std::istream &in, std::ostream &out, std::ostream &err) {
+  // A stream read as a batch's source: gone bad, it failed.
+  class Stream_Source : public Batch_Source {
+  public:
+    explicit Stream_Source(std::istream &in) : in_(in) {}
+    std::ptrdiff_t read(char *to, std::size_t size) override {
+      in_.read(to, static_cast<std::streamsize>(size));
+      if (in_.bad()) return -1;
+      return static_cast<std::ptrdiff_t>(in_.gcount());
+    }
+
+  private:
+    std::istream &in_;
+  } source(in);
+  return run(args, source, out, err);
 }
 
 int run(std::span<const std::string> args, std::ostream &out, std::ostream &err) {

@@ -2,6 +2,7 @@
 // tests can run it in-process on every platform.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <ostream>
 #include <span>
@@ -18,9 +19,21 @@ enum Exit_Status : int {
   exit_cannot_read = 74,  // --batch: standard input could not be read
 };
 
+// What a batch reads its lines from.
+class Batch_Source {
+public:
+  virtual ~Batch_Source() = default;
+  // Up to `size` bytes into `to`: how many, 0 at the end of the input, or -1
+  // when the read failed (the input did not end; it could not be read on).
+  virtual std::ptrdiff_t read(char *to, std::size_t size) = 0;
+};
+
 // Runs with the given arguments (UTF-8, without the program name), reading a
-// batch from in (a read that fails makes it bad: see Standard_Input), writing
-// the results to out and any error to err. Returns the exit status.
+// batch from in, writing the results to out and any error to err. Returns the
+// exit status.
+int run(std::span<const std::string> args, Batch_Source &in, std::ostream &out, std::ostream &err);
+
+// The same with a batch read from a stream (a stream gone bad is a failed read).
 int run(std::span<const std::string> args, std::istream &in, std::ostream &out, std::ostream &err);
 
 // The same with nothing to read.

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <ios>
 #include <memory>
 #include <sys/stat.h>
 
@@ -75,22 +74,15 @@ File_Read read_file(const std::string &utf8_path, std::size_t limit) {
   return read;
 }
 
-Standard_Input::int_type Standard_Input::underflow() {
-  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+std::ptrdiff_t Standard_Input::read(char *to, std::size_t size) {
   for (;;) {
 #ifdef _WIN32
-    const int got = _read(0, buffer_, sizeof buffer_);
+    const int got = _read(0, to, static_cast<unsigned>(size));
 #else
-    const ssize_t got = ::read(0, buffer_, sizeof buffer_);
+    const ssize_t got = ::read(0, to, size);
 #endif
-    if (got > 0) {
-      setg(buffer_, buffer_, buffer_ + got);
-      return traits_type::to_int_type(*gptr());
-    }
-    if (got == 0) return traits_type::eof();
-    if (errno == EINTR) continue;
-    // The reading stream catches this and turns bad: the input did not end, it failed.
-    throw std::ios_base::failure(std::strerror(errno));
+    if (got >= 0) return got;
+    if (errno != EINTR) return -1;
   }
 }
 

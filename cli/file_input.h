@@ -3,9 +3,9 @@
 // set amount of memory, and a failure is told, never thrown past the caller.
 #pragma once
 
+#include "calc.h"
+
 #include <cstddef>
-#include <cstdio>
-#include <streambuf>
 #include <string>
 
 namespace veltrane::cli {
@@ -28,15 +28,11 @@ struct File_Read {
 // size is not known beforehand (a device, a pipe), as soon as it passes the limit.
 File_Read read_file(const std::string &utf8_path, std::size_t limit);
 
-// Standard input as a stream buffer that reads with the platform's own call: a
-// read that fails (standard input a directory, a device error) makes the
-// reading stream bad rather than end it as if the input were over.
-class Standard_Input : public std::streambuf {
-protected:
-  int_type underflow() override;
-
-private:
-  char buffer_[64 * 1024];
+// Standard input, read with the platform's own call, so that a read that fails
+// (standard input a directory, a device error) is told apart from the end.
+class Standard_Input : public Batch_Source {
+public:
+  std::ptrdiff_t read(char *to, std::size_t size) override;
 };
 
 } // namespace veltrane::cli

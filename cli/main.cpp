@@ -63,8 +63,7 @@ int wmain(int argc, wchar_t **argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
       args.push_back(to_utf8(argv[i]));
-    veltrane::cli::Standard_Input standard_input;
-    std::istream in(&standard_input);
+    veltrane::cli::Standard_Input in;
     status = finish(veltrane::cli::run(args, in, std::cout, std::cerr));
     std::cout.rdbuf(binary_out);
   }
@@ -77,8 +76,7 @@ int main(int argc, char **argv) {
   // The output stream keeps its own buffer: a batch writes a line at a time.
   std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv + 1, argv + argc);
-  veltrane::cli::Standard_Input standard_input;
-  std::istream in(&standard_input);
+  veltrane::cli::Standard_Input in;
   return finish(veltrane::cli::run(args, in, std::cout, std::cerr));
 }
 

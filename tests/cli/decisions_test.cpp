@@ -151,6 +151,59 @@ TEST_F(Files, TheDualSwordReadsLiberateAsOff) {
   EXPECT_EQ(Json::parse(out.str()).at("base_damage"), Json::parse(off.out).at("base_damage"));
 }
 
+// What cannot be a setup file is one line naming the file, status 64, never an
+// abort: a directory (as --setup and as --compare), a file larger than a setup
+// may be (refused by its size), and a file whose read fails part way.
+TEST_F(Files, UnreadableFilesAreOneLineNamingTheFile) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+    const char *why;
+  };
+  const std::string setup = file("sword.json", worked_sword);
+  std::vector<Case> cases = {
+      {{"--setup", dir_.string()}, escaped_text(dir_.string()) + ": is a directory, not a setup file", "a directory"},
+      {{"--setup", setup, "--compare", dir_.string()},
+       escaped_text(dir_.string()) + ": is a directory, not a setup file",
+       "a directory to compare with"},
+      {{"--setup", file("big.json", std::string(max_setup_size + 1, ' '))},
+       escaped_text(path("big.json")) + ": larger than 16 MiB: not a setup (a setup file takes a few kilobytes)",
+       "too large"},
+  };
+#ifdef __linux__
+  // Devices and files whose read fails, where the system has them.
+  cases.push_back({{"--setup", "/dev/zero"},
+                   "/dev/zero: larger than 16 MiB: not a setup (a setup file takes a few kilobytes)",
+                   "endless, and of no known size: read only to the limit"});
+  cases.push_back({{"--setup", "/proc/self/mem"}, "/proc/self/mem: cannot be read (", "a read that fails"});
+#endif
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.why);
+    const auto result = run_calc(c.args);
+    EXPECT_EQ(result.status, 64) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("veltrane-calc: " + c.message)) << result.err;
+    EXPECT_EQ(lines_of(result.err).size(), 1u) << result.err;
+  }
+}
+
+// A path or a text from a file may hold anything; in a message its line breaks,
+// escape characters and direction controls are escapes, so the message is one
+// line and shows what was there.
+TEST_F(Files, TextsFromOutsideAreEscapedInMessages) {
+  const std::string odd = path("a\nb\x1b[31m\u202E.json");
+  const auto missing = run_calc({"--setup", odd});
+  EXPECT_EQ(missing.status, 64);
+  EXPECT_EQ(missing.err, "veltrane-calc: " + path("a") +
+                             "\\u000Ab\\u001B[31m\\u202E.json: cannot be read (missing or not readable)\n");
+  const auto key = run_calc({"--setup", file("key.json", R"({"\u202Eattack\n": 1})")});
+  EXPECT_EQ(key.status, 64);
+  EXPECT_NE(key.err.find(R"(unknown key "\u202Eattack\u000A")"), std::string::npos) << key.err;
+  EXPECT_EQ(lines_of(key.err).size(), 1u);
+  const auto option = run_calc(worked_example("sword", {"--target", "4", "--format", "x\ny\u2066"}));
+  EXPECT_EQ(option.err, "veltrane-calc: --format: x\\u000Ay\\u2066 is not text, json or csv (see --help)\n");
+}
+
 // The typed worked-example tables of both weapons say what each difference must be.
 TEST_F(Files, CompareSwordWithSpearInEveryFormat) {
   const std::string spear =
@@ -348,6 +401,88 @@ TEST(Batch, ALineLongerThanABlockIsReadWhole) {
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(Json::parse(results[0]), Json::parse(results[1]));
   }
+}
+
+// A line longer than a setup may be is a bad line, reported as a setup file of
+// that size is, and reading goes on at the next line; the line is never held
+// whole (nor is an endless one: see the process test of --batch < /dev/zero).
+TEST(Batch, ALineLongerThanASetupMayBeIsABadLine) {
+  const std::string setup = R"({"weapon": "spear", "attack": 8000, "balance": 80, "will": 300, "agility": 200, )"
+                            R"("target": 4})";
+  const std::string huge(max_setup_size + 300 * 1024, ' ');
+  const std::vector<std::string> args{"--batch", "--ranks", "max"};
+  for (const std::string &input : {setup + "\n" + huge + "\n" + setup + "\n", setup + "\n" + huge}) {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    EXPECT_EQ(run(args, in, out, err), 65) << err.str();
+    const auto results = lines_of(out.str());
+    ASSERT_GE(results.size(), 2u);
+    EXPECT_EQ(Json::parse(results[1]),
+              Json::parse(R"x({"line": 2, "error": "larger than 16 MiB: not a setup (a setup file takes a few kilobytes)"})x"));
+    EXPECT_EQ(Json::parse(results[0]).at("input").at("attack"), 8000);
+    if (results.size() == 3) {
+      EXPECT_EQ(Json::parse(results[2]), Json::parse(results[0])) << "read on at line 3";
+    }
+  }
+}
+
+// With --setup (and any other part given on the command line) every line is
+// laid over the file, and the options over both; a file that cannot be read
+// stops the batch before any line.
+TEST_F(Files, ABatchReadsItsLinesOverTheSetupFile) {
+  const std::string setup = file("sword.json", worked_sword);
+  std::istringstream in(
+      "{\"attack\": 9000}\n{}\n{\"weapon\": \"spear\", \"extra\": 7, \"ranks\": {\"moon-splitter\": \"B\"}}\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(run(std::vector<std::string>{"--batch", "--setup", setup, "--extra", "0"}, in, out, err), 0)
+      << out.str() << err.str();
+  const auto results = lines_of(out.str());
+  ASSERT_EQ(results.size(), 3u) << out.str();
+  const Json first = Json::parse(results[0]).at("input"), second = Json::parse(results[1]).at("input"),
+             third = Json::parse(results[2]).at("input");
+  EXPECT_EQ(first.at("attack"), 9000) << "the line over the file";
+  EXPECT_EQ(second.at("attack"), 8000) << "the file's own";
+  EXPECT_EQ(third.at("weapon"), "spear");
+  EXPECT_EQ(third.at("ranks").at("moon-splitter"), "B") << "a line's rank beside the file's";
+  EXPECT_EQ(third.at("ranks").at("windmill"), "6");
+  for (const Json &input : {first, second, third})
+    EXPECT_EQ(input.at("extra"), 0) << "the command line over every line";
+
+  std::istringstream unread("{}\n");
+  std::ostringstream none, why;
+  EXPECT_EQ(run(std::vector<std::string>{"--setup", path("missing.json"), "--batch"}, unread, none, why), 64);
+  EXPECT_EQ(none.str(), "");
+  EXPECT_EQ(why.str(), "veltrane-calc: " + escaped_text(path("missing.json")) +
+                           ": cannot be read (missing or not readable)\n");
+}
+
+// Input whose read fails part way, as standard input does for a directory: the
+// lines before are computed, then a message and status 74, never a quiet end.
+TEST(Batch, AReadThatFailsIsAnError) {
+  // Hands out its text, then fails as the platform's read does.
+  class Failing_Input : public Batch_Source {
+  public:
+    explicit Failing_Input(std::string text) : text_(std::move(text)) {}
+    std::ptrdiff_t read(char *to, std::size_t size) override {
+      if (given_ == text_.size()) return -1;
+      const std::size_t n = std::min(size, text_.size() - given_);
+      text_.copy(to, n, given_);
+      given_ += n;
+      return static_cast<std::ptrdiff_t>(n);
+    }
+
+  private:
+    std::string text_;
+    std::size_t given_ = 0;
+  };
+  std::string one_line;
+  for (const char c : std::string(worked_sword))
+    if (c != '\n') one_line += c;
+  Failing_Input in(one_line + "\n{\"weapon\": \"sw");
+  std::ostringstream out, err;
+  EXPECT_EQ(run(std::vector<std::string>{"--batch"}, in, out, err), 74);
+  EXPECT_EQ(lines_of(out.str()).size(), 1u) << "the line read whole, not the one cut short: " << out.str();
+  EXPECT_EQ(err.str(), "veltrane-calc: standard input could not be read; the results above are of the lines before\n");
 }
 
 TEST(JsonNumbers, WholeNumbersPast2To53AreStrings) {
