@@ -1,0 +1,155 @@
+// The one table of a setup's parts: every value a part offers reads back as
+// itself; the texts of links, files and the command line are read by the same
+// rule; and share links are read and written as a browser reads and writes a
+// URL query.
+#include "model/model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace veltrane {
+namespace {
+
+TEST(SetupParts, EveryChoiceReadsBackAsItself) {
+  for (int i = 0; i < part_count; ++i) {
+    const Part part = part_at(i);
+    SCOPED_TRACE(std::string(part_key(part)));
+    EXPECT_EQ(part_named(part_key(part)), part);
+    EXPECT_FALSE(part_label(part).empty());
+    for (const Part_Choice &choice : part_choices(part)) {
+      Setup_Fields fields;
+      ASSERT_TRUE(read_part(fields, part, choice.text)) << choice.text;
+      EXPECT_EQ(part_text(fields, part), choice.text);
+      EXPECT_EQ(part_value_label(fields, part), choice.label);
+      for (int other = 0; other < part_count; ++other)
+        EXPECT_EQ(has_part(fields, part_at(other)), other == i) << "only the part read is set";
+    }
+  }
+  // Each kind offers its values: a statistic is typed, so it offers none.
+  EXPECT_EQ(part_choices(Part::Weapon).size(), 2u);
+  EXPECT_EQ(part_choices(Part::Target).size(), static_cast<std::size_t>(target_count));
+  EXPECT_EQ(part_choices(skill_part(Skill::GutStinger)).size(), 6u);
+  EXPECT_TRUE(part_choices(Part::Attack).empty());
+}
+
+TEST(SetupParts, ValueTexts) {
+  struct Case {
+    Part part;
+    const char *text;
+    const char *read_back; // nullptr: no value of the part
+    const char *why;
+  };
+  const Case cases[] = {
+      {Part::Attack, "-2147483648", "-2147483648", "the lowest 32-bit value"},
+      {Part::Attack, "2147483648", nullptr, "one past 32 bits"},
+      {Part::Attack, "8\n000", nullptr, "a line break inside a number"},
+      {Part::Attack, "8000\n", nullptr, "a line break after it"},
+      {Part::Attack, "8\t000", nullptr, "a tab"},
+      {Part::Attack, " 8000", nullptr, "a blank"},
+      {Part::Attack, "+8000", nullptr, "a plus sign"},
+      {Part::Attack, "８０００", nullptr, "fullwidth digits"},
+      {Part::Target, "에피소드1 보스 최대", "4", "a label reads as its position"},
+      {Part::Target, "59", nullptr, "past the list"},
+      {skill_part(Skill::SmashMastery), "a랭크", "A", "a rank with its suffix, in lower case"},
+      {skill_part(Skill::GutStinger), "6", nullptr, "a six-rank skill has no 6"},
+      {Part::Liberate, "1", "1", "on"},
+      {Part::Liberate, "true", nullptr, "a link's switch is 0 or 1"},
+      {Part::Weapon, "Sword", nullptr, "weapon names are exact"},
+  };
+  for (const Case &c : cases) {
+    Setup_Fields fields;
+    EXPECT_EQ(read_part(fields, c.part, c.text), c.read_back != nullptr) << c.why;
+    EXPECT_EQ(part_text(fields, c.part), c.read_back ? c.read_back : "") << c.why;
+  }
+}
+
+// A refused setup's parts are named by the table, in the order the check reads
+// them; Liberate is the Dual Spear's, and the Dual Sword does not read it.
+TEST(SetupParts, WhatEachWeaponReads) {
+  EXPECT_TRUE(weapon_reads(Weapon::DualSpear, Part::Liberate));
+  EXPECT_FALSE(weapon_reads(Weapon::DualSword, Part::Liberate));
+  EXPECT_FALSE(weapon_reads(Weapon::DualSword, skill_part(Skill::MoonSplitter)));
+  EXPECT_TRUE(weapon_reads(Weapon::DualSword, Part::Extra));
+
+  veltrane::Setup sword;
+  sword.input.weapon = Weapon::DualSword;
+  sword.liberate = true;
+  EXPECT_EQ(check_input(sword.input), Input_Check::InputInvalid) << "for what is missing, not for Liberate";
+  EXPECT_FALSE(missing_parts(sword.input).has(Part::Liberate));
+  EXPECT_FALSE(liberate_on(sword));
+  EXPECT_EQ(read_fields(sword).liberate, false) << "a result records Liberate as it was read";
+  sword.input.weapon = Weapon::DualSpear;
+  EXPECT_TRUE(liberate_on(sword));
+}
+
+TEST(SetupLink, ReadAsABrowserReadsAQuery) {
+  const Link_Setup link = read_setup_link(
+      "weapon=spear&attack=8%0A000&balance=8+0&will=300&&agility=2%30%30&extra=&unknown=1&"
+      "target=%EC%97%90%ED%94%BC%EC%86%8C%EB%93%9C1+%EB%B3%B4%EC%8A%A4+%EC%B5%9C%EB%8C%80&"
+      "moon-splitter=a%EB%9E%AD%ED%81%AC&windmill=Z&windmill=6&liberate=1&smash-mastery%=7");
+  EXPECT_EQ(link.fields.weapon, Weapon::DualSpear);
+  EXPECT_TRUE(link.bad.has(Part::Attack)) << "a line break inside a number marks it";
+  EXPECT_EQ(link.texts[static_cast<std::size_t>(index_of(Part::Attack))], "8\n000");
+  EXPECT_TRUE(link.bad.has(Part::Balance)) << "'+' is a space";
+  EXPECT_EQ(link.fields.agility, 200) << "%30 is '0'";
+  EXPECT_FALSE(link.fields.extra) << "an empty value leaves the part empty";
+  EXPECT_FALSE(link.bad.has(Part::Extra));
+  EXPECT_EQ(link.fields.target, 4) << "a label, percent-encoded UTF-8";
+  EXPECT_EQ(link.fields.rank(Skill::MoonSplitter), 0);
+  EXPECT_EQ(link.fields.rank(Skill::Windmill), 0) << "a key given twice keeps its last text";
+  EXPECT_FALSE(link.bad.has(skill_part(Skill::Windmill)));
+  EXPECT_FALSE(link.fields.rank(Skill::SmashMastery)) << "'%=' is no key of ours";
+  EXPECT_EQ(link.fields.liberate, true);
+}
+
+TEST(SetupLink, WrittenAsABrowserWritesAQuery) {
+  Part_Texts texts;
+  texts[static_cast<std::size_t>(index_of(Part::Weapon))] = "sword";
+  texts[static_cast<std::size_t>(index_of(Part::Attack))] = "8 000*";
+  texts[static_cast<std::size_t>(index_of(Part::Target))] = "콜루";
+  texts[static_cast<std::size_t>(index_of(Part::Liberate))] = "0";
+  texts[static_cast<std::size_t>(index_of(skill_part(Skill::SpFuryNo7)))] = "a/b&c=d";
+  // As URLSearchParams writes it: letters, digits and *-._ as they are, a space as '+'.
+  EXPECT_EQ(write_setup_link(texts),
+            "weapon=sword&attack=8+000*&target=%EC%BD%9C%EB%A3%A8&liberate=0&sp-fury-no7=a%2Fb%26c%3Dd");
+  // Every text reads back as it was written.
+  const Link_Setup back = read_setup_link(write_setup_link(texts));
+  EXPECT_EQ(back.texts, texts);
+
+  // A whole setup in link order, the share link's form.
+  Setup_Fields fields;
+  for (int i = 0; i < part_count; ++i) {
+    const auto choices = part_choices(part_at(i));
+    if (!choices.empty()) read_part(fields, part_at(i), choices.back().text);
+  }
+  fields.attack = -50;
+  EXPECT_TRUE(write_setup_link(part_texts(fields))
+                  .starts_with("weapon=spear&attack=-50&target=58&liberate=1&gut-stinger=F&bear-blower=F&"));
+  EXPECT_EQ(read_setup_link(write_setup_link(part_texts(fields))).fields, fields);
+}
+
+TEST(MessageText, EscapedSoAMessageIsOneLineAndShowsWhatWasThere) {
+  struct Case {
+    std::string text;
+    const char *escaped;
+    const char *why;
+  };
+  const Case cases[] = {
+      {"setup.json", "setup.json", "plain"},
+      {"C:\\Users\\셋업.json", "C:\\Users\\셋업.json", "a Windows path and Hangul stay as they are"},
+      {"a\nb\r\tc", "a\\u000Ab\\u000D\\u0009c", "line breaks and tabs"},
+      {"\x1b[31mred", "\\u001B[31mred", "a terminal's escape"},
+      {"abc\u202Egnp.exe", "abc\\u202Egnp.exe", "a right-to-left override"},
+      {"\u2066x\u2069\u200F\u061C", "\\u2066x\\u2069\\u200F\\u061C", "isolates and marks"},
+      {"\u2028\u0085\x7f", "\\u2028\\u0085\\u007F", "a line separator, NEL and DEL"},
+      {"\xff\xc3(", "\\xFF\\xC3(", "bytes that are no UTF-8"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(escaped_text(c.text), c.escaped) << c.why;
+  EXPECT_EQ(quoted_text("say \"hi\"\\"), R"("say \"hi\"\\")");
+  EXPECT_EQ(quoted_text(std::string(50, 'x')), "\"" + std::string(40, 'x') + "…\"");
+}
+
+} // namespace
+} // namespace veltrane
