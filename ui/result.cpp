@@ -6,7 +6,7 @@ using namespace veltrane;
 
 IMPLEMENT_DYNAMIC(Result, CDialog)
 
-Result::Result() : CResultDlg(IDD_RESULT, Weapon::DualSword) {}
+Result::Result() : CResultDlg(IDD_RESULT, Weapon::DualSword, Sword_Fields) {}
 
 Result::~Result() = default;
 
@@ -18,10 +18,8 @@ void Result::SetInputs(std::int32_t attack, std::int32_t balance, std::int32_t w
                        std::int32_t target, std::int32_t doubleCrescent) {
   StoreSharedInputs(attack, balance, will, agility, extraDamage, moonSplitter, combatMastery, smashMastery,
                     criticalHit, windmill, glidingFury, lightningFury, spFuryNo7, target);
-  m_input.rank(Skill::GutStinger) = gutStinger;
-  m_input.rank(Skill::BearBlower) = bearBlower;
-  m_input.rank(Skill::ThousandNeedle) = thousandNeedle;
-  m_input.rank(Skill::DoubleCrescent) = doubleCrescent;
+  m_setup.input.rank(Skill::GutStinger) = gutStinger;
+  m_setup.input.rank(Skill::BearBlower) = bearBlower;
+  m_setup.input.rank(Skill::ThousandNeedle) = thousandNeedle;
+  m_setup.input.rank(Skill::DoubleCrescent) = doubleCrescent;
 }
-
-void Result::ShowValues() { ShowTable(Sword_Table, Sword_Fields); }

@@ -20,9 +20,4 @@ public:
                  std::int32_t smashMastery, std::int32_t criticalHit, std::int32_t windmill,
                  std::int32_t glidingFury, std::int32_t lightningFury, std::int32_t spFuryNo7,
                  std::int32_t target, std::int32_t doubleCrescent);
-
-protected:
-  // Overrides.
-  // Writes the Dual Sword table's 84 values.
-  void ShowValues() override;
 };

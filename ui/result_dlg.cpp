@@ -1,6 +1,7 @@
 #include "ui/result_dlg.h"
 
 #include <algorithm>
+#include <array>
 
 using namespace veltrane;
 
@@ -9,7 +10,10 @@ BEGIN_MESSAGE_MAP(CResultDlg, CDialog)
   ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
 
-CResultDlg::CResultDlg(UINT templateId, Weapon weapon) : CDialog(templateId) { m_input.weapon = weapon; }
+CResultDlg::CResultDlg(UINT templateId, Weapon weapon, std::span<const Row_Fields> fields)
+    : CDialog(templateId), m_fields(fields) {
+  m_setup.input.weapon = weapon;
+}
 
 CResultDlg::~CResultDlg() = default;
 
@@ -18,34 +22,36 @@ void CResultDlg::StoreSharedInputs(std::int32_t attack, std::int32_t balance, st
                                    std::int32_t combatMastery, std::int32_t smashMastery,
                                    std::int32_t criticalHit, std::int32_t windmill, std::int32_t glidingFury,
                                    std::int32_t lightningFury, std::int32_t spFuryNo7, std::int32_t target) {
-  m_input.attack = attack;
-  m_input.balance = balance;
-  m_input.will = will;
-  m_input.agility = agility;
-  m_input.extra_damage = extraDamage;
+  m_setup.input.attack = attack;
+  m_setup.input.balance = balance;
+  m_setup.input.will = will;
+  m_setup.input.agility = agility;
+  m_setup.input.extra_damage = extraDamage;
   // The Dual Sword stores it as handed over and never reads it, so -1 is harmless there.
-  m_input.rank(Skill::MoonSplitter) = moonSplitter;
-  m_input.rank(Skill::CombatMastery) = combatMastery;
-  m_input.rank(Skill::SmashMastery) = smashMastery;
-  m_input.rank(Skill::CriticalHit) = criticalHit;
-  m_input.rank(Skill::Windmill) = windmill;
-  m_input.rank(Skill::GlidingFury) = glidingFury;
-  m_input.rank(Skill::LightningFury) = lightningFury;
-  m_input.rank(Skill::SpFuryNo7) = spFuryNo7;
-  m_input.target_position = target;
+  m_setup.input.rank(Skill::MoonSplitter) = moonSplitter;
+  m_setup.input.rank(Skill::CombatMastery) = combatMastery;
+  m_setup.input.rank(Skill::SmashMastery) = smashMastery;
+  m_setup.input.rank(Skill::CriticalHit) = criticalHit;
+  m_setup.input.rank(Skill::Windmill) = windmill;
+  m_setup.input.rank(Skill::GlidingFury) = glidingFury;
+  m_setup.input.rank(Skill::LightningFury) = lightningFury;
+  m_setup.input.rank(Skill::SpFuryNo7) = spFuryNo7;
+  m_setup.input.target_position = target;
 }
 
-// A window always opens with the normal base: Liberate starts off.
+// A window always opens with the normal base, Liberate off, even when the same
+// object was closed with it on.
 int CResultDlg::OnCreate(LPCREATESTRUCT) {
   if (Default() == -1) return -1;
-  m_base = compute_base_damage(m_input, base_offset(false));
+  m_setup.liberate = false;
   return 0;
 }
 
 void CResultDlg::OnActivate(UINT, CWnd *, BOOL) {
   // The default lets the dialog put the focus back on its last focused control.
   Default();
-  ShowValues();
+  const Evaluation evaluation = evaluate(m_setup);
+  ShowRowValues(evaluation.rows(), m_fields);
 }
 
 void CResultDlg::ShowRowValues(std::span<const Row_Values> values, std::span<const Row_Fields> fields) {

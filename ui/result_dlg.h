@@ -1,14 +1,12 @@
-// What both result windows do: keep one accepted input, compute its base damage
-// when the window is created, and rewrite every value field from the model on
-// every activation and deactivation.
+// What both result windows do: keep one setup (an accepted input and the
+// Liberate state) and rewrite every value field from the model's evaluation of
+// it on every activation and deactivation.
 #pragma once
 
 #include "framework/dialog.h"
 #include "model/model.h"
 #include "ui/result_fields.h"
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -21,8 +19,9 @@ public:
 protected:
   DECLARE_MESSAGE_MAP()
 
-  // The window of `templateId`, showing the results of `weapon`.
-  CResultDlg(UINT templateId, veltrane::Weapon weapon);
+  // The window of `templateId`, showing the results of `weapon` in `fields`,
+  // one entry per row of the weapon's table.
+  CResultDlg(UINT templateId, veltrane::Weapon weapon, std::span<const veltrane::Row_Fields> fields);
 
   // Stores the values both weapons read, as they are; checks nothing.
   void StoreSharedInputs(std::int32_t attack, std::int32_t balance, std::int32_t will, std::int32_t agility,
@@ -31,26 +30,13 @@ protected:
                          std::int32_t glidingFury, std::int32_t lightningFury, std::int32_t spFuryNo7,
                          std::int32_t target);
 
-  // Overrides.
-  // Called on every activation and deactivation: writes every field (ShowTable).
-  virtual void ShowValues() = 0;
-
   // Handlers.
-  // Called while the window is being created, before its controls exist: the base damage.
+  // Called while the window is being created, before its controls exist: Liberate starts off.
   int OnCreate(LPCREATESTRUCT createStruct);
-  // Called on every activation and deactivation: rewrites every field.
+  // Called on every activation and deactivation: rewrites every field from the setup's evaluation.
   void OnActivate(UINT state, CWnd *other, BOOL minimized);
 
-  // Evaluates the table over the stored input and base damage and writes each
-  // value into its field.
-  template <std::size_t N>
-  void ShowTable(const std::array<veltrane::Attack_Row, N> &table,
-                 const std::array<veltrane::Row_Fields, N> &fields) {
-    ShowRowValues(veltrane::evaluate_table(table, m_input, m_base), fields);
-  }
-
-  veltrane::Damage_Input m_input;
-  veltrane::Base_Damage m_base;
+  veltrane::Setup m_setup;
 
 private:
   // Writes in four passes: every normal minimum in row order, then the critical
@@ -59,4 +45,6 @@ private:
                      std::span<const veltrane::Row_Fields> fields);
   // Shows the model's whole number in full, with a minus sign when negative.
   void WriteField(int id, double value);
+
+  std::span<const veltrane::Row_Fields> m_fields;
 };

@@ -11,7 +11,7 @@ BEGIN_MESSAGE_MAP(Spear_Result, CResultDlg)
   ON_BN_CLICKED(IDC_LIBERATE, &Spear_Result::OnLiberate)
 END_MESSAGE_MAP()
 
-Spear_Result::Spear_Result() : CResultDlg(IDD_SPEAR_RESULT, Weapon::DualSpear) {}
+Spear_Result::Spear_Result() : CResultDlg(IDD_SPEAR_RESULT, Weapon::DualSpear, Spear_Fields) {}
 
 Spear_Result::~Spear_Result() = default;
 
@@ -30,14 +30,11 @@ void Spear_Result::DoDataExchange(CDataExchange *pDX) {
   DDX_Control(pDX, IDC_LIBERATE, m_liberateButton);
 }
 
-void Spear_Result::ShowValues() { ShowTable(Spear_Table, Spear_Fields); }
-
-// The bases are computed afresh from the stored input each time, never shifted
-// from the old ones, so switching off gives back exactly the first numbers.
+// The evaluation computes the bases afresh from the setup each time, never
+// shifted from the old ones, so switching off gives back exactly the first numbers.
 void Spear_Result::OnLiberate() {
-  m_liberate = !m_liberate;
-  m_liberateButton.SetWindowText(m_liberate ? L"리버레이트 /Off" : L"리버레이트 /On");
-  m_base = compute_base_damage(m_input, base_offset(m_liberate));
+  m_setup.liberate = !m_setup.liberate;
+  m_liberateButton.SetWindowText(m_setup.liberate ? L"리버레이트 /Off" : L"리버레이트 /On");
   // Sent, not posted: every field is rewritten before the click is done.
   SendMessage(WM_ACTIVATE, 0, 0);
 }

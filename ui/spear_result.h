@@ -28,14 +28,11 @@ protected:
   // Overrides.
   // Binds the Liberate button.
   void DoDataExchange(CDataExchange *pDX) override;
-  // Writes the Dual Spear table's 54 values.
-  void ShowValues() override;
 
   // Handlers.
   // Called for a click on the Liberate button: switches the state and refreshes every field.
   void OnLiberate();
 
 private:
-  bool m_liberate = false;
   CButton m_liberateButton;
 };

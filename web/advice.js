@@ -2,75 +2,68 @@
 // rank of each skill the weapon reads, each statistic raised by its step),
 // ranked as the model ranks them, by the mean change of every row's normal
 // maximum or by one attack's. Every text is the model's.
-"use strict";
-var Veltrane = window.Veltrane || (window.Veltrane = {});
+const COLUMNS = ["place", "change", "step", "percent", "gain", "row"];
+const MEAN = "모든 행의 일반 최대 평균 변화";
+const $ = (id) => document.getElementById(id);
+const section = $("advice");
+export const choice = $("advice-row");
+const body = $("advice-table").tBodies[0];
+let choicesFor = null; // the weapon whose rows the ranking list offers
 
-Veltrane.advice = (() => {
-  const COLUMNS = ["place", "change", "step", "percent", "gain", "row"];
-  const MEAN = "모든 행의 일반 최대 평균 변화";
-  const $ = (id) => document.getElementById(id);
-  const section = $("advice");
-  const choice = $("advice-row");
-  const body = $("advice-table").tBodies[0];
-  let choicesFor = null; // the weapon whose rows the ranking list offers
+function setText(el, text) {
+  if (el.textContent !== text) el.textContent = text;
+}
 
-  function setText(el, text) {
-    if (el.textContent !== text) el.textContent = text;
-  }
+// The ranking list: the mean, then each attack of the weapon. A chosen row
+// the weapon lacks falls back to the mean.
+function offerRows(weapon) {
+  if (choicesFor === weapon) return;
+  const chosen = choice.value;
+  const options = [new Option(MEAN, "0")];
+  weapon.rows.forEach((row, i) => options.push(new Option(`${i + 1}행 ${row.label}`, String(i + 1))));
+  choice.replaceChildren(...options);
+  choice.value = options.some((o) => o.value === chosen) ? chosen : "0";
+  choicesFor = weapon;
+}
 
-  // The ranking list: the mean, then each attack of the weapon. A chosen row
-  // the weapon lacks falls back to the mean.
-  function offerRows(weapon) {
-    if (choicesFor === weapon) return;
-    const chosen = choice.value;
-    const options = [new Option(MEAN, "0")];
-    weapon.rows.forEach((row, i) => options.push(new Option(`${i + 1}행 ${row.label}`, String(i + 1))));
-    choice.replaceChildren(...options);
-    choice.value = options.some((o) => o.value === chosen) ? chosen : "0";
-    choicesFor = weapon;
-  }
+// The row the player ranks by, from 1; 0 for the mean.
+export function rankedBy() {
+  return choice.value === "" ? 0 : Number(choice.value);
+}
 
-  // The row the player ranks by, from 1; 0 for the mean.
-  function rankedBy() {
-    return choice.value === "" ? 0 : Number(choice.value);
-  }
-
-  // advice: the binding's { rankedBy, steps }; weapon: its rows' labels.
-  function show(advice, weapon) {
-    offerRows(weapon);
-    const steps = advice.steps;
-    while (body.rows.length > steps.length) body.lastElementChild.remove();
-    while (body.rows.length < steps.length) {
-      const tr = document.createElement("tr");
-      for (const column of COLUMNS) {
-        const cell = document.createElement(column === "change" ? "th" : "td");
-        if (column === "change") cell.scope = "row";
-        cell.dataset.column = column;
-        tr.append(cell);
-      }
-      body.append(tr);
+// advice: the binding's { rankedBy, steps }; weapon: its rows' labels.
+export function show(advice, weapon) {
+  offerRows(weapon);
+  const steps = advice.steps;
+  while (body.rows.length > steps.length) body.lastElementChild.remove();
+  while (body.rows.length < steps.length) {
+    const tr = document.createElement("tr");
+    for (const column of COLUMNS) {
+      const cell = document.createElement(column === "change" ? "th" : "td");
+      if (column === "change") cell.scope = "row";
+      cell.dataset.column = column;
+      tr.append(cell);
     }
-    steps.forEach((step, i) => {
-      const tr = body.rows[i];
-      if (tr.dataset.change !== step.change) tr.dataset.change = step.change;
-      const texts = [
-        String(i + 1),
-        step.label,
-        `${step.from} → ${step.to}`,
-        `${step.percent}%`,
-        step.gain,
-        weapon.rows[step.gainRow - 1].label,
-      ];
-      texts.forEach((text, k) => setText(tr.cells[k], text));
-    });
-    $("advice-none").hidden = steps.length > 0;
-    $("advice-table").hidden = steps.length === 0;
-    if (section.hidden) section.hidden = false;
+    body.append(tr);
   }
+  steps.forEach((step, i) => {
+    const tr = body.rows[i];
+    if (tr.dataset.change !== step.change) tr.dataset.change = step.change;
+    const texts = [
+      String(i + 1),
+      step.label,
+      `${step.from} → ${step.to}`,
+      `${step.percent}%`,
+      step.gain,
+      weapon.rows[step.gainRow - 1].label,
+    ];
+    texts.forEach((text, k) => setText(tr.cells[k], text));
+  });
+  $("advice-none").hidden = steps.length > 0;
+  $("advice-table").hidden = steps.length === 0;
+  if (section.hidden) section.hidden = false;
+}
 
-  function hide() {
-    if (!section.hidden) section.hidden = true;
-  }
-
-  return { show, hide, rankedBy, choice };
-})();
+export function hide() {
+  if (!section.hidden) section.hidden = true;
+}

@@ -1,8 +1,10 @@
-# Writes the site as one file: index.html with its style sheet and its scripts
-# written into it, the model's WebAssembly module as base64 inside module.js.
-# One request, nothing to keep together, and it opens from file:// as it is.
+# Writes the site as one file: index.html with its style sheet and its script
+# written into it, the script (the page's modules as esbuild bundled them) in
+# place of the page's module tag, and the model's WebAssembly module as base64
+# in place of module.js's placeholder. One request, nothing to keep together,
+# and it opens from file:// as it is.
 #
-#   cmake -DSOURCE_DIR=web -DMODULE=.../veltrane.wasm -DOUTPUT=.../index.html -P inline.cmake
+#   cmake -DSOURCE_DIR=web -DSCRIPT=.../page.js -DMODULE=.../veltrane.wasm -DOUTPUT=.../index.html -P inline.cmake
 file(READ ${SOURCE_DIR}/index.html page)
 
 file(READ ${SOURCE_DIR}/style.css style)
@@ -44,20 +46,25 @@ function(base64_of file out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-string(REGEX MATCHALL "<script src=\"[a-z]+\\.js\"></script>" tags "${page}")
-foreach(tag IN LISTS tags)
-  string(REGEX REPLACE "<script src=\"([a-z]+\\.js)\"></script>" "\\1" name "${tag}")
-  file(READ ${SOURCE_DIR}/${name} script)
-  if(name STREQUAL "module.js")
-    base64_of(${MODULE} module)
-    string(REPLACE "@VELTRANE_MODULE_BASE64@" "${module}" script "${script}")
-  endif()
-  # The HTML parser would end the script at the first "</script".
-  string(FIND "${script}" "</script" end)
-  if(NOT end EQUAL -1)
-    message(FATAL_ERROR "${name} holds </script and cannot be written inline")
-  endif()
-  string(REPLACE "${tag}" "<script>\n${script}</script>" page "${page}")
-endforeach()
+file(READ ${SCRIPT} script)
+string(FIND "${script}" "@VELTRANE_MODULE_BASE64@" placeholder)
+if(placeholder EQUAL -1)
+  message(FATAL_ERROR "the bundle lacks module.js's @VELTRANE_MODULE_BASE64@")
+endif()
+base64_of(${MODULE} module)
+string(REPLACE "@VELTRANE_MODULE_BASE64@" "${module}" script "${script}")
+
+# The HTML parser would end the script at the first "</script".
+string(FIND "${script}" "</script" end)
+if(NOT end EQUAL -1)
+  message(FATAL_ERROR "the bundle holds </script and cannot be written inline")
+endif()
+
+set(tag "<script type=\"module\" src=\"main.js\"></script>")
+string(FIND "${page}" "${tag}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "index.html lacks ${tag}")
+endif()
+string(REPLACE "${tag}" "<script>\n${script}</script>" page "${page}")
 
 file(WRITE ${OUTPUT} "${page}")

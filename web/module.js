@@ -1,53 +1,46 @@
-// The model's WebAssembly module. The build writes it into this script as
-// base64 (web/inline.cmake); it is decoded, compiled and started while the page
-// is being read, so that the frame the browser draws after the page's header
-// can hold the numbers.
-"use strict";
-var Veltrane = window.Veltrane || (window.Veltrane = {});
+// The model's WebAssembly module. The build writes it into the page's script
+// as base64, in place of the placeholder below (web/inline.cmake); it is
+// decoded, compiled and started while the page is being read, so that the frame
+// the browser draws after the page's header can hold the numbers.
+const base64 = "@VELTRANE_MODULE_BASE64@";
 
-Veltrane.module = (() => {
-  const base64 = "@VELTRANE_MODULE_BASE64@";
+function decode(text) {
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
 
-  function decode(text) {
-    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
-    const binary = atob(text);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-    return bytes;
-  }
-
-  // What the module asks of its host: to hear that its memory grew (the
-  // binding makes its views of the memory afresh on every call) and to stop.
-  const imports = {
-    env: { emscripten_notify_memory_growth() {} },
-    wasi_snapshot_preview1: {
-      proc_exit(code) {
-        throw new Error(`the calculator stopped (${code})`);
-      },
+// What the module asks of its host: to hear that its memory grew (the
+// binding makes its views of the memory afresh on every call) and to stop.
+const imports = {
+  env: { emscripten_notify_memory_growth() {} },
+  wasi_snapshot_preview1: {
+    proc_exit(code) {
+      throw new Error(`the calculator stopped (${code})`);
     },
-  };
+  },
+};
 
-  function started(instance) {
-    instance.exports._initialize(); // the module's static constructors
-    return instance.exports;
+function started(instance) {
+  instance.exports._initialize(); // the module's static constructors
+  return instance.exports;
+}
+
+// Calls ready(exports) with the started module: at once where the browser
+// compiles a module of this size on the page's own thread, as today's
+// browsers do, and otherwise as soon as it has compiled it in the background.
+export function start(ready, failed) {
+  let bytes;
+  let instance;
+  try {
+    bytes = decode(base64);
+    instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), imports);
+  } catch (error) {
+    if (!bytes || typeof WebAssembly !== "object") return failed(error);
+    WebAssembly.instantiate(bytes, imports).then((result) => ready(started(result.instance)), failed);
+    return;
   }
-
-  // Calls ready(exports) with the started module: at once where the browser
-  // compiles a module of this size on the page's own thread, as today's
-  // browsers do, and otherwise as soon as it has compiled it in the background.
-  function start(ready, failed) {
-    let bytes;
-    let instance;
-    try {
-      bytes = decode(base64);
-      instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), imports);
-    } catch (error) {
-      if (!bytes || typeof WebAssembly !== "object") return failed(error);
-      WebAssembly.instantiate(bytes, imports).then((result) => ready(started(result.instance)), failed);
-      return;
-    }
-    ready(started(instance));
-  }
-
-  return { start };
-})();
+  ready(started(instance));
+}

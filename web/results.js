@@ -2,208 +2,201 @@
 // with a setup pinned as A, the comparison of A and the current setup B), the
 // target and base-damage lines, Liberate's switch, and in place of all that the
 // calculator's refusal or the list of fields to fix.
-"use strict";
-var Veltrane = window.Veltrane || (window.Veltrane = {});
+const VALUE_NAMES = ["normal_min", "critical_min", "normal_max", "critical_max"];
+const VALUE_HEADINGS = ["일반 최소", "크리티컬 최소", "일반 최대", "크리티컬 최대"];
+// A compared row's three lines: B (the current setup) first, then A and the difference.
+const SIDES = [
+  { side: 1, label: "B", attribute: "value" },
+  { side: 0, label: "A", attribute: "a" },
+  { side: 2, label: "차이", attribute: "delta" },
+];
+const $ = (id) => document.getElementById(id);
+const table = $("results");
+let layout = null; // what the table's rows were built for: a weapon, or a comparison's row list
 
-Veltrane.results = (() => {
-  const VALUE_NAMES = ["normal_min", "critical_min", "normal_max", "critical_max"];
-  const VALUE_HEADINGS = ["일반 최소", "크리티컬 최소", "일반 최대", "크리티컬 최대"];
-  // A compared row's three lines: B (the current setup) first, then A and the difference.
-  const SIDES = [
-    { side: 1, label: "B", attribute: "value" },
-    { side: 0, label: "A", attribute: "a" },
-    { side: 2, label: "차이", attribute: "delta" },
-  ];
-  const $ = (id) => document.getElementById(id);
-  const table = $("results");
-  let layout = null; // what the table's rows were built for: a weapon, or a comparison's row list
+// Each edit touches only what changed: an unchanged text or state is left
+// alone, so the browser lays out no more than it must.
+function show(el, visible) {
+  if (el.hidden === visible) el.hidden = !visible;
+}
 
-  // Each edit touches only what changed: an unchanged text or state is left
-  // alone, so the browser lays out no more than it must.
-  function show(el, visible) {
-    if (el.hidden === visible) el.hidden = !visible;
+function setText(el, text) {
+  if (el.textContent !== text) el.textContent = text;
+}
+
+function element(name, properties, children = []) {
+  const el = document.createElement(name);
+  Object.assign(el, properties);
+  el.append(...children);
+  return el;
+}
+
+function heading(compared) {
+  const cells = [element("th", { scope: "col", textContent: "공격" })];
+  if (compared) cells.push(element("th", { scope: "col", textContent: "구분" }));
+  for (const text of VALUE_HEADINGS) cells.push(element("th", { scope: "col", textContent: text }));
+  table.tHead.replaceChildren(element("tr", {}, cells));
+}
+
+function valueCells(attribute) {
+  return VALUE_NAMES.map((name) => {
+    const td = document.createElement("td");
+    if (attribute) td.dataset[attribute] = name;
+    return td;
+  });
+}
+
+function clearTable() {
+  if (layout) {
+    for (const body of [...table.tBodies]) body.remove();
+    layout = null;
   }
+  show(table, false);
+  show($("target-line"), false);
+  show($("base-line"), false);
+  show($("pinned-line"), false);
+  if (!$("copy-table").disabled) $("copy-table").disabled = true;
+}
 
-  function setText(el, text) {
-    if (el.textContent !== text) el.textContent = text;
-  }
+// One row per attack, built once per weapon; the cells are refilled after.
+function buildRows(weapon) {
+  heading(false);
+  const rows = weapon.rows.map((row, i) => {
+    const tr = element("tr", {}, [element("th", { scope: "row", textContent: row.label }), ...valueCells("value")]);
+    tr.dataset.row = String(i + 1);
+    return tr;
+  });
+  for (const body of [...table.tBodies]) body.remove();
+  table.append(element("tbody", {}, rows));
+  layout = weapon;
+}
 
-  function element(name, properties, children = []) {
-    const el = document.createElement(name);
-    Object.assign(el, properties);
-    el.append(...children);
-    return el;
-  }
-
-  function heading(compared) {
-    const cells = [element("th", { scope: "col", textContent: "공격" })];
-    if (compared) cells.push(element("th", { scope: "col", textContent: "구분" }));
-    for (const text of VALUE_HEADINGS) cells.push(element("th", { scope: "col", textContent: text }));
-    table.tHead.replaceChildren(element("tr", {}, cells));
-  }
-
-  function valueCells(attribute) {
-    return VALUE_NAMES.map((name) => {
-      const td = document.createElement("td");
-      if (attribute) td.dataset[attribute] = name;
-      return td;
-    });
-  }
-
-  function clearTable() {
-    if (layout) {
-      for (const body of [...table.tBodies]) body.remove();
-      layout = null;
-    }
-    show(table, false);
-    show($("target-line"), false);
-    show($("base-line"), false);
-    show($("pinned-line"), false);
-    if (!$("copy-table").disabled) $("copy-table").disabled = true;
-  }
-
-  // One row per attack, built once per weapon; the cells are refilled after.
-  function buildRows(weapon) {
-    heading(false);
-    const rows = weapon.rows.map((row, i) => {
-      const tr = element("tr", {}, [element("th", { scope: "row", textContent: row.label }), ...valueCells("value")]);
-      tr.dataset.row = String(i + 1);
+// Three lines per compared row, in a group of its own: B's numbers (the row
+// holds data-row and data-value only where B's table has it), A's and the
+// differences.
+function buildComparedRows(rows) {
+  heading(true);
+  const groups = rows.map((row) => {
+    const lines = SIDES.map(({ label, attribute }) => {
+      const present = attribute !== "value" || row.rowB !== 0;
+      const tr = element("tr", { className: `side-${label === "차이" ? "delta" : label.toLowerCase()}` }, [
+        element("th", { scope: "row", className: "side", textContent: label }),
+        ...valueCells(present ? attribute : null),
+      ]);
       return tr;
     });
-    for (const body of [...table.tBodies]) body.remove();
-    table.append(element("tbody", {}, rows));
-    layout = weapon;
-  }
+    const [b, a] = lines;
+    if (row.rowB !== 0) b.dataset.row = String(row.rowB);
+    if (row.rowA !== 0) a.dataset.rowA = String(row.rowA);
+    b.prepend(element("th", { scope: "rowgroup", rowSpan: SIDES.length, textContent: row.label }));
+    return element("tbody", { className: row.rowB === 0 ? "compared a-only" : "compared" }, lines);
+  });
+  for (const body of [...table.tBodies]) body.remove();
+  table.append(...groups);
+  layout = rows.map((r) => `${r.label}\t${r.rowA}\t${r.rowB}`).join("\n");
+}
 
-  // Three lines per compared row, in a group of its own: B's numbers (the row
-  // holds data-row and data-value only where B's table has it), A's and the
-  // differences.
-  function buildComparedRows(rows) {
-    heading(true);
-    const groups = rows.map((row) => {
-      const lines = SIDES.map(({ label, attribute }) => {
-        const present = attribute !== "value" || row.rowB !== 0;
-        const tr = element("tr", { className: `side-${label === "차이" ? "delta" : label.toLowerCase()}` }, [
-          element("th", { scope: "row", className: "side", textContent: label }),
-          ...valueCells(present ? attribute : null),
-        ]);
-        return tr;
-      });
-      const [b, a] = lines;
-      if (row.rowB !== 0) b.dataset.row = String(row.rowB);
-      if (row.rowA !== 0) a.dataset.rowA = String(row.rowA);
-      b.prepend(element("th", { scope: "rowgroup", rowSpan: SIDES.length, textContent: row.label }));
-      return element("tbody", { className: row.rowB === 0 ? "compared a-only" : "compared" }, lines);
-    });
-    for (const body of [...table.tBodies]) body.remove();
-    table.append(...groups);
-    layout = rows.map((r) => `${r.label}\t${r.rowA}\t${r.rowB}`).join("\n");
-  }
+export function showSpearOptions(visible, liberate) {
+  show($("spear-options"), visible);
+  setText($("liberate-state"), liberate ? "On" : "Off");
+}
 
-  function showSpearOptions(visible, liberate) {
-    show($("spear-options"), visible);
-    setText($("liberate-state"), liberate ? "On" : "Off");
-  }
+export function showProblem(message, items) {
+  clearTable();
+  setText($("refusal-message"), message);
+  // Rewritten only when it changes: the alert is read out again on every change.
+  const list = $("refusal-fields");
+  if ([...list.children].map((li) => li.textContent).join("\n") !== items.join("\n"))
+    list.replaceChildren(...items.map((text) => element("li", { textContent: text })));
+  show($("refusal"), true);
+  show($("status"), false);
+}
 
-  function showProblem(message, items) {
-    clearTable();
-    setText($("refusal-message"), message);
-    // Rewritten only when it changes: the alert is read out again on every change.
-    const list = $("refusal-fields");
-    if ([...list.children].map((li) => li.textContent).join("\n") !== items.join("\n"))
-      list.replaceChildren(...items.map((text) => element("li", { textContent: text })));
-    show($("refusal"), true);
-    show($("status"), false);
-  }
+// The lines above the table, for a result or the B of a comparison.
+function showLines(r) {
+  show($("refusal"), false);
+  show($("status"), false);
+  const caption = r.weapon.key === "spear" ? `${r.weaponLabel} (리버레이트 ${r.liberate ? "On" : "Off"})` : r.weaponLabel;
+  setText($("results-caption"), r.pinned ? `${caption} (B) — 고정한 A와 비교` : caption);
+  setText($("target-line"), `대상체: ${r.target.label} (방어력 ${r.target.defence})`);
+  setText($("base-line"), baseText(r.base));
+  show(table, true);
+  show($("target-line"), true);
+  show($("base-line"), true);
+  if ($("copy-table").disabled) $("copy-table").disabled = false;
+}
 
-  // The lines above the table, for a result or the B of a comparison.
-  function showLines(r) {
-    show($("refusal"), false);
-    show($("status"), false);
-    const caption = r.weapon.key === "spear" ? `${r.weaponLabel} (리버레이트 ${r.liberate ? "On" : "Off"})` : r.weaponLabel;
-    setText($("results-caption"), r.pinned ? `${caption} (B) — 고정한 A와 비교` : caption);
-    setText($("target-line"), `대상체: ${r.target.label} (방어력 ${r.target.defence})`);
-    setText($("base-line"), baseText(r.base));
-    show(table, true);
-    show($("target-line"), true);
-    show($("base-line"), true);
-    if ($("copy-table").disabled) $("copy-table").disabled = false;
-  }
+export function baseText([minWith, minWithout, maxWith, maxWithout]) {
+  return `기본 데미지 최소 ${minWith} (추가 피해 없이 ${minWithout}), 최대 ${maxWith} (추가 피해 없이 ${maxWithout})`;
+}
 
-  function baseText([minWith, minWithout, maxWith, maxWithout]) {
-    return `기본 데미지 최소 ${minWith} (추가 피해 없이 ${minWithout}), 최대 ${maxWith} (추가 피해 없이 ${maxWithout})`;
+// A result: { weapon, weaponLabel, liberate, target: {label, defence},
+// base: [4 texts], cells(row, value) -> text }.
+export function showResult(r) {
+  showLines(r);
+  show($("pinned-line"), false);
+  if (layout !== r.weapon) buildRows(r.weapon);
+  const rows = table.tBodies[0].rows;
+  for (let i = 0; i < rows.length; i++) {
+    const cells = rows[i].cells;
+    for (let k = 0; k < 4; k++) setText(cells[k + 1], r.cells(i, k));
   }
+}
 
-  // A result: { weapon, weaponLabel, liberate, target: {label, defence},
-  // base: [4 texts], cells(row, value) -> text }.
-  function showResult(r) {
-    showLines(r);
-    show($("pinned-line"), false);
-    if (layout !== r.weapon) buildRows(r.weapon);
-    const rows = table.tBodies[0].rows;
-    for (let i = 0; i < rows.length; i++) {
-      const cells = rows[i].cells;
-      for (let k = 0; k < 4; k++) setText(cells[k + 1], r.cells(i, k));
-    }
-  }
-
-  // A comparison: the result's fields for B, rows from the binding's compare,
-  // and pinned: the line that says what A is.
-  function showComparison(r) {
-    showLines(r);
-    setText($("pinned-setup"), r.pinned.setup);
-    setText($("pinned-changes"), r.pinned.changes);
-    show($("pinned-line"), true);
-    const key = r.rows.map((row) => `${row.label}\t${row.rowA}\t${row.rowB}`).join("\n");
-    if (layout !== key) buildComparedRows(r.rows);
-    const groups = table.tBodies;
-    for (let i = 0; i < r.rows.length; i++) {
-      const lines = groups[i].rows;
-      SIDES.forEach(({ side }, line) => {
-        // The first line's cells follow the group's label and its side.
-        const cells = lines[line].cells;
-        const first = line === 0 ? 2 : 1;
-        for (let k = 0; k < 4; k++) {
-          const text = r.rows[i].texts[k][side];
-          const cell = cells[first + k];
-          setText(cell, text);
-          if (side === 2) {
-            const change = text.startsWith("+") ? "up" : text.startsWith("-") ? "down" : "";
-            if (cell.className !== change) cell.className = change;
-          }
+// A comparison: the result's fields for B, rows from the binding's compare,
+// and pinned: the line that says what A is.
+export function showComparison(r) {
+  showLines(r);
+  setText($("pinned-setup"), r.pinned.setup);
+  setText($("pinned-changes"), r.pinned.changes);
+  show($("pinned-line"), true);
+  const key = r.rows.map((row) => `${row.label}\t${row.rowA}\t${row.rowB}`).join("\n");
+  if (layout !== key) buildComparedRows(r.rows);
+  const groups = table.tBodies;
+  for (let i = 0; i < r.rows.length; i++) {
+    const lines = groups[i].rows;
+    SIDES.forEach(({ side }, line) => {
+      // The first line's cells follow the group's label and its side.
+      const cells = lines[line].cells;
+      const first = line === 0 ? 2 : 1;
+      for (let k = 0; k < 4; k++) {
+        const text = r.rows[i].texts[k][side];
+        const cell = cells[first + k];
+        setText(cell, text);
+        if (side === 2) {
+          const change = text.startsWith("+") ? "up" : text.startsWith("-") ? "down" : "";
+          if (cell.className !== change) cell.className = change;
         }
-      });
-    }
-  }
-
-  function showStatus(text) {
-    clearTable();
-    show($("refusal"), false);
-    setText($("status"), text);
-    show($("status"), true);
-  }
-
-  // The table as tab-separated lines, as a spreadsheet takes it: the heading,
-  // then one line per row; a comparison as the command line lays it out, with
-  // A, B and the difference of each number side by side.
-  function tableText() {
-    const lines = [];
-    const cellTexts = (row) => [...row.cells].map((cell) => cell.textContent.trim());
-    if (typeof layout === "string") {
-      const heading = ["공격"];
-      for (const text of VALUE_HEADINGS) heading.push(`${text} A`, `${text} B`, `${text} 차이`);
-      lines.push(heading);
-      for (const group of table.tBodies) {
-        const [b, a, delta] = [...group.rows].map(cellTexts);
-        const line = [b[0]];
-        for (let k = 0; k < 4; k++) line.push(a[k + 1], b[k + 2], delta[k + 1]);
-        lines.push(line);
       }
-    } else {
-      for (const row of table.rows) lines.push(cellTexts(row));
-    }
-    return lines.map((line) => line.join("\t")).join("\n") + "\n";
+    });
   }
+}
 
-  return { showResult, showComparison, showProblem, showStatus, showSpearOptions, tableText, baseText };
-})();
+export function showStatus(text) {
+  clearTable();
+  show($("refusal"), false);
+  setText($("status"), text);
+  show($("status"), true);
+}
+
+// The table as tab-separated lines, as a spreadsheet takes it: the heading,
+// then one line per row; a comparison as the command line lays it out, with
+// A, B and the difference of each number side by side.
+export function tableText() {
+  const lines = [];
+  const cellTexts = (row) => [...row.cells].map((cell) => cell.textContent.trim());
+  if (typeof layout === "string") {
+    const heading = ["공격"];
+    for (const text of VALUE_HEADINGS) heading.push(`${text} A`, `${text} B`, `${text} 차이`);
+    lines.push(heading);
+    for (const group of table.tBodies) {
+      const [b, a, delta] = [...group.rows].map(cellTexts);
+      const line = [b[0]];
+      for (let k = 0; k < 4; k++) line.push(a[k + 1], b[k + 2], delta[k + 1]);
+      lines.push(line);
+    }
+  } else {
+    for (const row of table.rows) lines.push(cellTexts(row));
+  }
+  return lines.map((line) => line.join("\t")).join("\n") + "\n";
+}

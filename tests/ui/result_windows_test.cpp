@@ -571,4 +571,28 @@ TEST(ResultWindows, LiberateSwitchesOnAndBackToExactlyTheFirstNumbers) {
             })});
 }
 
+// The same window object shown again after closing with Liberate on: each
+// showing starts off. A state kept from the first showing would disagree with
+// the button's first text, in the numbers shown or in what the first click does.
+TEST(ResultWindows, SameDualSpearWindowShownAgainStartsWithLiberateOff) {
+  Spear_Result window;
+  set_spear_inputs(window, {});
+  std::vector<std::wstring> off, on;
+  run_modal(window, {act_and_cancel(window, [&](HWND dialog) {
+              off = all_field_texts(dialog, Spear_Fields);
+              SendMessageW(GetDlgItem(dialog, IDC_LIBERATE), BM_CLICK, 0, 0);
+              on = all_field_texts(dialog, Spear_Fields);
+            })});
+  ASSERT_NE(on, off) << "the first showing never switched Liberate on";
+
+  run_modal(window, {act_and_cancel(window, [&](HWND dialog) {
+              HWND button = GetDlgItem(dialog, IDC_LIBERATE);
+              EXPECT_EQ(window_text(button), L"리버레이트 /On");
+              EXPECT_EQ(all_field_texts(dialog, Spear_Fields), off);
+              SendMessageW(button, BM_CLICK, 0, 0);
+              EXPECT_EQ(window_text(button), L"리버레이트 /Off");
+              EXPECT_EQ(all_field_texts(dialog, Spear_Fields), on);
+            })});
+}
+
 } // namespace
