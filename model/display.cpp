@@ -39,63 +39,18 @@ char *write_uint64(std::uint64_t value, char *out) {
   return out;
 }
 
-// mantissa x 2^exponent (exponent >= 0) in full decimal. The product is built in
-// base-10^9 limbs, least significant first: every limb stays below 2^30, so a
-// limb shifted by up to 32 bits plus its carry fits 64 bits. The largest double
-// has 309 digits: 35 limbs.
-char *write_scaled(std::uint64_t mantissa, int exponent, char *out) {
-  constexpr std::uint32_t limb_base = 1000000000;
-  std::array<std::uint32_t, 35> limbs{};
-  std::size_t size = 0;
-  do {
-    limbs[size++] = static_cast<std::uint32_t>(mantissa % limb_base);
-    mantissa /= limb_base;
-  } while (mantissa != 0);
-  while (exponent > 0) {
-    const int shift = exponent < 32 ? exponent : 32;
-    exponent -= shift;
-    std::uint64_t carry = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-      const std::uint64_t x = (std::uint64_t{limbs[i]} << shift) + carry;
-      limbs[i] = static_cast<std::uint32_t>(x % limb_base);
-      carry = x / limb_base;
-    }
-    while (carry != 0) {
-      limbs[size++] = static_cast<std::uint32_t>(carry % limb_base);
-      carry /= limb_base;
-    }
-  }
-  out = write_uint64(limbs[size - 1], out);
-  for (std::size_t i = size - 1; i-- > 0;) {
-    std::uint32_t limb = limbs[i];
-    for (int d = 8; d >= 0; --d) {
-      out[d] = static_cast<char>('0' + limb % 10);
-      limb /= 10;
-    }
-    out += 9;
-  }
-  return out;
-}
-
-Number_Text finish(Number_Text &text, const char *end) {
-  text.length = static_cast<std::size_t>(end - text.chars.data());
-  return text;
-}
-
-// Infinities and NaN never come out of the model; written as std::to_chars would.
-bool write_non_finite(double value, Number_Text &text) {
-  if (std::isfinite(value)) return false;
-  const std::string_view word = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
-  text.length = word.copy(text.chars.data(), word.size());
-  return true;
-}
-
-// x · 2^k (k >= 0) or x · 5^-k (k < 0) in decimal digits, most significant
+// The decimal digits of x · 2^k (k >= 0) or x · 5^-k (k < 0), most significant
 // first: a value x · 2^k with k < 0 is x · 5^-k / 10^-k, so the digits are
-// those of x · 5^-k with the point -k places from the right. Base-10^9 limbs,
-// least significant first, as in write_scaled; the largest case (a subnormal,
-// 5^1076 times 2^55) has under 800 digits.
-std::string exact_digits(std::uint64_t x, int k) {
+// those of x · 5^-k with the point -k places from the right. Built in base-10^9
+// limbs, least significant first; the largest case (a subnormal's bound, below
+// 2^56 times 5^1076) has under 800 digits.
+struct Digits {
+  std::array<char, 800> chars;
+  std::size_t size = 0;
+  std::string_view view() const { return {chars.data(), size}; }
+};
+
+Digits exact_digits(std::uint64_t x, int k) {
   constexpr std::uint32_t limb_base = 1000000000;
   std::array<std::uint32_t, 96> limbs{};
   std::size_t size = 0;
@@ -130,13 +85,36 @@ std::string exact_digits(std::uint64_t x, int k) {
     multiply(factor);
     left -= power;
   }
-  std::string digits = std::to_string(limbs[size - 1]);
+  Digits digits;
+  digits.size = static_cast<std::size_t>(write_uint64(limbs[size - 1], digits.chars.data()) - digits.chars.data());
   for (std::size_t i = size - 1; i-- > 0;) {
-    const std::string limb = std::to_string(limbs[i]);
-    digits.append(9 - limb.size(), '0');
-    digits += limb;
+    std::uint32_t limb = limbs[i];
+    for (int d = 8; d >= 0; --d) {
+      digits.chars[digits.size + static_cast<std::size_t>(d)] = static_cast<char>('0' + limb % 10);
+      limb /= 10;
+    }
+    digits.size += 9;
   }
   return digits;
+}
+
+// mantissa x 2^exponent (exponent >= 0) in full decimal.
+char *write_scaled(std::uint64_t mantissa, int exponent, char *out) {
+  const Digits digits = exact_digits(mantissa, exponent);
+  return std::copy_n(digits.chars.begin(), digits.size, out);
+}
+
+Number_Text finish(Number_Text &text, const char *end) {
+  text.length = static_cast<std::size_t>(end - text.chars.data());
+  return text;
+}
+
+// Infinities and NaN never come out of the model; written as std::to_chars would.
+bool write_non_finite(double value, Number_Text &text) {
+  if (std::isfinite(value)) return false;
+  const std::string_view word = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+  text.length = word.copy(text.chars.data(), word.size());
+  return true;
 }
 
 // Writes digits x 10^exponent (no trailing zeros in digits) as to_chars does
@@ -276,52 +254,90 @@ Number_Text shortest_text_from_bits(double value) {
   // reads back as this double only when its mantissa is even.
   const bool narrower_below = parts.mantissa == (std::uint64_t{1} << 52) && ((bits >> 52) & 0x7ff) > 1;
   const int k = parts.exponent - 2;
-  const std::string high = exact_digits(4 * parts.mantissa + 2, k);
-  const std::size_t length = high.size();
-  const auto padded = [&](std::string digits) { return std::string(length - digits.size(), '0') + digits; };
-  const std::string low = padded(exact_digits(4 * parts.mantissa - (narrower_below ? 1 : 2), k));
-  const std::string v = padded(exact_digits(4 * parts.mantissa, k));
+  const Digits high = exact_digits(4 * parts.mantissa + 2, k);
+  const Digits low = exact_digits(4 * parts.mantissa - (narrower_below ? 1 : 2), k);
+  const Digits v = exact_digits(4 * parts.mantissa, k);
   const bool bounds_read_back = parts.mantissa % 2 == 0;
+  // All three at the places of `high`, the longest: digit i of each, with
+  // leading zeros where it is shorter.
+  const std::size_t length = high.size;
+  const auto digit = [length](const Digits &d, std::size_t i) {
+    const std::size_t lead = length - d.size;
+    return i < lead ? '0' : d.chars[i - lead];
+  };
+  // -1, 0 or 1 as the first n digits of v, then zeros (or plus one unit in the
+  // n-th place: `up`), compare with d.
+  std::array<char, 800> candidate{};
+  const auto compare = [&](const Digits &d, std::size_t n) {
+    for (std::size_t i = 0; i < length; ++i) {
+      const char c = i < n ? candidate[i] : '0';
+      if (c != digit(d, i)) return c < digit(d, i) ? -1 : 1;
+    }
+    return 0;
+  };
   // The digits' last place is 10^-scale.
   const int scale = k < 0 ? -k : 0;
+  const auto lay_out_digits = [&](const std::array<char, 800> &chosen, std::size_t n) {
+    std::size_t size = n;
+    int exponent = static_cast<int>(length - n) - scale;
+    while (size > 1 && chosen[size - 1] == '0') {
+      --size;
+      ++exponent;
+    }
+    const std::string_view digits(chosen.data(), size);
+    if (parts.exponent < 0) return finish(text, lay_out(digits, exponent, {}, out));
+    const Digits whole = exact_digits(parts.mantissa, parts.exponent);
+    return finish(text, lay_out(digits, exponent, whole.view(), out));
+  };
+  // Shorter than the bounds' common digits, the only decimal that can lie
+  // between them is the lower bound itself, where it reads back.
+  std::size_t common = 0;
+  while (common < length && digit(low, common) == digit(high, common))
+    ++common;
+  if (bounds_read_back) {
+    std::size_t significant = length; // low's digits up to its last non-zero one
+    while (significant > 0 && digit(low, significant - 1) == '0')
+      --significant;
+    if (significant < common) {
+      for (std::size_t i = 0; i < significant; ++i)
+        candidate[i] = digit(low, i);
+      return lay_out_digits(candidate, significant);
+    }
+  }
 
-  for (std::size_t n = 1; n <= length; ++n) {
-    // The two decimals of n digits (at the places of `high`) around v.
-    std::string below = v.substr(0, n) + std::string(length - n, '0');
-    const std::string_view rest = std::string_view(v).substr(n);
-    const bool exact = rest.find_first_not_of('0') == std::string_view::npos;
-    const bool below_fits = exact || below > low || (bounds_read_back && below == low);
-    std::string above = below.substr(0, n);
+  for (std::size_t n = common > 0 ? common : 1; n <= length; ++n) {
+    // The two decimals of n digits around v: below (v cut to n digits) and above.
+    for (std::size_t i = 0; i < n; ++i)
+      candidate[i] = digit(v, i);
+    bool exact = true;
+    for (std::size_t i = n; i < length && exact; ++i)
+      exact = digit(v, i) == '0';
+    const int below_vs_low = compare(low, n);
+    const bool below_fits = exact || below_vs_low > 0 || (bounds_read_back && below_vs_low == 0);
+    std::array<char, 800> below = candidate;
     bool above_fits = false;
     if (!exact) {
       // One more in the n-th place; a carry out of the first place makes it
       // longer than `high`, so beyond it.
       std::size_t i = n;
-      while (i > 0 && above[i - 1] == '9')
-        above[--i] = '0';
+      while (i > 0 && candidate[i - 1] == '9')
+        candidate[--i] = '0';
       if (i > 0) {
-        ++above[i - 1];
-        above += std::string(length - n, '0');
-        above_fits = above < high || (bounds_read_back && above == high);
+        ++candidate[i - 1];
+        const int above_vs_high = compare(high, n);
+        above_fits = above_vs_high < 0 || (bounds_read_back && above_vs_high == 0);
       }
     }
     if (!below_fits && !above_fits) continue;
     bool take_above = above_fits;
     if (below_fits && above_fits) {
       // The nearer to v; exactly halfway, the one with an even last digit.
-      const std::string half = "5" + std::string(rest.size() - 1, '0');
-      const int order = std::string_view(rest).compare(half);
+      int order = digit(v, n) < '5' ? -1 : digit(v, n) > '5' ? 1 : 0;
+      for (std::size_t i = n + 1; i < length && order == 0; ++i)
+        order = digit(v, i) != '0' ? 1 : 0;
       take_above = order > 0 || (order == 0 && (below[n - 1] - '0') % 2 != 0);
     }
-    std::string digits = (take_above ? above : below).substr(0, n);
-    int exponent = static_cast<int>(length - n) - scale;
-    while (digits.size() > 1 && digits.back() == '0') {
-      digits.pop_back();
-      ++exponent;
-    }
-    const std::string whole =
-        parts.exponent >= 0 ? exact_digits(parts.mantissa, parts.exponent) : std::string();
-    return finish(text, lay_out(digits, exponent, whole, out));
+    return lay_out_digits(take_above ? candidate : below, n);
   }
   return finish(text, out); // not reached: v itself has `length` digits
 }

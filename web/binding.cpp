@@ -83,6 +83,15 @@ const char *give(std::string_view text) {
   return returned.c_str();
 }
 
+// The last setup the module evaluated by numbers: the document of its results
+// but for the numbers, which go across as doubles.
+struct Numbers_Result {
+  Setup setup;
+  std::string input; // as a result writes its "input"
+  std::array<double, 4 + value_kinds.size() * max_table_rows> numbers{};
+};
+Numbers_Result numbers_result;
+
 const char *give_number(std::int32_t number) {
   std::array<char, 12> digits{};
   const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
@@ -282,6 +291,35 @@ VT_EXPORT const char *vt_json_evaluate(const char *text, int length) {
   write_result_json(setup, veltrane::evaluate(setup), json);
   return give(json);
 }
+
+VT_EXPORT int vt_evaluate_numbers(const char *text, int length) {
+  const Parts_Or_Error parts = parts_of(text, length);
+  if (!usable(parts)) return 1;
+  Numbers_Result &result = numbers_result;
+  result.setup = complete_setup(*parts.fields);
+  const Evaluation evaluation = veltrane::evaluate(result.setup);
+  const Base_Damage &b = evaluation.base;
+  std::size_t n = 0;
+  for (const double base : {b.min_with_extra, b.min_without_extra, b.max_with_extra, b.max_without_extra})
+    result.numbers[n++] = base;
+  for (std::size_t row = 0; row < evaluation.table.size(); ++row)
+    for (const Value_Kind kind : value_kinds) {
+      const double shown = to_display_int(value_of(evaluation.rows()[row], kind)).value();
+      // Past 2^53 JSON writes the digits as a string, which a double cannot carry.
+      if (row_has(evaluation.table[row], kind) && !fits_json_integer(shown)) return 1;
+      result.numbers[n++] = row_has(evaluation.table[row], kind) ? shown : 0.0;
+    }
+  result.input = write_setup_json(read_fields(result.setup));
+  return 0;
+}
+
+VT_EXPORT const double *vt_result_numbers() { return numbers_result.numbers.data(); }
+VT_EXPORT int vt_result_weapon() { return static_cast<int>(numbers_result.setup.input.weapon); }
+VT_EXPORT int vt_result_target() { return numbers_result.setup.input.target_position; }
+VT_EXPORT int vt_result_liberate() { return liberate_on(numbers_result.setup); }
+VT_EXPORT const char *vt_result_input() { return give(numbers_result.input); }
+
+VT_EXPORT int vt_text_length() { return static_cast<int>(returned.size()); }
 
 VT_EXPORT const char *vt_json_compare(const char *a_text, int a_length, const char *b_text, int b_length) {
   const Parts_Or_Error a = parts_of(a_text, a_length);

@@ -91,6 +91,20 @@ const char *vt_lists();
 // --format json prints; or {"input", "refused": {"message", "missing"}}; or
 // {"error": {"kind", "key", "message"}} when the text is no setup.
 const char *vt_json_evaluate(const char *setup, int length);
+// The same, faster, for an accepted setup whose shown numbers all lie within
+// ±2^53: the document but for its numbers, which go across as doubles, and
+// the module builds the object vt_json_evaluate's JSON would give. Returns 0
+// then; 1 when the module is to ask vt_json_evaluate (a setup refused or no
+// setup, or a number that JSON writes as a string). The numbers: the four base
+// damages, then each row's four shown numbers (0 where the row has none).
+int vt_evaluate_numbers(const char *setup, int length);
+const double *vt_result_numbers();
+int vt_result_weapon();
+int vt_result_target();
+int vt_result_liberate(); // as the results read it
+const char *vt_result_input();
+// The length in bytes of the text last returned.
+int vt_text_length();
 // A and B compared: what veltrane-calc --compare --format json prints; when one
 // is no setup or is refused, {"a": its error or refusal} (or "b").
 const char *vt_json_compare(const char *a, int a_length, const char *b, int b_length);

@@ -1,66 +1,57 @@
-// The model, through its WebAssembly binding (web/binding.h). Texts cross as
-// UTF-8; every name, label and number the page shows is a text the binding
-// wrote. Nothing here computes, parses or formats a number.
-import { start } from "./module.js";
+// The page's own binding of the model (web/binding.h): setups kept in slots and
+// given part by part as the form holds them, and the texts the page shows. The
+// model's parts, weapons and targets come from the module (veltrane.mjs).
+// Every name, label and number the page shows is a text the model wrote;
+// nothing here computes, parses or formats a number.
+import { start, channel, moduleOf } from "./veltrane.mjs";
 
 const SET_RESULTS = ["ok", "bad", "unknown"];
+const STATES = ["empty", "given", "bad"];
 const PROBLEMS = { 1: "missing", 2: "zero" };
 
-const decoder = new TextDecoder();
-const encoder = new TextEncoder();
-
-// m: the module's exports (module.js).
-function wrap(m) {
-  // A view of the memory as it is now: it may have grown since the last call.
-  const memory = () => new Uint8Array(m.memory.buffer);
-
-  // The UTF-8 text that ends in '\0' at pointer.
-  function text(pointer) {
-    const heap = memory();
-    let end = pointer;
-    while (heap[end] !== 0) end++;
-    return decoder.decode(heap.subarray(pointer, end));
-  }
-
-  // Runs use(pointer, length) with the UTF-8 of s in the module's memory.
-  function withText(s, use) {
-    const bytes = encoder.encode(s);
-    const pointer = m.malloc(bytes.length + 1);
-    if (!pointer) throw new Error("out of memory");
-    try {
-      const heap = memory();
-      heap.set(bytes, pointer);
-      heap[pointer + bytes.length] = 0;
-      return use(pointer, bytes.length);
-    } finally {
-      m.free(pointer);
-    }
-  }
-
-  // The model's names and lists, in one call: the page builds its form from them.
-  const lists = JSON.parse(text(m.vt_lists()));
-  const skills = lists.skills.map(({ key, label, sword, spear, ranks }) => ({
+// v: the model (veltrane.mjs); m: its module's exports.
+function wrap(v, m) {
+  const { text, withText } = channel(m);
+  const withKey = (key, use) => withText(key, use);
+  const weapons = {};
+  for (const [name, { id, label, rows }] of Object.entries(v.weapons))
+    weapons[name] = { id, name, label, rows: rows.map(([rowLabel, critical]) => ({ label: rowLabel, critical })) };
+  const parts = v.parts.map(({ key, label, kind, reads, choices }) => ({
     key,
     label,
-    sword,
-    spear,
-    ranks: ranks.map(([value, label]) => ({ value, label })),
+    kind,
+    reads,
+    choices: choices.map(([value, choiceLabel]) => ({ value, label: choiceLabel })),
   }));
-  const targets = lists.targets.map(([label, defence], t) => ({ value: String(t), label, defence }));
-  const weapons = {};
-  for (const [name, { id, rows }] of Object.entries(lists.weapons))
-    weapons[name] = { id, name, rows: rows.map(([label, critical]) => ({ label, critical })) };
+  const fault = () => ({
+    kind: text(m.vt_setup_error_kind()),
+    key: text(m.vt_setup_error_key()),
+    message: text(m.vt_setup_error_message()),
+  });
 
   return {
-    skills,
-    targets,
+    model: v,
+    parts,
+    part: (key) => parts.find((p) => p.key === key),
     weapons,
+    targets: v.targets.map(([label, defence], t) => ({ value: String(t), label, defence })),
+    maxSetupSize: v.maxSetupSize,
+
     clear: (slot) => m.vt_clear(slot),
-    // "ok", "bad" (the text is no value of the key) or "unknown" (no such key).
+    // "ok", "bad" (the text is no value of the part) or "unknown" (no such part).
     set: (slot, key, value) =>
-      withText(key, (k, kl) => withText(value, (v, vl) => SET_RESULTS[m.vt_set(slot, k, kl, v, vl)])),
+      withKey(key, (k, kl) => withText(value, (t, tl) => SET_RESULTS[m.vt_set(slot, k, kl, t, tl)])),
     // The value as a link writes it; "" while empty or bad.
-    get: (slot, key) => withText(key, (k, kl) => text(m.vt_get(slot, k, kl))),
+    get: (slot, key) => withKey(key, (k, kl) => text(m.vt_get(slot, k, kl))),
+    // The text as given, and whether it was "empty", "given" or "bad".
+    text: (slot, key) => withKey(key, (k, kl) => text(m.vt_text(slot, k, kl))),
+    state: (slot, key) => withKey(key, (k, kl) => STATES[m.vt_state(slot, k, kl)]),
+    // The value as the page shows it: "듀얼소드", "On", a target's or a rank's label.
+    valueLabel: (slot, key) => withKey(key, (k, kl) => text(m.vt_value_label(slot, k, kl))),
+    // The slot as a share link's query, every text as given; a query read into the slot.
+    link: (slot) => text(m.vt_link(slot)),
+    readLink: (slot, query) => withText(query, (q, ql) => m.vt_read_link_into(slot, q, ql)),
+
     // 0 accepted, 1 weapon missing, 2 input invalid.
     evaluate: (slot) => m.vt_evaluate(slot),
     refusalMessage: (check) => text(m.vt_refusal_message(check)),
@@ -115,21 +106,22 @@ function wrap(m) {
 
     // The slot's setup as the JSON file veltrane-calc --setup reads.
     setupJson: (slot) => text(m.vt_setup_json(slot)),
-    // Reads a setup file into the slot: null when read, else the fault:
-    // { kind: "not-json", "unknown-rank", ..., key, message (in English) }.
-    readSetupJson(slot, json) {
-      const result = withText(json, (t, tl) => m.vt_read_setup_json(slot, t, tl));
-      if (SET_RESULTS[result] === "ok") return null;
-      return {
-        kind: text(m.vt_setup_error_kind()),
-        key: text(m.vt_setup_error_key()),
-        message: text(m.vt_setup_error_message()),
-      };
+    // Reads a setup file's bytes into the slot, by the same rules as
+    // veltrane-calc: null when read, else the fault: { kind: "not-json",
+    // "not-utf-8", "unknown-rank", ..., key, message (in English) }.
+    readSetupJson(slot, bytes) {
+      const result = withText(bytes, (t, tl) => m.vt_read_setup_json(slot, t, tl));
+      return SET_RESULTS[result] === "ok" ? null : fault();
+    },
+    // The fault of a file larger than a setup may be, which is refused unread.
+    tooLarge() {
+      m.vt_setup_too_large();
+      return fault();
     },
   };
 }
 
 // Calls ready(binding) once the module has started (at once where it can).
 export function load(ready, failed) {
-  start((exports) => ready(wrap(exports)), failed);
+  start((v) => ready(wrap(v, moduleOf(v))), failed);
 }

@@ -9,6 +9,8 @@ const status = document.getElementById("file-status");
 // written, when it is no field).
 const FAULTS = {
   "not-json": () => "JSON 형식이 아닙니다",
+  "not-utf-8": () => "UTF-8 텍스트가 아닙니다 (UTF-8로 저장한 파일만 읽습니다)",
+  "too-large": () => "파일이 너무 큽니다 (설정 파일은 몇 KB입니다)",
   "too-deep": () => "JSON이 너무 깊게 중첩되어 있습니다",
   "not-setup": () => "설정이 아닙니다 (JSON 객체가 아닙니다)",
   "unknown-key": (field) => `알 수 없는 항목이 있습니다: ${field}`,

@@ -1,137 +1,138 @@
-// The setup form: the rank and target lists filled from the model, the fields
-// read as (key, text) pairs in share-link order, pairs written back into the
-// fields, and fields marked with what is wrong with them.
-const NUMBER_KEYS = ["attack", "balance", "will", "agility", "extra"];
+// The setup form, built from the model's parts: each part's field with the
+// model's label and values (the weapon's radio buttons, a text field for each
+// statistic, lists for the target and the ranks, Liberate's switch by the
+// results), read as (key, text) pairs in share-link order, filled from a slot
+// the model has read, and fields marked with what is wrong with them.
 const NO_CHOICE = "—";
 const form = document.getElementById("setup");
 let binding = null;
-let selectKeys = []; // target and the skill keys, in form order
-// Keys whose value in a link or in storage was no value of theirs, until
-// the player changes that field.
+let parts = []; // the model's parts, in share-link order
+// Keys whose text in a link, in storage or in a file was no value of theirs,
+// with that text, until the player changes that field.
 const badValues = new Map();
 
-function option(value, label) {
-  const o = document.createElement("option");
-  o.value = value;
-  o.textContent = label;
-  return o;
+function element(name, properties, children = []) {
+  const el = document.createElement(name);
+  Object.assign(el, properties);
+  el.append(...children);
+  return el;
 }
 
-function skillField(skill) {
-  const field = document.createElement("div");
-  field.className = "field";
-  const label = document.createElement("label");
-  label.htmlFor = skill.key;
-  label.textContent = skill.label + " :";
-  const select = document.createElement("select");
-  select.id = select.name = skill.key;
-  select.setAttribute("aria-describedby", skill.key + "-note");
-  select.append(option("", NO_CHOICE), ...skill.ranks.map((r) => option(r.value, r.label)));
-  const note = document.createElement("p");
-  note.className = "note";
-  note.id = skill.key + "-note";
-  field.append(label, select, note);
-  return field;
+const note = (key) => element("p", { className: "note", id: key + "-note" });
+
+// A labelled field: a text field for a statistic, a list for a rank or the target.
+function field(part) {
+  const control =
+    part.kind === "statistic"
+      ? element("input", { type: "text", spellcheck: false })
+      : element("select", {}, [
+          new Option(NO_CHOICE, ""),
+          ...part.choices.map((c) => new Option(c.label, c.value)),
+        ]);
+  control.id = control.name = part.key;
+  control.setAttribute("aria-describedby", part.key + "-note");
+  return element("div", { className: "field" }, [
+    element("label", { htmlFor: part.key, textContent: part.label + " :" }),
+    control,
+    note(part.key),
+  ]);
 }
 
-// Builds the lists; the desktop program's groups: the skills only the Dual
-// Sword reads, those only the Dual Spear reads, and those both read.
+// The weapon's radio buttons, in the fieldset that the page's layout gives it.
+function weaponChoices(part) {
+  const fieldset = document.getElementById("weapon");
+  fieldset.querySelector("legend").textContent = part.label;
+  const radios = part.choices.map((c) =>
+    element("label", { className: "choice" }, [
+      element("input", { type: "radio", name: part.key, id: `${part.key}-${c.value}`, value: c.value }),
+      " " + c.label,
+    ])
+  );
+  fieldset.insertBefore(element("div", { className: "choices" }, radios), document.getElementById("weapon-note"));
+}
+
+// Liberate's switch stands by the results; its label and states are the model's.
+function switchLabel(part) {
+  document.getElementById(part.key + "-label").textContent = part.label;
+}
+
+// Builds every field from the model's parts, in the desktop program's groups:
+// the statistics; the skills only the Dual Sword reads, those only the Dual
+// Spear reads, and those both read; the target.
 export function build(b) {
   binding = b;
-  for (const skill of b.skills) {
-    const group = skill.sword && skill.spear ? "common-skills" : skill.sword ? "sword-skills" : "spear-skills";
-    document.getElementById(group).append(skillField(skill));
+  parts = b.parts;
+  for (const part of parts) {
+    if (part.kind === "weapon") weaponChoices(part);
+    else if (part.kind === "switch") switchLabel(part);
+    else if (part.kind === "statistic") document.getElementById("statistics").append(field(part));
+    else if (part.kind === "target") document.getElementById("target-field").append(field(part));
+    else {
+      const group = part.reads.sword && part.reads.spear ? "common-skills" : part.reads.sword ? "sword-skills" : "spear-skills";
+      document.getElementById(group).append(field(part));
+    }
   }
-  const target = form.elements.target;
-  target.append(option("", NO_CHOICE), ...b.targets.map((t) => option(t.value, t.label)));
-  document.getElementById("weapon-sword").value = b.weapons.sword.name;
-  document.getElementById("weapon-spear").value = b.weapons.spear.name;
-  selectKeys = ["target", ...b.skills.map((s) => s.key)];
 }
 
-function weaponRadios() {
-  return [document.getElementById("weapon-sword"), document.getElementById("weapon-spear")];
+function radios(key) {
+  return [...form.querySelectorAll(`input[type=radio][name="${key}"]`)];
 }
 
-// Every key with the field's text, in the order a share link lists them.
+// The switch sits by the results, outside the form element.
+const switchOf = (key) => document.getElementById(key);
+
+// One part's text as its field holds it.
+function fieldText(part) {
+  if (part.kind === "weapon") {
+    const checked = radios(part.key).find((r) => r.checked);
+    return checked ? checked.value : "";
+  }
+  if (part.kind === "switch") return part.choices[switchOf(part.key).checked ? 1 : 0].value;
+  return form.elements[part.key].value;
+}
+
+// Every part's key with its field's text, in the order a share link lists them.
 export function read() {
-  const e = form.elements;
-  const checked = weaponRadios().find((r) => r.checked);
-  const pairs = [["weapon", checked ? checked.value : ""]];
-  for (const key of NUMBER_KEYS) pairs.push([key, e[key].value]);
-  pairs.push(["target", e.target.value], ["liberate", e.liberate.checked ? "1" : "0"]);
-  for (const skill of binding.skills) pairs.push([skill.key, e[skill.key].value]);
-  return pairs;
+  return parts.map((part) => [part.key, fieldText(part)]);
 }
 
-// Empties every field, then fills in the keys given. A number field shows
-// its text as given (a bad one is marked when the setup is read); a list, the
-// weapon or Liberate whose value is none of theirs stays empty and marked.
-export function write(pairs) {
-  const e = form.elements;
-  for (const key of NUMBER_KEYS) e[key].value = "";
-  for (const key of selectKeys) e[key].value = "";
-  for (const r of weaponRadios()) r.checked = false;
-  e.liberate.checked = false;
+// Fills every field from the slot the model has just read a link, a stored
+// setup or a file into. A statistic shows its text as given; a list, the weapon
+// or Liberate shows the value as the model read it ("A" for "a랭크", a target's
+// position for its label). A text that is no value of its part stays marked
+// until the player changes the field: a list cannot show it, and a text field
+// drops a line break from what it is given.
+export function fill(slot) {
   badValues.clear();
-  binding.clear(0);
-  for (const [key, value] of pairs) {
-    if (NUMBER_KEYS.includes(key)) {
-      e[key].value = value;
-      continue;
-    }
-    const known = key === "weapon" || key === "liberate" || selectKeys.includes(key);
-    if (!known || value === "") continue;
-    // The model reads the value and gives it back as the list holds it
-    // ("A" for "a랭크", a target's position for its label).
-    if (binding.set(0, key, value) !== "ok") {
-      badValues.set(key, value);
-      continue;
-    }
-    const normal = binding.get(0, key);
-    if (key === "weapon") for (const r of weaponRadios()) r.checked = r.value === normal;
-    else if (key === "liberate") e.liberate.checked = normal === "1";
-    else e[key].value = normal;
+  for (const part of parts) {
+    const value = binding.get(slot, part.key);
+    if (binding.state(slot, part.key) === "bad") badValues.set(part.key, binding.text(slot, part.key));
+    if (part.kind === "weapon") for (const r of radios(part.key)) r.checked = r.value === value;
+    else if (part.kind === "switch") switchOf(part.key).checked = value === part.choices[1].value;
+    else if (part.kind === "statistic") form.elements[part.key].value = binding.text(slot, part.key);
+    else form.elements[part.key].value = value;
   }
 }
 
 // Puts every rank list on its highest rank.
 export function rankMax() {
-  for (const skill of binding.skills) {
-    form.elements[skill.key].value = skill.ranks[0].value;
-    badValues.delete(skill.key);
+  for (const part of parts) {
+    if (part.kind !== "rank") continue;
+    form.elements[part.key].value = part.choices[0].value;
+    badValues.delete(part.key);
   }
 }
 
-// Every key, in the order a share link lists them.
-export function keys() {
-  return read().map(([key]) => key);
-}
-
-// A value (as a link writes it) as the field shows it: the list entry's or
-// the weapon's label, Liberate's On or Off, a number as it is.
-export function valueLabel(key, value) {
-  if (value === "") return "(없음)";
-  if (key === "liberate") return value === "1" ? "On" : "Off";
-  if (key === "weapon") {
-    const radio = weaponRadios().find((r) => r.value === value);
-    return radio ? radio.parentElement.textContent.trim() : value;
-  }
-  const list = form.elements[key];
-  const entry = list && list.options ? [...list.options].find((o) => o.value === value) : null;
-  return entry ? entry.textContent : value;
-}
-
-// The field's own label without its " :", for messages about it.
+// The field's own label, without its " :", for messages about it.
 export function label(key) {
-  if (key === "weapon") return document.querySelector("#weapon legend").textContent;
-  if (key === "liberate") return "리버레이트";
-  const l = form.querySelector(`label[for="${key}"]`);
-  return l ? l.textContent.replace(/\s*:\s*$/, "") : key;
+  const part = binding.part(key);
+  return part ? part.label : key;
 }
 
 function controls(key) {
-  if (key === "weapon") return weaponRadios();
+  const part = binding.part(key);
+  if (part && part.kind === "weapon") return radios(key);
+  if (part && part.kind === "switch") return [switchOf(key)];
   return [form.elements[key]];
 }
 
@@ -152,32 +153,33 @@ export function mark(key, message) {
   marking.set(key, message);
   if (marked.get(key) === message) return;
   for (const c of controls(key)) c.setAttribute("aria-invalid", "true");
-  const note = noteOf(key);
-  if (note) note.textContent = message;
+  const n = noteOf(key);
+  if (n) n.textContent = message;
 }
 
 export function endMarks() {
   for (const key of marked.keys()) {
     if (marking.has(key)) continue;
     for (const c of controls(key)) c.removeAttribute("aria-invalid");
-    const note = noteOf(key);
-    if (note) note.textContent = "";
+    const n = noteOf(key);
+    if (n) n.textContent = "";
   }
   marked = marking;
 }
 
-// Called when the player changes a field: a bad value from a link is gone.
+// Called when the player changes a field: a bad value it was given is gone.
 export function forget(key) {
   badValues.delete(key);
 }
 
-// The keys whose value from a link or from storage was bad, with that value.
-export function badLinkValues() {
+// The keys whose text from a link, storage or a file was bad, with that text.
+export function badGivenValues() {
   return new Map(badValues);
 }
 
-export function isNumberKey(key) {
-  return NUMBER_KEYS.includes(key);
+export function isTyped(key) {
+  const part = binding.part(key);
+  return Boolean(part) && part.kind === "statistic";
 }
 
 export { form as element };

@@ -22,21 +22,22 @@ let binding = null;
 let kept = null; // the query text last kept, to tell our own address changes from a pasted link
 let pinned = null; // A: { line, values: key -> value as a link writes it }
 
-function weaponNamed(name) {
-  return Object.entries(binding.weapons).find(([, w]) => w.name === name);
-}
-
-function weaponLabel(key) {
-  return $(`weapon-${key}`).parentElement.textContent.trim();
+// The Liberate switch's text for a slot whose weapon has it ("리버레이트 On"), else "".
+function liberateText(slot) {
+  const weapon = binding.get(slot, "weapon");
+  const part = binding.part("liberate");
+  if (!weapon || !part.reads[weapon]) return "";
+  return `${part.label} ${binding.valueLabel(slot, "liberate") || part.choices[0].label}`;
 }
 
 // The lines above a table: weapon (and Liberate), target, base damages.
 function setupLine(slot) {
-  const [key] = weaponNamed(binding.get(slot, "weapon"));
-  const liberate = key === "spear" ? ` (리버레이트 ${binding.get(slot, "liberate") === "1" ? "On" : "Off"})` : "";
+  const liberate = liberateText(slot);
   const target = binding.targets[Number(binding.get(slot, "target"))];
   const base = [0, 1, 2, 3].map((which) => binding.baseText(slot, which));
-  return `${weaponLabel(key)}${liberate} · ${target.label} (방어력 ${target.defence}) · ${results.baseText(base)}`;
+  return `${binding.valueLabel(slot, "weapon")}${liberate ? ` (${liberate})` : ""} · ${target.label} (방어력 ${
+    target.defence
+  }) · ${results.baseText(base)}`;
 }
 
 // Pins the current setup as A, for as long as the page is open.
@@ -45,7 +46,7 @@ function pin() {
   if (binding.evaluate(PINNED) !== 0) return;
   pinned = {
     line: `A: ${setupLine(PINNED)}`,
-    values: new Map(form.keys().map((key) => [key, binding.get(PINNED, key)])),
+    values: new Map(binding.parts.map(({ key }) => [key, binding.get(PINNED, key)])),
   };
 }
 
@@ -54,7 +55,9 @@ function changesFromPinned() {
   const changes = [];
   for (const [key, a] of pinned.values) {
     const b = binding.get(SLOT, key);
-    if (a !== b) changes.push(`${form.label(key)} ${form.valueLabel(key, a)} → ${form.valueLabel(key, b)}`);
+    if (a === b) continue;
+    const shown = (slot) => binding.valueLabel(slot, key) || "(없음)";
+    changes.push(`${form.label(key)} ${shown(PINNED)} → ${shown(SLOT)}`);
   }
   return changes.length ? `A와 다른 입력: ${changes.join(", ")}` : "A와 같은 입력입니다";
 }
@@ -80,21 +83,24 @@ function update({ advice: withAdvice = true } = {}) {
   const pairs = form.read();
   form.startMarks();
   binding.clear(SLOT);
-  const bad = [];
-  for (const [key, value] of pairs)
-    if (binding.set(SLOT, key, value) === "bad") bad.push([key, BAD_NUMBER]);
-  for (const [key, value] of form.badLinkValues()) bad.push([key, BAD_VALUE(value)]);
+  // Each part's text read by the model's rule for it; a text given by a link,
+  // storage or a file that was no value of its part stays marked until the
+  // player changes that field.
+  const bad = new Map();
+  for (const [key, value] of pairs) if (binding.set(SLOT, key, value) === "bad") bad.set(key, BAD_NUMBER);
+  for (const [key, value] of form.badGivenValues())
+    if (!bad.has(key)) bad.set(key, form.isTyped(key) ? BAD_NUMBER : BAD_VALUE(value));
 
-  const weaponValue = pairs.find(([key]) => key === "weapon")[1];
-  const liberate = pairs.find(([key]) => key === "liberate")[1] === "1";
-  const found = weaponNamed(weaponValue);
-  results.showSpearOptions((found && found[0] === "spear") || bad.some(([k]) => k === "liberate"), liberate);
+  const weapon = binding.weapons[binding.get(SLOT, "weapon")];
+  const liberate = binding.part("liberate");
+  const state = liberate.choices.find((c) => c.value === binding.get(SLOT, "liberate")) || liberate.choices[0];
+  results.showSpearOptions((weapon && liberate.reads[weapon.name]) || bad.has("liberate"), state.label);
 
-  const untouched = pairs.every(([key, value]) => value === "" || (key === "liberate" && value === "0"));
-  const text = untouched ? "" : storage.query(pairs);
+  const untouched = pairs.every(([key, value]) => value === "" || (key === "liberate" && value === liberate.choices[0].value));
+  const text = untouched ? "" : binding.link(SLOT);
   let accepted = false;
-  if (bad.length > 0) {
-    showProblems("잘못된 값이 있어 계산하지 않았습니다", bad);
+  if (bad.size > 0) {
+    showProblems("잘못된 값이 있어 계산하지 않았습니다", [...bad]);
   } else if (untouched) {
     results.showStatus("값을 입력하면 결과가 바로 나옵니다.");
   } else {
@@ -102,16 +108,15 @@ function update({ advice: withAdvice = true } = {}) {
     if (check !== 0) {
       const fields = binding.problems(SLOT).map(({ key, kind }) => [
         key,
-        kind === "zero" ? ZERO : form.isNumberKey(key) ? MISSING_TEXT : MISSING_CHOICE,
+        kind === "zero" ? ZERO : form.isTyped(key) ? MISSING_TEXT : MISSING_CHOICE,
       ]);
       showProblems(binding.refusalMessage(check), fields);
     } else {
       accepted = true;
-      const [key, weapon] = found;
       const result = {
-        weapon: Object.assign({ key }, weapon),
-        weaponLabel: weaponLabel(key),
-        liberate,
+        weapon,
+        weaponLabel: weapon.label,
+        liberateText: liberateText(SLOT),
         target: binding.targets[Number(binding.get(SLOT, "target"))],
         base: [0, 1, 2, 3].map((which) => binding.baseText(SLOT, which)),
       };
@@ -142,16 +147,27 @@ function copied(promise, done) {
   );
 }
 
-// Reads a chosen setup file into the form.
+// Reads a chosen setup file into the form: its bytes, read by the model as
+// veltrane-calc reads a file; a file larger than a setup may be is refused by
+// its size, unread.
 async function loadFile(input) {
   const file = input.files[0];
   if (!file) return;
-  const fault = binding.readSetupJson(SLOT, await file.text());
+  const fault =
+    file.size > binding.maxSetupSize
+      ? binding.tooLarge()
+      : binding.readSetupJson(SLOT, new Uint8Array(await file.arrayBuffer()));
   input.value = ""; // the same file may be chosen again
   if (fault) return files.refused(file.name, fault, form.label);
-  form.write(form.keys().map((key) => [key, binding.get(SLOT, key)]));
+  form.fill(SLOT);
   update();
   files.loaded(file.name);
+}
+
+// Reads a share link's or the stored setup's query into the form.
+function loadLink(query) {
+  binding.readLink(SLOT, query);
+  form.fill(SLOT);
 }
 
 function listen() {
@@ -192,9 +208,9 @@ function listen() {
   $("setup-file").addEventListener("change", (event) => loadFile(event.target));
   // A link pasted into the address bar of the open page changes only the fragment.
   window.addEventListener("hashchange", () => {
-    const pairs = storage.fromLink();
-    if (pairs && location.hash.replace(/^#/, "") !== kept) {
-      form.write(pairs);
+    const query = storage.fromLink();
+    if (query && query !== kept) {
+      loadLink(query);
       update();
     }
   });
@@ -218,8 +234,8 @@ loadBinding((b) => {
     binding = b;
     form.build(b);
     // A share link comes before the setup kept from the last visit.
-    const pairs = storage.fromLink() || storage.fromStorage();
-    if (pairs) form.write(pairs);
+    const query = storage.fromLink() || storage.fromStorage();
+    if (query) loadLink(query);
     update({ advice: false });
     listen();
     const root = document.documentElement;

@@ -96,9 +96,10 @@ function buildComparedRows(rows) {
   layout = rows.map((r) => `${r.label}\t${r.rowA}\t${r.rowB}`).join("\n");
 }
 
-export function showSpearOptions(visible, liberate) {
+// visible: whether the weapon has Liberate; state: its state's label ("On", "Off").
+export function showSpearOptions(visible, state) {
   show($("spear-options"), visible);
-  setText($("liberate-state"), liberate ? "On" : "Off");
+  setText($("liberate-state"), state);
 }
 
 export function showProblem(message, items) {
@@ -116,7 +117,7 @@ export function showProblem(message, items) {
 function showLines(r) {
   show($("refusal"), false);
   show($("status"), false);
-  const caption = r.weapon.key === "spear" ? `${r.weaponLabel} (리버레이트 ${r.liberate ? "On" : "Off"})` : r.weaponLabel;
+  const caption = r.liberateText ? `${r.weaponLabel} (${r.liberateText})` : r.weaponLabel;
   setText($("results-caption"), r.pinned ? `${caption} (B) — 고정한 A와 비교` : caption);
   setText($("target-line"), `대상체: ${r.target.label} (방어력 ${r.target.defence})`);
   setText($("base-line"), baseText(r.base));
@@ -130,7 +131,7 @@ export function baseText([minWith, minWithout, maxWith, maxWithout]) {
   return `기본 데미지 최소 ${minWith} (추가 피해 없이 ${minWithout}), 최대 ${maxWith} (추가 피해 없이 ${maxWithout})`;
 }
 
-// A result: { weapon, weaponLabel, liberate, target: {label, defence},
+// A result: { weapon, weaponLabel, liberateText (for a weapon that has it), target: {label, defence},
 // base: [4 texts], cells(row, value) -> text }.
 export function showResult(r) {
   showLines(r);

@@ -1,26 +1,18 @@
 // Where a setup is kept: the browser's local storage and the share link. Both
-// hold the same text, the setup's keys in URL query form
-// (weapon=sword&attack=6128&...&gut-stinger=A&...); an empty field is left out.
+// hold the same text, the link's query that the model writes and reads
+// (weapon=sword&attack=6128&...&gut-stinger=A&...); this only keeps it.
 const STORAGE_KEY = "veltrane.setup";
 
-export function query(pairs) {
-  return new URLSearchParams(pairs.filter(([, value]) => value !== "")).toString();
-}
-
-export function pairs(text) {
-  return [...new URLSearchParams(text)];
-}
-
-// The setup in the page's address, or null when it has none.
+// The setup in the page's address (what follows '#'), or null when it has none.
 export function fromLink() {
   const fragment = location.hash.replace(/^#/, "");
-  return fragment === "" ? null : pairs(fragment);
+  return fragment === "" ? null : fragment;
 }
 
+// The setup kept from the last visit, or null.
 export function fromStorage() {
   try {
-    const text = localStorage.getItem(STORAGE_KEY);
-    return text ? pairs(text) : null;
+    return localStorage.getItem(STORAGE_KEY) || null;
   } catch {
     return null; // storage turned off: start empty
   }

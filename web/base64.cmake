@@ -1,0 +1,38 @@
+# base64_of(FILE OUT): the file's bytes in base64, for writing the model's
+# WebAssembly module into a script (the site's and the JavaScript package's).
+# Three bytes (six hex digits) at a time; the file's size is a multiple of
+# three or it ends in one or two bytes, padded with '='.
+function(base64_of file out)
+  file(READ ${file} hex HEX)
+  string(LENGTH "${hex}" length)
+  math(EXPR whole "${length} / 6 * 6")
+  math(EXPR rest "${length} - ${whole}")
+  string(SUBSTRING "${hex}" ${whole} -1 tail)
+  if(rest EQUAL 2)
+    string(APPEND hex "0000")
+  elseif(rest EQUAL 4)
+    string(APPEND hex "00")
+  endif()
+  set(letters A B C D E F G H I J K L M N O P Q R S T U V W X Y Z a b c d e f g h i j k l m n o p q r s t u v w x y z
+              0 1 2 3 4 5 6 7 8 9 + /)
+  string(REGEX MATCHALL "[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f]" groups "${hex}")
+  set(chars "")
+  foreach(group IN LISTS groups)
+    math(EXPR v "0x${group}")
+    math(EXPR a "(${v} >> 18) & 63")
+    math(EXPR b "(${v} >> 12) & 63")
+    math(EXPR c "(${v} >> 6) & 63")
+    math(EXPR d "${v} & 63")
+    list(GET letters ${a} ${b} ${c} ${d} four)
+    list(APPEND chars ${four})
+  endforeach()
+  list(JOIN chars "" text)
+  # The padded bytes: one byte left gives two letters and "==", two give three and "=".
+  if(rest EQUAL 2)
+    string(REGEX REPLACE "..$" "==" text "${text}")
+  elseif(rest EQUAL 4)
+    string(REGEX REPLACE ".$" "=" text "${text}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+

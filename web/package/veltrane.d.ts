@@ -1,0 +1,117 @@
+// Veltrane's damage model: the same C++ model as the desktop program and
+// veltrane-calc, as WebAssembly. Every object is the JSON veltrane-calc prints.
+
+/** A setup, in the setup file's form; every key may be left out. */
+export interface Setup {
+  weapon?: "sword" | "spear";
+  attack?: number;
+  balance?: number;
+  will?: number;
+  agility?: number;
+  extra?: number;
+  /** A position (0 to 58) or an exact label. */
+  target?: number | string;
+  /** Skill to rank, as players write it: "6", "A", "6랭크", "a". */
+  ranks?: { [skill: string]: string };
+  /** The Dual Spear's; the Dual Sword reads it as off. */
+  liberate?: boolean;
+}
+
+/** A shown number: an integer, or beyond ±2^53 a string of its digits. */
+export type Shown = number | string;
+
+export interface Row {
+  label: string;
+  normal_min: Shown;
+  critical_min: Shown | null;
+  normal_max: Shown;
+  critical_max: Shown | null;
+}
+
+/** What veltrane-calc --format json prints. */
+export interface Result {
+  weapon: "sword" | "spear";
+  liberate: boolean;
+  target: { position: number; label: string; defence: number };
+  base_damage: { min_with_extra: number; min_without_extra: number; max_with_extra: number; max_without_extra: number };
+  rows: Row[];
+  /** The setup the numbers were computed from, itself a setup. */
+  input: Setup;
+}
+
+/** A setup the calculator refuses, with its message and the keys missing or zero. */
+export interface Refused {
+  input: Setup;
+  refused: { message: string; missing: string[] };
+}
+
+/** A text or object that is no setup: the kind of fault ("not-json", "not-utf-8", "too-large",
+ *  "unknown-key", "unknown-rank", ...), the key at fault ("attack", "ranks.windmill", or ""),
+ *  and veltrane-calc's message. */
+export interface Fault {
+  error: { kind: string; key: string; message: string };
+}
+
+export interface ComparedValue {
+  a: Shown | null;
+  b: Shown | null;
+  delta: Shown | null;
+}
+
+/** What veltrane-calc --compare --format json prints. */
+export interface Comparison {
+  a: Result;
+  b: Result;
+  rows: { label: string; normal_min: ComparedValue; critical_min: ComparedValue; normal_max: ComparedValue; critical_max: ComparedValue }[];
+}
+
+/** What veltrane-calc --advise --format json prints. */
+export interface Advice {
+  input: Setup;
+  ranked_by: "mean" | number;
+  steps: {
+    change: string;
+    from: string | number;
+    to: string | number;
+    percent: number;
+    rows: { row: number; label: string; normal_min: Shown; critical_min: Shown | null; normal_max: Shown; critical_max: Shown | null }[];
+  }[];
+}
+
+export interface Part {
+  key: string;
+  label: string;
+  kind: "weapon" | "statistic" | "target" | "switch" | "rank";
+  reads: { sword: boolean; spear: boolean };
+  /** Each value's text (as a link writes it) and label; empty for a statistic. */
+  choices: [string, string][];
+}
+
+export interface Veltrane {
+  /** The setup's parts, in share-link order. */
+  readonly parts: Part[];
+  readonly weapons: { [name: string]: { id: number; label: string; rows: [string, boolean][] } };
+  /** Each target's label and defence, by position. */
+  readonly targets: [string, number][];
+  /** The most bytes a setup file may hold. */
+  readonly maxSetupSize: number;
+
+  evaluate(setup: Setup): Result | Refused | Fault;
+  /** A and B; when one is refused or no setup, { a: ... } or { b: ... } with its refusal or fault. */
+  compare(a: Setup, b: Setup): Comparison | { a: Refused | Fault } | { b: Refused | Fault };
+  /** Ranked by the mean change of every row (row 0, the default) or by one row, from 1. */
+  advise(setup: Setup, row?: number): Advice | Refused | Fault;
+  /** A setup file's text, or its bytes, read as veltrane-calc --setup reads it. */
+  readSetup(text: string | Uint8Array | ArrayBuffer): { setup: Setup } | Fault;
+  /** The setup file's text. Throws an Error (with kind and key) for what is no setup. */
+  writeSetup(setup: Setup): string;
+  /** A share link, or its part after '#'. */
+  readLink(link: string): { setup: Setup; bad: { [key: string]: string } };
+  /** The share link's part after '#'. Throws an Error (with kind and key) for what is no setup. */
+  writeLink(setup: Setup): string;
+}
+
+/** The model, once its WebAssembly module has started. */
+export function load(): Promise<Veltrane>;
+/** The same with callbacks: ready is called at once where the module compiles on the calling thread. */
+export function start(ready: (v: Veltrane) => void, failed: (error: unknown) => void): void;

@@ -1,0 +1,170 @@
+// Veltrane's damage model for JavaScript: the same C++ model as the desktop
+// program and veltrane-calc, as WebAssembly, speaking the JSON veltrane-calc
+// prints. The page uses it, and so can any other tool:
+//
+//   import { load } from "./veltrane.mjs";
+//   const v = await load();
+//   v.evaluate({ weapon: "sword", attack: 8000, balance: 80, will: 300, agility: 200, target: 4,
+//                ranks: { "gut-stinger": "A", ... } });
+//
+// Every number is the model's: this file computes, parses and formats none
+// itself (JSON.parse reads the model's JSON, in which a number beyond 2^53 is a
+// string of its digits).
+import { start as startModule } from "./module.js";
+
+const decoder = new TextDecoder();
+const encoder = new TextEncoder();
+
+// Texts in and out of a started module's memory, as UTF-8.
+export function channel(m) {
+  return {
+    // The text just returned, at pointer.
+    text(pointer) {
+      return decoder.decode(new Uint8Array(m.memory.buffer, pointer, m.vt_text_length()));
+    },
+    // Runs use(pointer, length) with the UTF-8 of s (a string), or the bytes of s
+    // (a Uint8Array or an ArrayBuffer) as they are, in the module's memory.
+    withText(s, use) {
+      const bytes = typeof s === "string" ? encoder.encode(s) : s instanceof Uint8Array ? s : new Uint8Array(s);
+      const pointer = m.malloc(bytes.length + 1);
+      if (!pointer) throw new Error("the calculator is out of memory");
+      try {
+        // A view of the memory as it is now: it may have grown since the last call.
+        const heap = new Uint8Array(m.memory.buffer);
+        heap.set(bytes, pointer);
+        heap[pointer + bytes.length] = 0;
+        return use(pointer, bytes.length);
+      } finally {
+        m.free(pointer);
+      }
+    },
+  };
+}
+
+// The module's exports behind each object load() gave, for the page's own binding.
+const modules = new WeakMap();
+export const moduleOf = (v) => modules.get(v);
+
+// A setup object as JSON text for the model; anything else is the caller's fault.
+function setupText(setup) {
+  if (setup === null || typeof setup !== "object" || Array.isArray(setup))
+    throw new TypeError("a setup is an object in the setup file's form, such as { weapon: \"sword\", attack: 8000, ... }");
+  return JSON.stringify(setup);
+}
+
+// A query or a whole address: the part after '#', if it has one.
+function queryOf(link) {
+  const hash = link.indexOf("#");
+  return hash < 0 ? link : link.slice(hash + 1);
+}
+
+// An error of the model's JSON ({ error: { kind, key, message } }) thrown.
+function thrown({ error }) {
+  return Object.assign(new Error(error.message), { kind: error.kind, key: error.key });
+}
+
+function wrap(m) {
+  const io = channel(m);
+  const call = (fn, ...texts) => {
+    // One text or two, each in the module's memory for the length of the call.
+    if (texts.length === 1) return JSON.parse(io.withText(texts[0], (p, n) => io.text(fn(p, n))));
+    return JSON.parse(io.withText(texts[0], (p, n) => io.withText(texts[1], (q, k) => io.text(fn(p, n, q, k)))));
+  };
+  const lists = JSON.parse(io.text(m.vt_lists()));
+  const weaponNames = {};
+  for (const [name, { id }] of Object.entries(lists.weapons)) weaponNames[id] = name;
+
+  // What vt_json_evaluate's JSON parsed would be, built from the numbers of
+  // vt_evaluate_numbers and the model's own lists: the same object, key for key
+  // and double for double, without a JSON text of 3 KB to parse, which would
+  // take most of an evaluation's time (the tests hold the two to the same).
+  function evaluated() {
+    const weapon = weaponNames[m.vt_result_weapon()];
+    const table = lists.weapons[weapon].rows;
+    const numbers = new Float64Array(m.memory.buffer, m.vt_result_numbers(), 4 + 4 * table.length);
+    const position = m.vt_result_target();
+    const [label, defence] = lists.targets[position];
+    const rows = new Array(table.length);
+    for (let i = 0, n = 4; i < table.length; i++, n += 4) {
+      const critical = table[i][1];
+      rows[i] = {
+        label: table[i][0],
+        normal_min: numbers[n],
+        critical_min: critical ? numbers[n + 1] : null,
+        normal_max: numbers[n + 2],
+        critical_max: critical ? numbers[n + 3] : null,
+      };
+    }
+    return {
+      weapon,
+      liberate: m.vt_result_liberate() === 1,
+      target: { position, label, defence },
+      base_damage: {
+        min_with_extra: numbers[0],
+        min_without_extra: numbers[1],
+        max_with_extra: numbers[2],
+        max_without_extra: numbers[3],
+      },
+      rows,
+      input: JSON.parse(io.text(m.vt_result_input())),
+    };
+  }
+
+  const v = {
+    // The setup's parts: [{ key, label, kind, reads: { sword, spear }, choices: [[text, label], ...] }],
+    // in share-link order; the weapons with their rows; the targets with their defence.
+    parts: lists.parts,
+    weapons: lists.weapons,
+    targets: lists.targets,
+    // The most bytes a setup file may hold.
+    maxSetupSize: lists.max_setup_size,
+
+    // What veltrane-calc --format json prints for the setup; or
+    // { input, refused: { message, missing } }; or { error: { kind, key, message } }.
+    evaluate(setup) {
+      const text = setupText(setup);
+      if (io.withText(text, (p, n) => m.vt_evaluate_numbers(p, n)) === 0) return evaluated();
+      return call(m.vt_json_evaluate, text);
+    },
+    // What veltrane-calc --compare --format json prints; or { a: ... } / { b: ... }
+    // with the setup's refusal or error.
+    compare: (a, b) => call(m.vt_json_compare, setupText(a), setupText(b)),
+    // What veltrane-calc --advise [ROW] --format json prints; row from 1, or 0
+    // (the default) for the mean of every row.
+    advise: (setup, row = 0) => {
+      if (!Number.isInteger(row)) throw new TypeError("a row is a whole number: 0 for the mean, or a row from 1");
+      return io.withText(setupText(setup), (p, n) => JSON.parse(io.text(m.vt_json_advise(p, n, row))));
+    },
+    // A setup file's text (or its bytes) read as veltrane-calc --setup reads it:
+    // { setup } or { error: { kind, key, message } }.
+    readSetup: (text) => call(m.vt_json_read_setup, text),
+    // A setup object as the setup file's text.
+    writeSetup(setup) {
+      const written = call(m.vt_json_write_setup, setupText(setup));
+      if (written.error) throw thrown(written);
+      return written.text;
+    },
+    // A share link (an address, or its part after '#') read: { setup, bad: { key: text } }.
+    readLink: (link) => call(m.vt_json_read_link, queryOf(String(link))),
+    // A setup object as a share link's query (what follows '#').
+    writeLink(setup) {
+      const written = call(m.vt_json_write_link, setupText(setup));
+      if (written.error) throw thrown(written);
+      return written.text;
+    },
+  };
+  modules.set(v, m);
+  return Object.freeze(v);
+}
+
+// Calls ready(v) with the model once its module has started: at once where the
+// platform compiles a module of this size on its own thread (browsers and node
+// do), else as soon as it has compiled it; failed(error) if it cannot start.
+export function start(ready, failed) {
+  startModule((m) => ready(wrap(m)), failed);
+}
+
+// The model, once its module has started.
+export function load() {
+  return new Promise((resolve, reject) => start(resolve, reject));
+}
