@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -170,6 +171,14 @@ TEST(Display, ShortestTextFromBitsMatchesLibrary) {
     expect_same(std::ldexp(1.0, exponent));
     expect_same(std::nextafter(std::ldexp(1.0, exponent), 0.0));
   }
+  // Beside round decimals, where a bound between two doubles can itself be a
+  // short decimal (1e23 lies halfway between two doubles).
+  for (int exponent = -320; exponent <= 308; ++exponent)
+    for (const char *digits : {"1", "2", "5", "123"}) {
+      const double value = std::strtod((std::string(digits) + "e" + std::to_string(exponent)).c_str(), nullptr);
+      for (const double near : {value, std::nextafter(value, 0.0), std::nextafter(value, HUGE_VAL)})
+        expect_same(near);
+    }
   // Decimals with few digits, as base damages and multipliers are.
   for (int i = 0; i < 100000; ++i) {
     const double value = static_cast<double>(static_cast<std::int64_t>(random() % 2000000000) - 1000000000) /
