@@ -1,0 +1,194 @@
+// The JavaScript module (build/web/package) under node, against veltrane-calc
+// (the native build) on the same setups: every answer is the object the
+// command line prints, key for key and number for number, and every file the
+// same verdict.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { promisify } from "node:util";
+import { root, skills, sixRankSkills } from "./site.mjs";
+
+const calc = path.join(process.env.VELTRANE_NATIVE_BUILD || path.join(root, "build/native"), "cli/veltrane-calc");
+const packageDir = process.env.VELTRANE_PACKAGE || path.join(root, "build/web/package");
+const run = promisify(execFile);
+
+let v;
+let dir;
+
+before(async () => {
+  const { load } = await import(path.join(packageDir, "veltrane.mjs"));
+  v = await load();
+  dir = await mkdtemp(path.join(tmpdir(), "veltrane-module-"));
+});
+after(() => rm(dir, { recursive: true, force: true }));
+
+// veltrane-calc's answer: its status, its output parsed, its error text.
+async function calcRun(args, input) {
+  const child = execFile(calc, args, { maxBuffer: 1 << 28 });
+  const done = new Promise((resolve) => {
+    let stdout = "";
+    let stderr = "";
+    child.stdout.on("data", (d) => (stdout += d));
+    child.stderr.on("data", (d) => (stderr += d));
+    child.on("close", (status) => resolve({ status, stdout, stderr }));
+  });
+  if (input !== undefined) child.stdin.end(input);
+  return done;
+}
+
+async function file(name, content) {
+  const p = path.join(dir, name);
+  await writeFile(p, content);
+  return p;
+}
+
+const maxRanks = Object.fromEntries(skills.map((s) => [s, sixRankSkills.includes(s) ? "A" : "6"]));
+const worked = (weapon, more = {}) => ({
+  weapon, attack: 8000, balance: 80, will: 300, agility: 200, extra: 40, target: 4, ranks: { ...maxRanks }, ...more,
+});
+
+// "missing or zero: ...", as veltrane-calc words the keys of a refusal.
+const missingLine = (keys) =>
+  `missing or zero: ${keys.map((key) => (v.parts.find((p) => p.key === key).kind === "rank" ? `rank of ${key}` : key)).join(", ")}`;
+
+// A pseudo-random setup (a fixed sequence): statistics small and large, any
+// rank and target, both weapons and Liberate either way; now and then one
+// part left out, so that some are refused.
+function* setups(count) {
+  let state = 20261217;
+  const next = (n) => {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    return state % n;
+  };
+  const statistic = () =>
+    next(4) === 0 ? next(4294967296) - 2147483648 : next(3) === 0 ? -next(200) : next(20000);
+  for (let i = 0; i < count; i++) {
+    const ranks = {};
+    for (const s of skills) ranks[s] = v.parts.find((p) => p.key === s).choices[next(sixRankSkills.includes(s) ? 6 : 10)][0];
+    const setup = {
+      weapon: next(2) ? "sword" : "spear",
+      attack: statistic(), balance: statistic(), will: statistic(), agility: statistic(), extra: statistic(),
+      target: next(59), ranks, liberate: next(2) === 1,
+    };
+    if (next(10) === 0) delete setup[["attack", "target", "weapon"][next(3)]];
+    yield setup;
+  }
+}
+
+test("evaluate: the object veltrane-calc --format json prints, for 300 setups of every kind", async () => {
+  const all = [worked("sword"), worked("spear", { liberate: true }), worked("sword", { liberate: true }), ...setups(300)];
+  const { stdout } = await calcRun(["--batch"], all.map((s) => JSON.stringify(s)).join("\n") + "\n");
+  const lines = stdout.trimEnd().split("\n");
+  assert.equal(lines.length, all.length);
+  let beyond = 0;
+  let refused = 0;
+  all.forEach((setup, i) => {
+    const expected = JSON.parse(lines[i]);
+    const got = v.evaluate(setup);
+    if (expected.error) {
+      // The batch words a refusal on one line: the message, then what is missing.
+      refused++;
+      assert.ok(got.refused, `line ${i + 1}: refused`);
+      assert.equal(expected.error, `${got.refused.message} (${missingLine(got.refused.missing)})`);
+      return;
+    }
+    if (expected.rows.some((r) => Object.values(r).some((x) => typeof x === "string" && x !== r.label))) beyond++;
+    assert.deepStrictEqual(got, expected, `line ${i + 1}: ${JSON.stringify(setup)}`);
+  });
+  assert.ok(beyond > 0 && refused > 0, `the setups include numbers past 2^53 (${beyond}) and refusals (${refused})`);
+});
+
+test("evaluate: a refusal says what the command line says, and the Dual Sword reads Liberate as off", async () => {
+  const partial = { weapon: "spear", attack: 8000 };
+  const cli = await calcRun(["--setup", await file("partial.json", JSON.stringify(partial))]);
+  assert.equal(cli.status, 2);
+  const [message, missing] = cli.stderr.trimEnd().split("\n");
+  const got = v.evaluate(partial);
+  assert.deepEqual(got.input, partial);
+  assert.equal(got.refused.message, message);
+  assert.equal(missingLine(got.refused.missing), missing);
+
+  const off = v.evaluate(worked("sword"));
+  assert.deepStrictEqual(v.evaluate(worked("sword", { liberate: true })), off);
+  assert.equal(off.liberate, false);
+});
+
+test("compare and advise: what --compare and --advise print", async () => {
+  const a = worked("sword", { "extra": 0 });
+  const b = worked("spear", { attack: 8600, liberate: true });
+  const fileB = await file("b.json", JSON.stringify(b));
+  const compared = await calcRun(["--setup", await file("a.json", JSON.stringify(a)), "--compare", fileB, "--format", "json"]);
+  assert.equal(compared.status, 0, compared.stderr);
+  assert.deepStrictEqual(v.compare(a, b), JSON.parse(compared.stdout));
+  assert.ok(v.compare(a, { weapon: "spear" }).b.refused, "B refused, under its own name");
+  assert.equal(v.compare({ atack: 1 }, b).a.error.kind, "unknown-key");
+
+  const lowered = worked("sword", { ranks: { ...maxRanks, "smash-mastery": "8", "critical-hit": "7" } });
+  for (const row of [0, 18]) {
+    const args = ["--setup", await file("c.json", JSON.stringify(lowered)), "--advise", ...(row ? [String(row)] : []), "--format", "json"];
+    const advised = await calcRun(args);
+    assert.equal(advised.status, 0, advised.stderr);
+    assert.deepStrictEqual(row ? v.advise(lowered, row) : v.advise(lowered), JSON.parse(advised.stdout));
+  }
+  assert.equal(v.advise(lowered, 25).error.kind, "unknown-row");
+});
+
+test("readSetup: every file gets veltrane-calc --setup's verdict, byte for byte", async () => {
+  const utf16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from('{"weapon": "sword"}', "utf16le")]);
+  const files = [
+    ["good.json", Buffer.from("\ufeff" + JSON.stringify(worked("sword")))],
+    ["utf16.json", utf16],
+    ["latin1.json", Buffer.from([...Buffer.from('{"target": "'), 0xe9, ...Buffer.from('"}')])],
+    ["rank.json", Buffer.from('{"ranks": {"windmill": "G"}}')],
+    ["comma.json", Buffer.from('{"attack": 1,}')],
+    ["deep.json", Buffer.from("[".repeat(70) + "]".repeat(70))],
+    ["duplicate.json", Buffer.from('{"attack": 1, "attack": 1}')],
+    ["large.json", Buffer.alloc(v.maxSetupSize + 1, 0x20)],
+    ["saved.json", Buffer.from(JSON.stringify({ rows: [], input: worked("spear") }))],
+  ];
+  for (const [name, bytes] of files) {
+    const cli = await calcRun(["--setup", await file(name, bytes), "--format", "json"]);
+    const read = v.readSetup(bytes);
+    if (read.error) {
+      assert.equal(cli.status, 64, name);
+      assert.equal(cli.stderr, `veltrane-calc: ${path.join(dir, name)}: ${read.error.message}\n`, name);
+    } else {
+      assert.equal(cli.status, 0, `${name}: ${cli.stderr}`);
+      assert.deepStrictEqual(v.evaluate(read.setup), JSON.parse(cli.stdout), name);
+    }
+  }
+  assert.equal(v.readSetup(files[1][1]).error.kind, "not-utf-8");
+  assert.equal(v.readSetup(files[2][1]).error.kind, "not-utf-8");
+  assert.equal(v.readSetup(files[7][1]).error.kind, "too-large");
+  assert.deepEqual(v.readSetup('{"ranks": {"windmill": "G"}}').error.key, "ranks.windmill");
+});
+
+test("writeSetup and links: what the module writes, veltrane-calc and the module read back as the same setup", async () => {
+  for (const setup of [worked("spear", { liberate: true, target: "퀸 히어로" }), worked("sword", { liberate: true }), { weapon: "sword", attack: -5 }]) {
+    const text = v.writeSetup(setup);
+    const read = v.readSetup(text);
+    const cli = await calcRun(["--setup", await file("w.json", text), "--format", "json"]);
+    if (cli.status === 0) assert.deepStrictEqual(v.evaluate(read.setup), JSON.parse(cli.stdout));
+    else assert.ok(v.evaluate(read.setup).refused);
+    assert.deepStrictEqual(v.readLink(v.writeLink(setup)), { setup: read.setup, bad: {} }, "a link of it reads as the file does");
+  }
+  assert.deepStrictEqual(v.readLink("https://example.invalid/#weapon=spear&attack=8%0A000&target=4"), {
+    setup: { weapon: "spear", target: 4 },
+    bad: { attack: "8\n000" },
+  });
+  assert.throws(() => v.writeSetup({ attack: 1.5 }), { kind: "wrong-type", key: "attack" });
+  assert.throws(() => v.evaluate("not an object"), TypeError);
+});
+
+test("the package: its manifest, types and read-me", async () => {
+  const manifest = JSON.parse(await readFile(path.join(packageDir, "package.json"), "utf8"));
+  assert.equal(manifest.name, "veltrane");
+  assert.equal(manifest.type, "module");
+  const types = await readFile(path.join(packageDir, "veltrane.d.ts"), "utf8");
+  for (const name of ["evaluate", "compare", "advise", "readSetup", "writeSetup", "readLink", "writeLink", "load"])
+    assert.match(types, new RegExp(`\\b${name}\\(`), name);
+  assert.match(await readFile(path.join(packageDir, "README.md"), "utf8"), /await load\(\)/);
+});
