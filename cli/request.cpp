@@ -27,7 +27,6 @@ std::vector<Option> make_options() {
     const Part part = part_at(i);
     Option option{
         "--" + std::string(part_key(part)), "", std::string(part_description(part)), false, false, part};
-    option.help += " (" + std::string(part_label(part)) + ")";
     switch (part_kind(part)) {
     case Part_Kind::Weapon:
       for (const Weapon weapon : weapons)
@@ -41,6 +40,7 @@ std::vector<Option> make_options() {
     case Part_Kind::Switch: break; // a flag
     case Part_Kind::Rank: break;
     }
+    option.help += " (" + std::string(part_label(part)) + ")";
     list.push_back(std::move(option));
   }
   const auto add = [&](std::string name, std::string value, std::string help, bool repeatable = false,

@@ -30,7 +30,7 @@ constexpr auto part_table = std::to_array<Part_Entry>({
     {"agility",         "민 첩",          Part_Kind::Statistic, "agility"},
     {"extra",           "추가 피해",      Part_Kind::Statistic, "extra damage, 0 when left out"},
     {"target",          "대상체",         Part_Kind::Target,    "the target: its position in the list or its exact label"},
-    {"liberate",        "리버레이트",     Part_Kind::Switch,    "Liberate on: base offset 1800 (the Dual Spear's; the sword reads it as off)"},
+    {"liberate",        "리버레이트",     Part_Kind::Switch,    "Liberate on: base offset 1800 (the Dual Spear's)"},
     {"gut-stinger",     "거트 스팅어",    Part_Kind::Rank,      "Gut Stinger"},
     {"bear-blower",     "베어 블로어",    Part_Kind::Rank,      "Bear Blower"},
     {"thousand-needle", "사우전드 니들",  Part_Kind::Rank,      "Thousand Needle"},

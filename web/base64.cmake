@@ -1,5 +1,5 @@
-# base64_of(FILE OUT): the file's bytes in base64, for writing the model's
-# WebAssembly module into a script (the site's and the JavaScript package's).
+# The model's WebAssembly module written into a script as base64 (the site's
+# and the JavaScript package's): base64_of(FILE OUT) and insert_module(SCRIPT_VAR FILE).
 # Three bytes (six hex digits) at a time; the file's size is a multiple of
 # three or it ends in one or two bytes, padded with '='.
 function(base64_of file out)
@@ -36,3 +36,15 @@ function(base64_of file out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+
+# The script's text with the module's base64 in place of module.js's
+# placeholder; a script without it is a fault of the build.
+function(insert_module script_var module_file)
+  string(FIND "${${script_var}}" "@VELTRANE_MODULE_BASE64@" placeholder)
+  if(placeholder EQUAL -1)
+    message(FATAL_ERROR "the bundle lacks module.js's @VELTRANE_MODULE_BASE64@")
+  endif()
+  base64_of(${module_file} module)
+  string(REPLACE "@VELTRANE_MODULE_BASE64@" "${module}" script "${${script_var}}")
+  set(${script_var} "${script}" PARENT_SCOPE)
+endfunction()

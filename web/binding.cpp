@@ -207,6 +207,18 @@ extern "C" {
 
 VT_EXPORT const char *vt_lists() {
   Json_Writer json = json_out();
+  // [text, label] of a value, [label, has critical values] of a row, [label, defence] of a target.
+  const auto pair = [&](std::string_view first, auto second) {
+    json.begin_array();
+    json.string(first);
+    if constexpr (std::is_same_v<decltype(second), bool>)
+      json.boolean(second);
+    else if constexpr (std::is_integral_v<decltype(second)>)
+      json.integer(second);
+    else
+      json.string(second);
+    json.end_array();
+  };
   json.begin_object();
   json.key("parts");
   json.begin_array();
@@ -234,12 +246,8 @@ VT_EXPORT const char *vt_lists() {
     json.end_object();
     json.key("choices");
     json.begin_array();
-    for (const Part_Choice &choice : part_choices(part)) {
-      json.begin_array();
-      json.string(choice.text);
-      json.string(choice.label);
-      json.end_array();
-    }
+    for (const Part_Choice &choice : part_choices(part))
+      pair(choice.text, choice.label);
     json.end_array();
     json.end_object();
   }
@@ -255,24 +263,16 @@ VT_EXPORT const char *vt_lists() {
     json.string(weapon_label(weapon));
     json.key("rows");
     json.begin_array();
-    for (const Attack_Row &row : attack_table(weapon)) {
-      json.begin_array();
-      json.string(row.label);
-      json.boolean(row.has_critical);
-      json.end_array();
-    }
+    for (const Attack_Row &row : attack_table(weapon))
+      pair(row.label, row.has_critical);
     json.end_array();
     json.end_object();
   }
   json.end_object();
   json.key("targets");
   json.begin_array();
-  for (const Target &target : Target_Table) {
-    json.begin_array();
-    json.string(target.label);
-    json.integer(target.defence);
-    json.end_array();
-  }
+  for (const Target &target : Target_Table)
+    pair(target.label, target.defence);
   json.end_array();
   json.key("max_setup_size");
   json.integer(static_cast<std::int64_t>(max_setup_size));

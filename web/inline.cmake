@@ -13,12 +13,7 @@ string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${style}
 include(${SOURCE_DIR}/base64.cmake)
 
 file(READ ${SCRIPT} script)
-string(FIND "${script}" "@VELTRANE_MODULE_BASE64@" placeholder)
-if(placeholder EQUAL -1)
-  message(FATAL_ERROR "the bundle lacks module.js's @VELTRANE_MODULE_BASE64@")
-endif()
-base64_of(${MODULE} module)
-string(REPLACE "@VELTRANE_MODULE_BASE64@" "${module}" script "${script}")
+insert_module(script ${MODULE})
 
 # The HTML parser would end the script at the first "</script".
 string(FIND "${script}" "</script" end)

@@ -7,12 +7,7 @@
 include(${SOURCE_DIR}/base64.cmake)
 
 file(READ ${SCRIPT} script)
-string(FIND "${script}" "@VELTRANE_MODULE_BASE64@" placeholder)
-if(placeholder EQUAL -1)
-  message(FATAL_ERROR "the bundle lacks module.js's @VELTRANE_MODULE_BASE64@")
-endif()
-base64_of(${MODULE} module)
-string(REPLACE "@VELTRANE_MODULE_BASE64@" "${module}" script "${script}")
+insert_module(script ${MODULE})
 file(WRITE ${OUTPUT_DIR}/veltrane.mjs "${script}")
 
 configure_file(${SOURCE_DIR}/package/package.json.in ${OUTPUT_DIR}/package.json @ONLY)

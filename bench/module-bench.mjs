@@ -1,0 +1,69 @@
+// Setups per second of the JavaScript module's evaluate under node: N
+// pseudo-random setups of both weapons (a fixed seed), each run timed whole,
+// the median of the runs reported, with what one call of each other function
+// takes beside it.
+//   node bench/module-bench.mjs [PACKAGE_DIR] [--setups N] [--runs R]
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i < 0 ? fallback : Number(args[i + 1]);
+};
+const packageDir = args[0] && !args[0].startsWith("--") ? path.resolve(args[0]) : path.join(root, "build/web/package");
+const count = option("--setups", 100000);
+const runs = option("--runs", 7);
+
+const { load } = await import(path.join(packageDir, "veltrane.mjs"));
+const v = await load();
+
+let state = 20261217;
+const next = (n) => {
+  state = (state * 1103515245 + 12345) % 2147483648;
+  return state % n;
+};
+const setups = [];
+for (let i = 0; i < count; i++) {
+  const ranks = {};
+  for (const part of v.parts) if (part.kind === "rank") ranks[part.key] = part.choices[next(part.choices.length)][0];
+  setups.push({
+    weapon: next(2) ? "sword" : "spear",
+    attack: 5000 + next(5000), balance: 20 + next(80), will: 1 + next(500), agility: 1 + next(500), extra: next(200),
+    target: next(59), ranks, liberate: next(2) === 1,
+  });
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const perSecond = [];
+for (let r = 0; r < runs; r++) {
+  const start = process.hrtime.bigint();
+  let rows = 0;
+  for (const setup of setups) rows += v.evaluate(setup).rows.length;
+  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  if (rows === 0) throw new Error("nothing evaluated");
+  perSecond.push(count / seconds);
+}
+console.log(`evaluate: ${Math.round(median(perSecond))} setups a second (median of ${runs} runs of ${count}; ` +
+  `slowest run ${Math.round(Math.min(...perSecond))})`);
+
+// One call of each of the others, in microseconds (median of runs of 2000 calls).
+const setup = setups[0];
+const text = v.writeSetup(setup);
+const calls = {
+  compare: () => v.compare(setup, setups[1]),
+  advise: () => v.advise(setup),
+  readSetup: () => v.readSetup(text),
+  writeSetup: () => v.writeSetup(setup),
+  readLink: () => v.readLink(v.writeLink(setup)),
+};
+for (const [name, call] of Object.entries(calls)) {
+  const times = [];
+  for (let r = 0; r < 5; r++) {
+    const start = process.hrtime.bigint();
+    for (let i = 0; i < 2000; i++) call();
+    times.push(Number(process.hrtime.bigint() - start) / 1e3 / 2000);
+  }
+  console.log(`${name}: ${median(times).toFixed(1)} µs a call`);
+}
