@@ -191,11 +191,13 @@ TEST_F(Files, UnreadableFilesAreOneLineNamingTheFile) {
 // escape characters and direction controls are escapes, so the message is one
 // line and shows what was there.
 TEST_F(Files, TextsFromOutsideAreEscapedInMessages) {
-  const std::string odd = path("a\nb\x1b[31m\u202E.json");
-  const auto missing = run_calc({"--setup", odd});
+  // The name as UTF-8, as the program takes its arguments (a path's own narrow
+  // text would go through the ANSI code page on Windows).
+  const std::string folder = dir_.string() + static_cast<char>(std::filesystem::path::preferred_separator);
+  const auto missing = run_calc({"--setup", folder + "a\nb\x1b[31m\u202E.json"});
   EXPECT_EQ(missing.status, 64);
-  EXPECT_EQ(missing.err, "veltrane-calc: " + path("a") +
-                             "\\u000Ab\\u001B[31m\\u202E.json: cannot be read (missing or not readable)\n");
+  EXPECT_EQ(missing.err, "veltrane-calc: " + folder +
+                             "a\\u000Ab\\u001B[31m\\u202E.json: cannot be read (missing or not readable)\n");
   const auto key = run_calc({"--setup", file("key.json", R"({"\u202Eattack\n": 1})")});
   EXPECT_EQ(key.status, 64);
   EXPECT_NE(key.err.find(R"(unknown key "\u202Eattack\u000A")"), std::string::npos) << key.err;
