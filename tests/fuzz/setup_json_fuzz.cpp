@@ -191,8 +191,11 @@ void compare_with_library(std::string_view text, const Setup_Read &read) {
   Document_Builder builder(root);
   const bool well_formed = json::sax_parse(text.begin(), text.end(), &builder);
   const auto *error = std::get_if<Setup_Error>(&read);
-  const bool not_json = error && error->message.starts_with("not JSON");
-  const bool too_deep = error && error->message.starts_with("nested more than");
+  // Not JSON, or no UTF-8 (UTF-16, known by its byte order mark, or a
+  // malformed byte in a string), which JSON must be.
+  const bool not_json =
+      error && (error->kind == Setup_Error::Kind::NotJson || error->kind == Setup_Error::Kind::NotUtf8);
+  const bool too_deep = error && error->kind == Setup_Error::Kind::TooDeep;
   if (!well_formed) {
     if (!not_json && !too_deep && !builder.own_limit)
       fault("the library finds no JSON, the reader does", text);
