@@ -86,7 +86,8 @@ Digits exact_digits(std::uint64_t x, int k) {
     left -= power;
   }
   Digits digits;
-  digits.size = static_cast<std::size_t>(write_uint64(limbs[size - 1], digits.chars.data()) - digits.chars.data());
+  digits.size =
+      static_cast<std::size_t>(write_uint64(limbs[size - 1], digits.chars.data()) - digits.chars.data());
   for (std::size_t i = size - 1; i-- > 0;) {
     std::uint32_t limb = limbs[i];
     for (int d = 8; d >= 0; --d) {
@@ -104,7 +105,8 @@ char *write_scaled(std::uint64_t mantissa, int exponent, char *out) {
   return std::copy_n(digits.chars.begin(), digits.size, out);
 }
 
-Number_Text finish(Number_Text &text, const char *end) {
+Number_Text finish(Number_Text &text, char *end) {
+  *end = '\0';
   text.length = static_cast<std::size_t>(end - text.chars.data());
   return text;
 }
@@ -114,6 +116,7 @@ bool write_non_finite(double value, Number_Text &text) {
   if (std::isfinite(value)) return false;
   const std::string_view word = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
   text.length = word.copy(text.chars.data(), word.size());
+  text.chars[text.length] = '\0';
   return true;
 }
 
@@ -343,13 +346,16 @@ Number_Text shortest_text_from_bits(double value) {
 }
 
 Number_Text shortest_text(double value) {
-#if defined(__cpp_lib_to_chars)
   Number_Text text;
-  const auto result = std::to_chars(text.chars.data(), text.chars.data() + Number_Text::capacity, value);
-  text.length = static_cast<std::size_t>(result.ptr - text.chars.data());
-  return text;
+  return finish(text, write_shortest_text(value, text.chars.data()));
+}
+
+char *write_shortest_text(double value, char *out) {
+#if defined(__cpp_lib_to_chars)
+  return std::to_chars(out, out + 32, value).ptr;
 #else
-  return shortest_text_from_bits(value);
+  const Number_Text text = shortest_text_from_bits(value);
+  return std::copy_n(text.chars.data(), text.length, out);
 #endif
 }
 

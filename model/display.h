@@ -13,7 +13,9 @@ namespace veltrane {
 struct Number_Text {
   // Longest text: a sign and the 309 digits of the largest double.
   static constexpr std::size_t capacity = 310;
-  std::array<char, capacity + 1> chars{}; // always ends in a '\0' after the text
+  // Always ends in a '\0' after the text; the rest is left unwritten, as
+  // clearing 311 bytes for every number would cost more than writing it.
+  std::array<char, capacity + 1> chars;
   std::size_t length = 0;
   constexpr std::string_view view() const { return {chars.data(), length}; }
 };
@@ -66,6 +68,8 @@ Number_Text signed_two_decimal_text(double value);
 // std::to_chars lays it out (fixed or scientific, whichever is shorter, fixed on
 // a tie): 7526.400000000001, 9408, 1e+21, -0. What JSON and --explain write.
 Number_Text shortest_text(double value);
+// The same written at out, which has room for 32 characters; returns its end.
+char *write_shortest_text(double value, char *out);
 
 // The same, worked out from the double's exact bits: the closest of the
 // shortest decimals that lie between the double's neighbours (ties to an even

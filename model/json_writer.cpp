@@ -63,7 +63,8 @@ void Json_Writer::string(std::string_view text) {
 
 void Json_Writer::number(double value) {
   before_value();
-  put(shortest_text(value).view());
+  char *p = room(32);
+  size_ = static_cast<std::size_t>(write_shortest_text(value, p) - buffer_.data());
 }
 
 void Json_Writer::whole(Whole value) {

@@ -18,6 +18,10 @@
 
 namespace veltrane {
 
+// The batch's inner loop: a piece is a few instructions once inlined into the
+// document's writer, where a call would cost more than the piece.
+#define VELTRANE_INLINE [[gnu::always_inline]] inline
+
 class Json_Writer {
 public:
   enum class Style { Compact, Spaced, Pretty };
@@ -41,6 +45,10 @@ public:
     return std::move(buffer_);
   }
 
+  // The style from here on: a value of one style may stand in a document of another.
+  Style style() const { return style_; }
+  void set_style(Style style) { style_ = style; }
+
   void begin_object() { open('{'); }
   void end_object() { close('}'); }
   void begin_array() { open('['); }
@@ -48,7 +56,7 @@ public:
 
   // The next member's name (inside an object): one of the program's own names,
   // which never need an escape.
-  void key(std::string_view name) {
+  VELTRANE_INLINE void key(std::string_view name) {
     before_value();
     char *p = room(name.size() + 4);
     *p++ = '"';
@@ -62,16 +70,16 @@ public:
   }
 
   void string(std::string_view text);
-  void integer(std::int64_t value) {
+  VELTRANE_INLINE void integer(std::int64_t value) {
     before_value();
     char *p = room(24);
     size_ = static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - buffer_.data());
   }
-  void boolean(bool value) {
+  VELTRANE_INLINE void boolean(bool value) {
     before_value();
     put(value ? std::string_view("true") : std::string_view("false"));
   }
-  void null() {
+  VELTRANE_INLINE void null() {
     before_value();
     put("null");
   }
@@ -79,7 +87,7 @@ public:
   void number(double value);
   // A shown whole number, or a difference of two: a JSON integer within ±2^53,
   // beyond that a string of its digits, so that every reader gets it exactly.
-  void shown(Display_Int value) {
+  VELTRANE_INLINE void shown(Display_Int value) {
     if (fits_json_integer(value.value()))
       integer(static_cast<std::int64_t>(value.value()));
     else
@@ -126,7 +134,7 @@ private:
     *room(1) = c;
     ++size_;
   }
-  void before_value() {
+  VELTRANE_INLINE void before_value() {
     if (after_key_) {
       after_key_ = false;
       return;

@@ -14,7 +14,7 @@ void write_optional(Json_Writer &json, const std::optional<Display_Int> &value) 
 
 void write_input(const Setup &setup, Json_Writer &json) {
   json.key("input");
-  json.raw(write_setup_json(read_fields(setup)));
+  write_setup_json(read_fields(setup), json);
 }
 
 } // namespace
@@ -154,7 +154,7 @@ void write_refusal_json(const Setup_Fields &given, const Input_Check check, cons
                         Json_Writer &json) {
   json.begin_object();
   json.key("input");
-  json.raw(write_setup_json(given));
+  write_setup_json(given, json);
   json.key("refused");
   json.begin_object();
   json.key("message");

@@ -164,8 +164,9 @@ std::string_view skill_name(Skill skill) { return part_key(skill_part(skill)); }
 std::string_view skill_label(Skill skill) { return part_label(skill_part(skill)); }
 
 std::optional<Skill> skill_named(std::string_view name) {
-  const auto part = part_named(name);
-  return part ? part_skill(*part) : std::nullopt;
+  for (int s = 0; s < skill_count; ++s)
+    if (skill_name(static_cast<Skill>(s)) == name) return static_cast<Skill>(s);
+  return std::nullopt;
 }
 
 std::string_view statistic_name(Statistic statistic) { return part_key(statistic_part(statistic)); }

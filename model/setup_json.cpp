@@ -167,7 +167,10 @@ void Setup_Reader::read_part_value(Setup_Object &object, Part part, const Value 
       object.report(Error::BeyondRange, name,
                     [&] { return object.named(name) + ": " + beyond_32_bits(value); });
     else
-      read_part(fields, part, value.text);
+      visit_part(fields, part, [&](auto &field) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::optional<std::int32_t>>)
+          field = value.int32;
+      });
     break;
   case Part_Kind::Target: read_target(object, value); break;
   case Part_Kind::Switch:
@@ -348,8 +351,15 @@ std::string_view error_kind_name(Setup_Error::Kind kind) {
 }
 
 std::string write_setup_json(const Setup_Fields &fields) {
-  // Spaced: a setup reads as the documented form, also inside a result.
   Json_Writer json(Json_Writer::Style::Spaced);
+  write_setup_json(fields, json);
+  return json.take_text();
+}
+
+void write_setup_json(const Setup_Fields &fields, Json_Writer &json) {
+  // Spaced: a setup reads as the documented form, also inside a result.
+  const Json_Writer::Style style = json.style();
+  json.set_style(Json_Writer::Style::Spaced);
   json.begin_object();
   for (int slot = 0; slot < file_key_count; ++slot) {
     if (slot == ranks_slot) {
@@ -382,7 +392,7 @@ std::string write_setup_json(const Setup_Fields &fields) {
     }
   }
   json.end_object();
-  return json.take_text();
+  json.set_style(style);
 }
 
 } // namespace veltrane

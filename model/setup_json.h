@@ -83,4 +83,9 @@ std::string_view error_kind_name(Setup_Error::Kind kind);
 // rank that is not a valid selection is left out.
 std::string write_setup_json(const Setup_Fields &fields);
 
+class Json_Writer;
+// The same as a value in a document being written (a result's "input"), in
+// the form above whatever the document's style.
+void write_setup_json(const Setup_Fields &fields, Json_Writer &json);
+
 } // namespace veltrane

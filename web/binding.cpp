@@ -177,7 +177,7 @@ void write_unusable(const Parts_Or_Error &parts, Json_Writer &json) {
 void write_link_json(const Link_Setup &link, Json_Writer &json) {
   json.begin_object();
   json.key("setup");
-  json.raw(write_setup_json(link.fields));
+  write_setup_json(link.fields, json);
   json.key("bad");
   json.begin_object();
   for (const Part part : link.bad.in_check_order()) {
@@ -365,7 +365,7 @@ VT_EXPORT const char *vt_json_read_setup(const char *text, int length) {
   } else {
     json.begin_object();
     json.key("setup");
-    json.raw(write_setup_json(*parts.fields));
+    write_setup_json(*parts.fields, json);
     json.end_object();
   }
   return give(json);
