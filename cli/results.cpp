@@ -13,12 +13,7 @@ static_assert(value_headings.size() == value_kinds.size());
 
 void write_text_block(const Target_Result &result, std::ostream &out) {
   write_setup_heading(result.setup, out);
-  const Base_Damage &b = result.evaluation.base;
-  // Two decimals are what a player reads; the JSON and --explain keep the exact double.
-  out << "기본 데미지 최소 " << two_decimal_text(b.min_with_extra).view() << " (추가 피해 없이 "
-      << two_decimal_text(b.min_without_extra).view() << "), 최대 "
-      << two_decimal_text(b.max_with_extra).view() << " (추가 피해 없이 "
-      << two_decimal_text(b.max_without_extra).view() << ")\n\n";
+  out << base_damage_text(result.evaluation.base) << "\n\n";
 
   using Align = Text_Table::Align;
   std::vector<std::string> heading{"#", "공격"};
@@ -81,8 +76,9 @@ void write_setup_heading(const veltrane::Setup &setup, std::ostream &out) {
   if (weapon_reads(input.weapon, Part::Liberate))
     out << " (" << part_label(Part::Liberate) << " " << switch_label(setup.liberate) << ")";
   const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
-  out << "\n대상체 " << input.target_position << " " << target.label << " (방어력 " << target.defence
-      << ")\n";
+  out << '\n'
+      << part_label(Part::Target) << ' ' << input.target_position << " " << target.label << " (방어력 "
+      << target.defence << ")\n";
 }
 
 std::vector<Target_Result> calculate(const veltrane::Setup &setup, bool all_targets) {
@@ -123,8 +119,8 @@ void write_explanation(const veltrane::Setup &setup, std::int32_t row_number, st
   };
 
   out << weapon_label(input.weapon) << " " << row_number << "행 \"" << row.label << "\"\n";
-  out << "대상체 " << input.target_position << " " << target.label << " (방어력 " << target.defence
-      << "), base_offset " << offset << "\n";
+  out << part_label(Part::Target) << ' ' << input.target_position << " " << target.label << " (방어력 "
+      << target.defence << "), base_offset " << offset << "\n";
   out << "c = coefficient = " << shortest(t.coefficient) << "\n";
 
   const Row_Multiplier &rule = t.rule;

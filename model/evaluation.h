@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace veltrane {
 
@@ -30,5 +31,9 @@ constexpr std::int32_t base_offset(const Setup &setup) {
 // The bases (with the Liberate state's offset) and every row of the weapon's
 // table. The input must be accepted (check_input).
 Evaluation evaluate(const Setup &setup);
+
+// The base damages as players read them, each to at most two decimals:
+// "기본 데미지 최소 5697.6 (추가 피해 없이 5497.6), 최대 7122 (추가 피해 없이 6872)".
+std::string base_damage_text(const Base_Damage &base);
 
 } // namespace veltrane

@@ -514,6 +514,11 @@ VT_EXPORT const char *vt_base_text(int slot, int which) {
   return give(two_decimal_text(bases[static_cast<std::size_t>(which)]).view());
 }
 
+VT_EXPORT const char *vt_base_line(int slot) {
+  if (!valid_slot(slot) || page_result(slot).check != Input_Check::Accepted) return give("");
+  return give(base_damage_text(page_result(slot).evaluation.base));
+}
+
 VT_EXPORT const char *vt_value_label(int slot, const char *key, int key_length) {
   const std::optional<Part> part = part_of(key, key_length);
   if (!valid_slot(slot) || !part) return give("");

@@ -164,6 +164,8 @@ const char *vt_shown(int slot, int row, int value);
 // A base damage to at most two decimals: which 0 min_with_extra,
 // 1 min_without_extra, 2 max_with_extra, 3 max_without_extra.
 const char *vt_base_text(int slot, int which);
+// The line of the base damages, as veltrane-calc's text writes it.
+const char *vt_base_line(int slot);
 // A part's value of the last evaluated setup as the page shows it: "듀얼소드",
 // "On", "에피소드1 보스 최대", "A랭크", "8000"; "" while empty.
 const char *vt_value_label(int slot, const char *key, int key_length);

@@ -64,7 +64,8 @@ function wrap(v, m) {
     // value: 0 normal min, 1 critical min, 2 normal max, 3 critical max.
     shown: (slot, row, value) => text(m.vt_shown(slot, row, value)),
     // which: 0 min with extra, 1 min without, 2 max with extra, 3 max without.
-    baseText: (slot, which) => text(m.vt_base_text(slot, which)),
+    // The line of the base damages: "기본 데미지 최소 5697.6 (추가 피해 없이 5497.6), ...".
+    baseLine: (slot) => text(m.vt_base_line(slot)),
 
     // Pinning: the setup of one slot copied to another.
     copy: (from, to) => m.vt_copy(from, to),

@@ -34,10 +34,9 @@ function liberateText(slot) {
 function setupLine(slot) {
   const liberate = liberateText(slot);
   const target = binding.targets[Number(binding.get(slot, "target"))];
-  const base = [0, 1, 2, 3].map((which) => binding.baseText(slot, which));
   return `${binding.valueLabel(slot, "weapon")}${liberate ? ` (${liberate})` : ""} · ${target.label} (방어력 ${
     target.defence
-  }) · ${results.baseText(base)}`;
+  }) · ${binding.baseLine(slot)}`;
 }
 
 // Pins the current setup as A, for as long as the page is open.
@@ -117,8 +116,9 @@ function update({ advice: withAdvice = true } = {}) {
         weapon,
         weaponLabel: weapon.label,
         liberateText: liberateText(SLOT),
+        targetLabel: binding.part("target").label,
         target: binding.targets[Number(binding.get(SLOT, "target"))],
-        base: [0, 1, 2, 3].map((which) => binding.baseText(SLOT, which)),
+        baseLine: binding.baseLine(SLOT),
       };
       if (pinned) {
         result.rows = binding.compare(PINNED, SLOT);

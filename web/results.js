@@ -119,20 +119,17 @@ function showLines(r) {
   show($("status"), false);
   const caption = r.liberateText ? `${r.weaponLabel} (${r.liberateText})` : r.weaponLabel;
   setText($("results-caption"), r.pinned ? `${caption} (B) — 고정한 A와 비교` : caption);
-  setText($("target-line"), `대상체: ${r.target.label} (방어력 ${r.target.defence})`);
-  setText($("base-line"), baseText(r.base));
+  setText($("target-line"), `${r.targetLabel}: ${r.target.label} (방어력 ${r.target.defence})`);
+  setText($("base-line"), r.baseLine);
   show(table, true);
   show($("target-line"), true);
   show($("base-line"), true);
   if ($("copy-table").disabled) $("copy-table").disabled = false;
 }
 
-export function baseText([minWith, minWithout, maxWith, maxWithout]) {
-  return `기본 데미지 최소 ${minWith} (추가 피해 없이 ${minWithout}), 최대 ${maxWith} (추가 피해 없이 ${maxWithout})`;
-}
-
-// A result: { weapon, weaponLabel, liberateText (for a weapon that has it), target: {label, defence},
-// base: [4 texts], cells(row, value) -> text }.
+// A result: { weapon, weaponLabel, liberateText (for a weapon that has it), targetLabel (the part's),
+// target: {label, defence},
+// baseLine: the base damages' line, cells(row, value) -> text }.
 export function showResult(r) {
   showLines(r);
   show($("pinned-line"), false);
