@@ -19,8 +19,13 @@
 namespace veltrane {
 
 // The batch's inner loop: a piece is a few instructions once inlined into the
-// document's writer, where a call would cost more than the piece.
+// document's writer, where a call would cost more than the piece. Not where the
+// build is for size (the page's WebAssembly), whose every writer would grow.
+#if defined(__OPTIMIZE_SIZE__)
+#define VELTRANE_INLINE inline
+#else
 #define VELTRANE_INLINE [[gnu::always_inline]] inline
+#endif
 
 class Json_Writer {
 public:
