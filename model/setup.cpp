@@ -327,6 +327,20 @@ std::vector<Part_Choice> part_choices(Part part) {
   return choices;
 }
 
+Setup_Fields worked_example(Weapon weapon) {
+  Setup_Fields fields;
+  fields.weapon = weapon;
+  fields.attack = 8000;
+  fields.balance = 80;
+  fields.will = 300;
+  fields.agility = 200;
+  fields.extra = 40;
+  fields.target = target_named("에피소드1 보스 최대");
+  for (auto &rank : fields.ranks)
+    rank = 0;
+  return fields;
+}
+
 Setup_Fields overlay(Setup_Fields under, const Setup_Fields &over) {
   for (int i = 0; i < part_count; ++i)
     visit_part(under, part_at(i), [&](auto &part) {

@@ -191,6 +191,11 @@ struct Part_Choice {
 };
 std::vector<Part_Choice> part_choices(Part part);
 
+// The worked example players start from: attack 8000, balance 80, will 300,
+// agility 200, extra damage 40 against "에피소드1 보스 최대", every skill at its
+// highest rank, with the weapon given.
+Setup_Fields worked_example(Weapon weapon);
+
 // The parts of under, with each part that over has replaced by over's.
 Setup_Fields overlay(Setup_Fields under, const Setup_Fields &over);
 

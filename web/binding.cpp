@@ -274,6 +274,8 @@ VT_EXPORT const char *vt_lists() {
   for (const Target &target : Target_Table)
     pair(target.label, target.defence);
   json.end_array();
+  json.key("example");
+  json.string(write_setup_link(part_texts(worked_example(Weapon::DualSword))));
   json.key("max_setup_size");
   json.integer(static_cast<std::int64_t>(max_setup_size));
   json.end_object();

@@ -84,8 +84,9 @@ extern "C" {
 // What a setup is: {"parts": [{"key", "label", "kind", "reads": {"sword",
 // "spear"}, "choices": [[text, label], ...]}, ...], "weapons": {"sword":
 // {"id": 1, "label": "듀얼소드", "rows": [[label, has critical], ...]}, ...},
-// "targets": [[label, defence], ...], "max_setup_size": N}, every list in the
-// model's order. The page builds its form from it.
+// "targets": [[label, defence], ...], "example": the worked example's share
+// link query, "max_setup_size": N}, every list in the model's order. The page
+// builds its form from it.
 const char *vt_lists();
 // A setup object (the setup file's form) evaluated: the result veltrane-calc
 // --format json prints; or {"input", "refused": {"message", "missing"}}; or

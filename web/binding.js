@@ -36,6 +36,8 @@ function wrap(v, m) {
     weapons,
     targets: v.targets.map(([label, defence], t) => ({ value: String(t), label, defence })),
     maxSetupSize: v.maxSetupSize,
+    // The worked example's share link query, for a first visit.
+    exampleLink: v.exampleLink,
 
     clear: (slot) => m.vt_clear(slot),
     // "ok", "bad" (the text is no value of the part) or "unknown" (no such part).

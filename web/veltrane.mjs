@@ -118,6 +118,8 @@ function wrap(m) {
     targets: lists.targets,
     // The most bytes a setup file may hold.
     maxSetupSize: lists.max_setup_size,
+    // The worked example (the Dual Sword's), as a share link's query.
+    exampleLink: lists.example,
 
     // What veltrane-calc --format json prints for the setup; or
     // { input, refused: { message, missing } }; or { error: { kind, key, message } }.

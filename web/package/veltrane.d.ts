@@ -95,6 +95,8 @@ export interface Veltrane {
   readonly targets: [string, number][];
   /** The most bytes a setup file may hold. */
   readonly maxSetupSize: number;
+  /** The worked example (the Dual Sword's, every rank at its highest), as a share link's query. */
+  readonly exampleLink: string;
 
   evaluate(setup: Setup): Result | Refused | Fault;
   /** A and B; when one is refused or no setup, { a: ... } or { b: ... } with its refusal or fault. */
