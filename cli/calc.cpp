@@ -84,7 +84,7 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
   case Mode::Results: write_results(calculate(setup, request.all_targets), request.format, out); break;
   case Mode::Explain:
     if (auto failure = check_row(request, setup.input.weapon)) return std::move(*failure);
-    write_explanation(setup, request.row, out);
+    write_explanation(setup, request.row, request.format, out);
     break;
   case Mode::Advise: {
     if (auto failure = check_row(request, setup.input.weapon)) return std::move(*failure);

@@ -24,9 +24,10 @@ std::vector<Target_Result> calculate(const veltrane::Setup &setup, bool all_targ
 
 void write_results(std::span<const Target_Result> results, Format format, std::ostream &out);
 
-// Each rounded step of one row (from 1), with its operands and its double, then
-// the shown whole numbers.
-void write_explanation(const veltrane::Setup &setup, std::int32_t row, std::ostream &out);
+// Each rounded step of one row (from 1), from the statistics through the bases
+// and the factors to the shown whole numbers: the model's lines as text, or its
+// JSON.
+void write_explanation(const veltrane::Setup &setup, std::int32_t row, Format format, std::ostream &out);
 
 // A and B against each target of theirs (B's target follows A's with --all-targets).
 struct Target_Comparison {

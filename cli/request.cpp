@@ -54,7 +54,7 @@ std::vector<Option> make_options() {
   add("--setup", "FILE", "read the setup from a JSON file; the options above override its values");
   add("--all-targets", "", "evaluate against every target, in list order");
   add("--format", "text|json|csv", "output format (default text)");
-  add("--explain", "ROW", "write how one row's numbers are made (rows from 1), as text");
+  add("--explain", "ROW", "write how one row's numbers are made (rows from 1), as text or json");
   add("--compare", "FILE", "compare this setup (A) with the setup in FILE (B)");
   add("--advise", "[ROW]", "every single step up, ranked by the mean change of all rows or of ROW", false,
       true);
@@ -377,8 +377,8 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
     else
       return usage_error("--format: " + escaped_text(format) + " is not text, json or csv");
   }
-  if (request.mode == Mode::Explain && request.format != Format::Text)
-    return usage_error("--explain: writes text only, not --format " + escaped_text(given.one("--format")));
+  if (request.mode == Mode::Explain && request.format == Format::Csv)
+    return usage_error("--explain: writes text or json, not --format csv");
   if (request.mode == Mode::Batch && given.has("--format") && request.format != Format::Json)
     return usage_error("--batch: writes JSON Lines only, not --format " +
                        escaped_text(given.one("--format")));

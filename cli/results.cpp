@@ -54,12 +54,6 @@ void write_csv(std::span<const Target_Result> results, std::ostream &out) {
 
 std::string shown_text(double value) { return std::string(to_display_int(value).text().view()); }
 
-namespace {
-
-std::string shortest(double value) { return std::string(shortest_text(value).view()); }
-
-} // namespace
-
 std::string csv_field(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string field = "\"";
@@ -105,75 +99,16 @@ void write_results(std::span<const Target_Result> results, Format format, std::o
       write_csv);
 }
 
-void write_explanation(const veltrane::Setup &setup, std::int32_t row_number, std::ostream &out) {
-  const Damage_Input &input = setup.input;
-  const Attack_Row &row = attack_table(input.weapon)[static_cast<std::size_t>(row_number - 1)];
-  const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
-  const std::int32_t offset = base_offset(setup);
-  // The model's own trace: every operand and step is the model's, only written out here.
-  const Row_Trace t = trace_row(row, input, compute_base_damage(input, offset), row_factors(input));
-  const auto term = [&](Skill skill, double multiplier) {
-    return std::string(skill_name(skill)) + " " +
-           std::string(rank_scale(skill).labels[static_cast<std::size_t>(input.rank(skill))]) + " = " +
-           shortest(multiplier);
-  };
-
-  out << weapon_label(input.weapon) << " " << row_number << "행 \"" << row.label << "\"\n";
-  out << part_label(Part::Target) << ' ' << input.target_position << " " << target.label << " (방어력 "
-      << target.defence << "), base_offset " << offset << "\n";
-  out << "c = coefficient = " << shortest(t.coefficient) << "\n";
-
-  const Row_Multiplier &rule = t.rule;
-  switch (rule.rule) {
-  case Multiplier_Rule::Sum_Less_One:
-    out << "m = (" << skill_name(rule.first) << " + " << skill_name(rule.second) << ") - 1\n";
-    out << "  " << term(rule.first, t.first_multiplier) << ", " << term(rule.second, t.second_multiplier)
-        << "\n";
-    out << "  " << shortest(t.first_multiplier) << " + " << shortest(t.second_multiplier) << " = "
-        << shortest(t.multiplier_sum) << "\n";
-    out << "  " << shortest(t.multiplier_sum) << " - 1 = " << shortest(t.multiplier) << "\n";
-    break;
-  case Multiplier_Rule::One_Skill: out << "m = " << term(rule.first, t.first_multiplier) << "\n"; break;
-  case Multiplier_Rule::None: break;
+void write_explanation(const veltrane::Setup &setup, std::int32_t row, Format format, std::ostream &out) {
+  const Explanation explanation = explain(setup, row);
+  if (format == Format::Json) {
+    Json_Writer json(Json_Writer::Style::Pretty);
+    write_explanation_json(explanation, json);
+    out << json.text() << '\n';
+    return;
   }
-  if (rule.rule != Multiplier_Rule::None) {
-    out << "p = m × c\n";
-    out << "  " << shortest(t.multiplier) << " × " << shortest(t.coefficient) << " = " << shortest(t.product)
-        << "\n";
-  } else {
-    out << "p = c = " << shortest(t.product) << " (배율 없음)\n";
-  }
-
-  std::string f_name = "p";
-  if (t.agility == Agility_Factor::None) {
-    out << "f: 없음 (민첩 보정이 없는 행)\n";
-  } else {
-    out << "f = " << factor_name(t.agility) << " (agility " << input.agility
-        << ") = " << shortest(t.agility_factor) << "\n";
-    out << "p × f\n";
-    out << "  " << shortest(t.product) << " × " << shortest(t.agility_factor) << " = " << shortest(t.factored)
-        << "\n";
-    f_name = "(p × f)";
-  }
-  if (t.has_critical)
-    out << "crit_multiplier (critical-hit "
-        << rank_scale(Skill::CriticalHit).labels[static_cast<std::size_t>(input.rank(Skill::CriticalHit))]
-        << ", will " << input.will << ") = " << shortest(t.crit_multiplier) << "\n";
-
-  const auto step = [&](std::string_view heading, std::string_view formula, double a, double b,
-                        double result) {
-    out << heading << " = " << formula << "\n";
-    out << "  " << shortest(a) << " × " << shortest(b) << " = " << shortest(result) << " → "
-        << shown_text(result) << "\n";
-  };
-  step("일반 최소", f_name + " × " + std::string(base_name(t.min_base)), t.factored, t.min_base_value,
-       t.normal_min);
-  if (t.has_critical)
-    step("크리티컬 최소", "일반 최소 × crit_multiplier", t.normal_min, t.crit_multiplier, t.critical_min);
-  step("일반 최대", f_name + " × " + std::string(base_name(t.max_base)), t.factored, t.max_base_value,
-       t.normal_max);
-  if (t.has_critical)
-    step("크리티컬 최대", "일반 최대 × crit_multiplier", t.normal_max, t.crit_multiplier, t.critical_max);
+  for (const std::string &line : explanation_lines(explanation))
+    out << line << '\n';
 }
 
 } // namespace veltrane::cli

@@ -6,6 +6,7 @@
 #include "target_table.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace veltrane {
 
@@ -25,52 +26,89 @@ struct Base_Damage {
   double max_without_extra = 0;
 };
 
+// Hears each operation of a calculation as it is made: what it makes (a name
+// of the model's: "attack_term", "crit_multiplier", ...), its operands, the
+// operator and the result. The explanation of a row listens; everyone else
+// passes this, and the compiler leaves nothing of it.
+struct No_Record {
+  constexpr void operator()(std::string_view, double, char, double, double) const {}
+};
+
 // attack - defence + base_offset, without wrapping: in 64 bits the sum of three
 // 32-bit values is exact, and so is its conversion to double (|x| < 2^34).
-inline std::int64_t attack_term(std::int32_t attack, std::int32_t defence, std::int32_t base_offset) {
-  return std::int64_t{attack} - defence + base_offset;
+template <class Record = No_Record>
+inline std::int64_t attack_term(std::int32_t attack, std::int32_t defence, std::int32_t base_offset,
+                                Record &&record = {}) {
+  const std::int64_t difference = std::int64_t{attack} - defence;
+  const std::int64_t term = difference + base_offset;
+  record("attack_term", attack, '-', defence, static_cast<double>(difference));
+  record("attack_term", static_cast<double>(difference), '+', base_offset, static_cast<double>(term));
+  return term;
 }
 
+template <class Record = No_Record>
 inline Base_Damage compute_base_damage(std::int32_t attack, std::int32_t balance, std::int32_t extra_damage,
-                                       std::int32_t defence, std::int32_t base_offset) {
-  const double term = static_cast<double>(attack_term(attack, defence, base_offset));
+                                       std::int32_t defence, std::int32_t base_offset, Record &&record = {}) {
+  const double term = static_cast<double>(attack_term(attack, defence, base_offset, record));
   const double extra_term = static_cast<double>(extra_damage) * 6.25;
+  record("extra_term", extra_damage, '*', 6.25, extra_term);
   // Divide first: balance / 100 is rounded on its own, and e.g. 100 x 0.29 then
   // gives 28.999999999999996, which must show as 28.
   const double balance_factor = static_cast<double>(balance) / 100.0;
+  record("balance_factor", balance, '/', 100.0, balance_factor);
   const double sum = term + extra_term;
+  record("max_with_extra", term, '+', extra_term, sum);
   Base_Damage base;
   base.min_with_extra = sum * balance_factor;
+  record("min_with_extra", sum, '*', balance_factor, base.min_with_extra);
   base.min_without_extra = term * balance_factor;
+  record("min_without_extra", term, '*', balance_factor, base.min_without_extra);
   base.max_with_extra = sum;
   base.max_without_extra = term;
   return base;
 }
 
 // Reads the defence at the input's target position, so the input must be accepted.
-inline Base_Damage compute_base_damage(const Damage_Input &input, std::int32_t base_offset) {
+template <class Record = No_Record>
+inline Base_Damage compute_base_damage(const Damage_Input &input, std::int32_t base_offset,
+                                       Record &&record = {}) {
   const std::int32_t defence = Target_Table[static_cast<std::size_t>(input.target_position)].defence;
-  return compute_base_damage(input.attack, input.balance, input.extra_damage, defence, base_offset);
+  return compute_base_damage(input.attack, input.balance, input.extra_damage, defence, base_offset, record);
 }
 
 // Each factor is written one rounded step at a time; merging the steps (e.g.
 // will x 0.00015, or agility / 3800) changes the last bit.
-inline double crit_multiplier(double critical_hit_multiplier, std::int32_t will) {
-  double t = static_cast<double>(will) * 0.03;
-  t = t / 200.0;
-  return critical_hit_multiplier + t;
+template <class Record = No_Record>
+inline double crit_multiplier(double critical_hit_multiplier, std::int32_t will, Record &&record = {}) {
+  const double scaled = static_cast<double>(will) * 0.03;
+  record("crit_multiplier", will, '*', 0.03, scaled);
+  const double share = scaled / 200.0;
+  record("crit_multiplier", scaled, '/', 200.0, share);
+  const double result = critical_hit_multiplier + share;
+  record("crit_multiplier", critical_hit_multiplier, '+', share, result);
+  return result;
 }
 
-inline double fury_agility_factor(std::int32_t agility) {
-  double t = static_cast<double>(agility) * 0.01;
-  t = t / 38.0;
-  return t + 1.0;
+template <class Record = No_Record>
+inline double fury_agility_factor(std::int32_t agility, Record &&record = {}) {
+  const double scaled = static_cast<double>(agility) * 0.01;
+  record("fury_agility_factor", agility, '*', 0.01, scaled);
+  const double share = scaled / 38.0;
+  record("fury_agility_factor", scaled, '/', 38.0, share);
+  const double result = share + 1.0;
+  record("fury_agility_factor", share, '+', 1.0, result);
+  return result;
 }
 
-inline double spear_agility_factor(std::int32_t agility) {
-  double t = static_cast<double>(agility) * 0.01;
-  t = t * 0.03125;
-  return t + 1.0;
+template <class Record = No_Record>
+inline double spear_agility_factor(std::int32_t agility, Record &&record = {}) {
+  const double scaled = static_cast<double>(agility) * 0.01;
+  record("spear_agility_factor", agility, '*', 0.01, scaled);
+  const double share = scaled * 0.03125;
+  record("spear_agility_factor", scaled, '*', 0.03125, share);
+  const double result = share + 1.0;
+  record("spear_agility_factor", share, '+', 1.0, result);
+  return result;
 }
 
 } // namespace veltrane

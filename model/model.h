@@ -8,6 +8,7 @@
 #include "damage_input.h"
 #include "display.h"
 #include "evaluation.h"
+#include "explain.h"
 #include "json_writer.h"
 #include "rank_scale.h"
 #include "result_json.h"

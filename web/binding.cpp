@@ -359,6 +359,22 @@ VT_EXPORT const char *vt_json_advise(const char *text, int length, int row) {
   return give(json);
 }
 
+VT_EXPORT const char *vt_json_explain(const char *text, int length, int row) {
+  const Parts_Or_Error parts = parts_of(text, length);
+  Json_Writer json = json_out();
+  if (!usable(parts)) {
+    write_unusable(parts, json);
+    return give(json);
+  }
+  const Setup setup = complete_setup(*parts.fields);
+  if (const auto fault = row_fault(setup.input.weapon, row)) {
+    write_error_json("unknown-row", "row", "row " + std::to_string(row) + " " + *fault, json);
+    return give(json);
+  }
+  write_explanation_json(explain(setup, row), json);
+  return give(json);
+}
+
 VT_EXPORT const char *vt_json_read_setup(const char *text, int length) {
   const Parts_Or_Error parts = parts_of(text, length);
   Json_Writer json = json_out();
@@ -525,6 +541,16 @@ VT_EXPORT const char *vt_value_label(int slot, const char *key, int key_length) 
   const std::optional<Part> part = part_of(key, key_length);
   if (!valid_slot(slot) || !part) return give("");
   return give(part_value_label(page_setup(slot).fields, *part));
+}
+
+VT_EXPORT const char *vt_explain(int slot, int row) {
+  if (!valid_slot(slot) || page_result(slot).check != Input_Check::Accepted) return give("");
+  const Setup &setup = page_result(slot).setup;
+  if (row_fault(setup.input.weapon, row)) return give("");
+  std::string text;
+  for (const std::string &line : explanation_lines(explain(setup, row)))
+    text += line + '\n';
+  return give(text);
 }
 
 VT_EXPORT void vt_copy(int from, int to) {

@@ -113,6 +113,10 @@ const char *vt_json_compare(const char *a, int a_length, const char *b, int b_le
 // what veltrane-calc --advise --format json prints; a row the weapon's table
 // lacks is {"error": {"kind": "unknown-row", ...}}.
 const char *vt_json_advise(const char *setup, int length, int row);
+// How one row (from 1) of a setup is made: what veltrane-calc --explain ROW
+// --format json prints; a row the weapon's table lacks is {"error": {"kind":
+// "unknown-row", ...}}.
+const char *vt_json_explain(const char *setup, int length, int row);
 // A setup file's text read as veltrane-calc --setup reads it: {"setup": {...}}
 // (the parts the file gives, as write_setup_json writes them) or {"error": {...}}.
 const char *vt_json_read_setup(const char *text, int length);
@@ -170,6 +174,11 @@ const char *vt_base_line(int slot);
 // A part's value of the last evaluated setup as the page shows it: "듀얼소드",
 // "On", "에피소드1 보스 최대", "A랭크", "8000"; "" while empty.
 const char *vt_value_label(int slot, const char *key, int key_length);
+
+// How one row (from 1) of the slot's last evaluated setup is made: the lines
+// veltrane-calc --explain writes, one after another, each ended by '\n'; ""
+// when the setup is refused or has no such row.
+const char *vt_explain(int slot, int row);
 
 // Copies a setup to another slot: pinning the current setup as A.
 void vt_copy(int from, int to);

@@ -69,6 +69,13 @@ function wrap(v, m) {
     // The line of the base damages: "기본 데미지 최소 5697.6 (추가 피해 없이 5497.6), ...".
     baseLine: (slot) => text(m.vt_base_line(slot)),
 
+    // How one row (from 1) of the slot's last evaluated setup is made: the lines
+    // veltrane-calc --explain writes; [] when there is none.
+    explain: (slot, row) => {
+      const lines = text(m.vt_explain(slot, row));
+      return lines === "" ? [] : lines.slice(0, -1).split("\n");
+    },
+
     // Pinning: the setup of one slot copied to another.
     copy: (from, to) => m.vt_copy(from, to),
     // The comparison of two accepted slots, A and B: B's rows in its order,

@@ -137,6 +137,12 @@ function wrap(m) {
       if (!Number.isInteger(row)) throw new TypeError("a row is a whole number: 0 for the mean, or a row from 1");
       return io.withText(setupText(setup), (p, n) => JSON.parse(io.text(m.vt_json_advise(p, n, row))));
     },
+    // How one row (from 1) is made: what veltrane-calc --explain ROW --format json
+    // prints: every operand and rounded step, from the statistics to the shown numbers.
+    explain: (setup, row) => {
+      if (!Number.isInteger(row)) throw new TypeError("a row is a whole number, from 1");
+      return io.withText(setupText(setup), (p, n) => JSON.parse(io.text(m.vt_json_explain(p, n, row))));
+    },
     // A setup file's text (or its bytes) read as veltrane-calc --setup reads it:
     // { setup } or { error: { kind, key, message } }.
     readSetup: (text) => call(m.vt_json_read_setup, text),

@@ -322,6 +322,36 @@ TEST(CalcExplain, OrderCasesShowEachRoundedStep) {
   }
 }
 
+// As JSON, the explanation's steps carry the exact doubles, and its shown
+// numbers are the results' own.
+TEST(CalcExplain, JsonStepsEndInTheShownNumbers) {
+  for (const char *weapon : {"sword", "spear"}) {
+    SCOPED_TRACE(weapon);
+    const auto results = run_calc(worked_example(weapon, {"--target", "4", "--format", "json"}));
+    ASSERT_EQ(results.status, 0) << results.err;
+    const Json rows = parse_json(results.out).at("rows");
+    for (std::size_t row = 1; row <= rows.size(); ++row) {
+      const auto explained =
+          run_calc(worked_example(weapon, {"--target", "4", "--explain", std::to_string(row), "--format", "json"}));
+      ASSERT_EQ(explained.status, 0) << explained.err;
+      const Json e = parse_json(explained.out);
+      EXPECT_EQ(e.at("row"), row);
+      EXPECT_EQ(e.at("label"), rows.at(row - 1).at("label"));
+      std::size_t shown = 0;
+      for (const Json &step : e.at("steps")) {
+        if (!step.contains("shown")) continue;
+        ++shown;
+        const Json &operation = step.at("operations").at(0);
+        EXPECT_EQ(step.at("value"), operation.at("result"));
+        EXPECT_EQ(step.at("shown"), rows.at(row - 1).at(step.at("name").get<std::string>())) << row;
+      }
+      EXPECT_EQ(shown, rows.at(row - 1).at("critical_min").is_null() ? 2u : 4u) << row;
+    }
+  }
+  const auto csv = run_calc(worked_example("sword", {"--target", "4", "--explain", "1", "--format", "csv"}));
+  EXPECT_EQ(csv.status, 64);
+}
+
 TEST(CalcErrors, EachKindIsOneLineWithStatusAndNothingComputed) {
   struct Case {
     std::vector<std::string> args;

@@ -136,6 +136,20 @@ test("compare and advise: what --compare and --advise print", async () => {
   assert.equal(v.advise(lowered, 25).error.kind, "unknown-row");
 });
 
+test("explain: what --explain ROW --format json prints, for every row of both weapons", async () => {
+  for (const setup of [worked("sword"), worked("spear", { liberate: true, agility: 205, will: 74 })]) {
+    const setupFile = await file("explain.json", JSON.stringify(setup));
+    const rows = v.weapons[setup.weapon].rows.length;
+    for (let row = 1; row <= rows; row++) {
+      const cli = await calcRun(["--setup", setupFile, "--explain", String(row), "--format", "json"]);
+      assert.equal(cli.status, 0, cli.stderr);
+      assert.deepStrictEqual(v.explain(setup, row), JSON.parse(cli.stdout), `${setup.weapon} row ${row}`);
+    }
+    assert.equal(v.explain(setup, rows + 1).error.kind, "unknown-row");
+  }
+  assert.ok(v.explain({ weapon: "sword" }, 1).refused);
+});
+
 test("readSetup: every file gets veltrane-calc --setup's verdict, byte for byte", async () => {
   const utf16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from('{"weapon": "sword"}', "utf16le")]);
   const files = [

@@ -65,6 +65,27 @@ export interface Comparison {
   rows: { label: string; normal_min: ComparedValue; critical_min: ComparedValue; normal_max: ComparedValue; critical_max: ComparedValue }[];
 }
 
+/** What veltrane-calc --explain ROW --format json prints: how one row's numbers are made. */
+export interface Explanation {
+  input: Setup;
+  weapon: "sword" | "spear";
+  liberate: boolean;
+  target: { position: number; label: string; defence: number };
+  base_offset: number;
+  row: number;
+  label: string;
+  steps: {
+    name: string;
+    label: string;
+    formula: string;
+    operands: { name: string; value: number }[];
+    operations: { left: number; op: "+" | "-" | "*" | "/"; right: number; result: number }[];
+    value: number;
+    /** In the four values' steps: the number shown. */
+    shown?: Shown;
+  }[];
+}
+
 /** What veltrane-calc --advise --format json prints. */
 export interface Advice {
   input: Setup;
@@ -103,6 +124,8 @@ export interface Veltrane {
   compare(a: Setup, b: Setup): Comparison | { a: Refused | Fault } | { b: Refused | Fault };
   /** Ranked by the mean change of every row (row 0, the default) or by one row, from 1. */
   advise(setup: Setup, row?: number): Advice | Refused | Fault;
+  /** How one row (from 1) is made: every operand and rounded step, from the statistics to the shown numbers. */
+  explain(setup: Setup, row: number): Explanation | Refused | Fault;
   /** A setup file's text, or its bytes, read as veltrane-calc --setup reads it. */
   readSetup(text: string | Uint8Array | ArrayBuffer): { setup: Setup } | Fault;
   /** The setup file's text. Throws an Error (with kind and key) for what is no setup. */

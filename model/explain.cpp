@@ -1,0 +1,307 @@
+#include "explain.h"
+
+#include "rank_scale.h"
+#include "setup_json.h"
+#include "target_table.h"
+
+#include <utility>
+
+namespace veltrane {
+namespace {
+
+// What each base is, for the steps that make the bases a row reads.
+struct Base_Step {
+  std::string_view name;
+  std::string_view label;
+  std::string_view formula;
+};
+// clang-format off
+constexpr Base_Step base_steps[] = {
+    {"attack_term",       "공격 항",                         "attack - defence + base_offset"},
+    {"extra_term",        "추가 피해 항",                    "extra × 6.25"},
+    {"balance_factor",    "밸런스 비율",                     "balance ÷ 100"},
+    {"max_with_extra",    "최대 기본 데미지 (추가 피해 포함)", "attack_term + extra_term"},
+    {"min_with_extra",    "최소 기본 데미지 (추가 피해 포함)", "max_with_extra × balance_factor"},
+    {"min_without_extra", "최소 기본 데미지 (추가 피해 없이)", "attack_term × balance_factor"},
+    {"max_without_extra", "최대 기본 데미지 (추가 피해 없이)", "attack_term"},
+};
+// clang-format on
+
+std::string number(double value) { return std::string(shortest_text(value).view()); }
+
+std::string_view operator_text(char op) {
+  switch (op) {
+  case '+': return "+";
+  case '-': return "-";
+  case '*': return "×";
+  case '/': break;
+  }
+  return "÷";
+}
+
+// The operations a calculation made, heard in order, each under the name of
+// what it makes.
+struct Heard {
+  std::vector<std::pair<std::string_view, Explained_Operation>> operations;
+
+  auto recorder() {
+    return [this](std::string_view name, double left, char op, double right, double result) {
+      operations.push_back({name, {left, op, right, result}});
+    };
+  }
+  std::vector<Explained_Operation> of(std::string_view name) const {
+    std::vector<Explained_Operation> found;
+    for (const auto &[heard_name, operation] : operations)
+      if (heard_name == name) found.push_back(operation);
+    return found;
+  }
+};
+
+std::string rank_text(const Damage_Input &input, Skill skill) {
+  return std::string(skill_name(skill)) + " " +
+         std::string(rank_scale(skill).labels[static_cast<std::size_t>(input.rank(skill))]);
+}
+
+Explained_Step step(std::string_view name, std::string_view label, std::string formula) {
+  Explained_Step s;
+  s.name = name;
+  s.label = label;
+  s.formula = std::move(formula);
+  return s;
+}
+
+} // namespace
+
+Explanation explain(const Setup &setup, std::int32_t row_number) {
+  Explanation e;
+  e.setup = setup;
+  e.row = row_number;
+  const Damage_Input &input = setup.input;
+  const Attack_Row &row = attack_table(input.weapon)[static_cast<std::size_t>(row_number - 1)];
+  e.label = row.label;
+  e.base_offset = base_offset(setup);
+  const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
+
+  // The bases, as the model computes them; only those the row reads, with what makes them.
+  Heard heard;
+  const Base_Damage base = compute_base_damage(input, e.base_offset, heard.recorder());
+  const bool extra = row.min_base == Min_Base::WithExtra || row.max_base == Max_Base::WithExtra;
+  const std::string_view min_name = base_name(row.min_base), max_name = base_name(row.max_base);
+  const double base_values[] = {
+      0, 0, 0, base.max_with_extra, base.min_with_extra, base.min_without_extra, base.max_without_extra};
+  for (std::size_t i = 0; i < std::size(base_steps); ++i) {
+    const Base_Step &b = base_steps[i];
+    const bool read = b.name == "attack_term" || b.name == min_name || b.name == max_name ||
+                      (extra && (b.name == "extra_term" || b.name == "max_with_extra")) ||
+                      (b.name == "balance_factor");
+    if (!read) continue;
+    Explained_Step s = step(b.name, b.label, std::string(b.formula));
+    s.operations = heard.of(b.name);
+    if (b.name == "attack_term")
+      s.operands = {{"attack", static_cast<double>(input.attack)},
+                    {"defence", static_cast<double>(target.defence)},
+                    {"base_offset", static_cast<double>(e.base_offset)}};
+    else if (b.name == "extra_term")
+      s.operands = {{"extra", static_cast<double>(input.extra_damage)}};
+    else if (b.name == "balance_factor")
+      s.operands = {{"balance", static_cast<double>(input.balance)}};
+    s.value = s.operations.empty() ? base_values[i] : s.operations.back().result;
+    s.value_in_heading = s.operations.empty();
+    e.steps.push_back(std::move(s));
+  }
+
+  // The row's own steps, from the model's trace of it.
+  const Row_Factors factors = row_factors(input);
+  const Row_Trace t = trace_row(row, input, base, factors);
+  const Row_Multiplier &rule = t.rule;
+  Explained_Step c = step("c", "계수", "coefficient");
+  c.value = t.coefficient;
+  c.value_in_heading = true;
+  e.steps.push_back(c);
+  if (rule.rule == Multiplier_Rule::Sum_Less_One) {
+    Explained_Step m = step("m", "랭크 배율",
+                            "(" + std::string(skill_name(rule.first)) + " + " +
+                                std::string(skill_name(rule.second)) + ") - 1");
+    m.operands = {{rank_text(input, rule.first), t.first_multiplier},
+                  {rank_text(input, rule.second), t.second_multiplier}};
+    m.operations = {{t.first_multiplier, '+', t.second_multiplier, t.multiplier_sum},
+                    {t.multiplier_sum, '-', 1.0, t.multiplier}};
+    m.value = t.multiplier;
+    e.steps.push_back(m);
+  } else if (rule.rule == Multiplier_Rule::One_Skill) {
+    Explained_Step m = step("m", "랭크 배율", rank_text(input, rule.first));
+    m.value = t.multiplier;
+    m.value_in_heading = true;
+    e.steps.push_back(m);
+  }
+  if (rule.rule != Multiplier_Rule::None) {
+    Explained_Step p = step("p", "배율 × 계수", "m × c");
+    p.operations = {{t.multiplier, '*', t.coefficient, t.product}};
+    p.value = t.product;
+    e.steps.push_back(p);
+  } else {
+    Explained_Step p = step("p", "배율 없음", "c");
+    p.value = t.product;
+    p.value_in_heading = true;
+    e.steps.push_back(p);
+  }
+  std::string factored = "p";
+  if (t.agility != Agility_Factor::None) {
+    Heard factor;
+    if (t.agility == Agility_Factor::Fury)
+      fury_agility_factor(input.agility, factor.recorder());
+    else
+      spear_agility_factor(input.agility, factor.recorder());
+    Explained_Step f = step("f", "민첩 보정",
+                            std::string(factor_name(t.agility)) + " (agility " + number(input.agility) + ")");
+    f.operations = factor.of(factor_name(t.agility));
+    f.value = t.agility_factor;
+    f.value_in_heading = true;
+    e.steps.push_back(f);
+    Explained_Step pf = step("factored", "민첩 보정 적용", "p × f");
+    pf.operations = {{t.product, '*', t.agility_factor, t.factored}};
+    pf.value = t.factored;
+    e.steps.push_back(pf);
+    factored = "(p × f)";
+  } else {
+    Explained_Step f = step("f", "민첩 보정", "없음 (민첩 보정이 없는 행)");
+    f.value = 1.0;
+    e.steps.push_back(f);
+  }
+  if (t.has_critical) {
+    Heard crit;
+    crit_multiplier(rank_multiplier(Skill::CriticalHit, input.rank(Skill::CriticalHit)), input.will,
+                    crit.recorder());
+    Explained_Step k = step("crit_multiplier", "크리티컬 배율", "critical-hit + will × 0.03 ÷ 200");
+    k.operands = {{rank_text(input, Skill::CriticalHit),
+                   rank_multiplier(Skill::CriticalHit, input.rank(Skill::CriticalHit))},
+                  {"will", static_cast<double>(input.will)}};
+    k.operations = crit.of("crit_multiplier");
+    k.value = t.crit_multiplier;
+    e.steps.push_back(k);
+  }
+  const auto value = [&](Value_Kind kind, std::string_view label, std::string formula, double left,
+                         double right, double result) {
+    Explained_Step v = step(value_name(kind), label, std::move(formula));
+    v.operations = {{left, '*', right, result}};
+    v.value = result;
+    v.shown = to_display_int(result);
+    e.steps.push_back(std::move(v));
+  };
+  value(Value_Kind::Normal_Min, "일반 최소", factored + " × " + std::string(min_name), t.factored,
+        t.min_base_value, t.normal_min);
+  if (t.has_critical)
+    value(Value_Kind::Critical_Min, "크리티컬 최소", "normal_min × crit_multiplier", t.normal_min,
+          t.crit_multiplier, t.critical_min);
+  value(Value_Kind::Normal_Max, "일반 최대", factored + " × " + std::string(max_name), t.factored,
+        t.max_base_value, t.normal_max);
+  if (t.has_critical)
+    value(Value_Kind::Critical_Max, "크리티컬 최대", "normal_max × crit_multiplier", t.normal_max,
+          t.crit_multiplier, t.critical_max);
+  return e;
+}
+
+std::vector<std::string> explanation_lines(const Explanation &e) {
+  const Damage_Input &input = e.setup.input;
+  const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
+  std::vector<std::string> lines;
+  lines.push_back(std::string(weapon_label(input.weapon)) + " " + std::to_string(e.row) + "행 \"" +
+                  std::string(e.label) + "\"");
+  lines.push_back(std::string(part_label(Part::Target)) + " " + std::to_string(input.target_position) + " " +
+                  std::string(target.label) + " (방어력 " + std::to_string(target.defence) +
+                  "), base_offset " + std::to_string(e.base_offset));
+  for (const Explained_Step &s : e.steps) {
+    // A shown value is named by its label alone; another step by its label and its name.
+    std::string heading = s.shown ? s.label + " = " + s.formula : s.label + ": " + s.name + " = " + s.formula;
+    if (s.value_in_heading) heading += " = " + number(s.value);
+    lines.push_back(std::move(heading));
+    if (!s.operands.empty()) {
+      std::string operands = " ";
+      for (const Explained_Operand &o : s.operands)
+        operands += (operands.size() > 1 ? ", " : " ") + o.name + " = " + number(o.value);
+      lines.push_back(std::move(operands));
+    }
+    for (const Explained_Operation &o : s.operations) {
+      std::string line = "  " + number(o.left) + " " + std::string(operator_text(o.op)) + " " +
+                         number(o.right) + " = " + number(o.result);
+      if (s.shown) line += " → " + std::string(s.shown->text().view());
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
+}
+
+void write_explanation_json(const Explanation &e, Json_Writer &json) {
+  const Damage_Input &input = e.setup.input;
+  const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
+  json.begin_object();
+  json.key("input");
+  write_setup_json(read_fields(e.setup), json);
+  json.key(part_key(Part::Weapon));
+  json.string(weapon_name(input.weapon));
+  json.key(part_key(Part::Liberate));
+  json.boolean(liberate_on(e.setup));
+  json.key(part_key(Part::Target));
+  json.begin_object();
+  json.key("position");
+  json.integer(input.target_position);
+  json.key("label");
+  json.string(target.label);
+  json.key("defence");
+  json.integer(target.defence);
+  json.end_object();
+  json.key("base_offset");
+  json.integer(e.base_offset);
+  json.key("row");
+  json.integer(e.row);
+  json.key("label");
+  json.string(e.label);
+  json.key("steps");
+  json.begin_array();
+  for (const Explained_Step &s : e.steps) {
+    json.begin_object();
+    json.key("name");
+    json.string(s.name);
+    json.key("label");
+    json.string(s.label);
+    json.key("formula");
+    json.string(s.formula);
+    json.key("operands");
+    json.begin_array();
+    for (const Explained_Operand &o : s.operands) {
+      json.begin_object();
+      json.key("name");
+      json.string(o.name);
+      json.key("value");
+      json.number(o.value);
+      json.end_object();
+    }
+    json.end_array();
+    json.key("operations");
+    json.begin_array();
+    for (const Explained_Operation &o : s.operations) {
+      json.begin_object();
+      json.key("left");
+      json.number(o.left);
+      json.key("op");
+      json.string(std::string_view(&o.op, 1));
+      json.key("right");
+      json.number(o.right);
+      json.key("result");
+      json.number(o.result);
+      json.end_object();
+    }
+    json.end_array();
+    json.key("value");
+    json.number(s.value);
+    if (s.shown) {
+      json.key("shown");
+      json.shown(*s.shown);
+    }
+    json.end_object();
+  }
+  json.end_array();
+  json.end_object();
+}
+
+} // namespace veltrane

@@ -1,0 +1,119 @@
+// The explanation of a row: its steps are the model's own operations, so every
+// operation is exactly its double, each step chains into the next, and the
+// shown numbers and bases are those the model evaluates, for every row of both
+// weapons and setups of every size.
+#include "bits.h"
+#include "worked_example.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+namespace veltrane {
+namespace {
+
+using testing::bits;
+using testing::worked_example_input;
+
+double apply(const Explained_Operation &o) {
+  switch (o.op) {
+  case '+': return o.left + o.right;
+  case '-': return o.left - o.right;
+  case '*': return o.left * o.right;
+  }
+  return o.left / o.right;
+}
+
+const Explained_Step *find(const Explanation &e, std::string_view name) {
+  for (const Explained_Step &s : e.steps)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+TEST(Explain, EveryStepIsTheModelsOwnForEveryRow) {
+  std::mt19937_64 random(20261217);
+  const auto statistic = [&] {
+    return random() % 4 == 0 ? static_cast<std::int32_t>(random())
+                             : static_cast<std::int32_t>(random() % 20000) + 1;
+  };
+  for (int n = 0; n < 200; ++n) {
+    veltrane::Setup setup;
+    setup.input.weapon = n % 2 ? Weapon::DualSword : Weapon::DualSpear;
+    Damage_Input &in = setup.input;
+    in.attack = statistic();
+    in.balance = statistic();
+    in.will = statistic();
+    in.agility = statistic();
+    in.extra_damage = statistic();
+    for (int s = 0; s < skill_count; ++s)
+      in.rank_position[static_cast<std::size_t>(s)] = static_cast<std::int32_t>(
+          random() % static_cast<std::uint64_t>(rank_scale(static_cast<Skill>(s)).size()));
+    in.target_position = static_cast<std::int32_t>(random() % target_count);
+    setup.liberate = random() % 2 == 0;
+    if (check_input(in) != Input_Check::Accepted) continue;
+    const Evaluation evaluation = evaluate(setup);
+    for (std::int32_t row = 1; row <= static_cast<std::int32_t>(evaluation.table.size()); ++row) {
+      SCOPED_TRACE("setup " + std::to_string(n) + " row " + std::to_string(row));
+      const Explanation e = explain(setup, row);
+      const Attack_Row &attack = evaluation.table[static_cast<std::size_t>(row - 1)];
+      for (const Explained_Step &s : e.steps) {
+        // Each operation is exactly its double, and the step's value is its last.
+        for (const Explained_Operation &o : s.operations)
+          ASSERT_EQ(bits(apply(o)), bits(o.result)) << s.name;
+        if (!s.operations.empty()) {
+          ASSERT_EQ(bits(s.value), bits(s.operations.back().result)) << s.name;
+        }
+      }
+      // The shown numbers and the bases are the evaluation's.
+      for (const Value_Kind kind : value_kinds) {
+        const Explained_Step *s = find(e, value_name(kind));
+        ASSERT_EQ(s != nullptr, row_has(attack, kind)) << value_name(kind);
+        if (!s) continue;
+        const double value = value_of(evaluation.rows()[static_cast<std::size_t>(row - 1)], kind);
+        ASSERT_EQ(bits(s->value), bits(value)) << value_name(kind);
+        ASSERT_EQ(s->shown, to_display_int(value));
+      }
+      const Explained_Step *min = find(e, base_name(attack.min_base));
+      const Explained_Step *max = find(e, base_name(attack.max_base));
+      ASSERT_TRUE(min && max);
+      ASSERT_EQ(bits(min->value),
+                bits(attack.min_base == Min_Base::WithExtra ? evaluation.base.min_with_extra
+                                                            : evaluation.base.min_without_extra));
+      ASSERT_EQ(bits(max->value),
+                bits(attack.max_base == Max_Base::WithExtra ? evaluation.base.max_with_extra
+                                                            : evaluation.base.max_without_extra));
+    }
+  }
+}
+
+TEST(Explain, StepsChainInTheOrderTheyAreMade) {
+  veltrane::Setup setup;
+  setup.input = worked_example_input(Weapon::DualSpear);
+  const Explanation e = explain(setup, 7); // smash 1: a spear factor and critical values
+  std::vector<std::string> names;
+  for (const Explained_Step &s : e.steps)
+    names.push_back(s.name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"attack_term", "extra_term", "balance_factor", "max_with_extra",
+                                      "min_with_extra", "c", "m", "p", "f", "factored", "crit_multiplier",
+                                      "normal_min", "critical_min", "normal_max", "critical_max"}));
+  // A value feeds the step after it as the same double.
+  EXPECT_EQ(bits(find(e, "p")->operations[0].left), bits(find(e, "m")->value));
+  EXPECT_EQ(bits(find(e, "factored")->operations[0].right), bits(find(e, "f")->value));
+  EXPECT_EQ(bits(find(e, "normal_min")->operations[0].right), bits(find(e, "min_with_extra")->value));
+  EXPECT_EQ(bits(find(e, "critical_min")->operations[0].left), bits(find(e, "normal_min")->value));
+
+  // Its lines read as veltrane-calc writes them: the operation lines, a shown
+  // number after its arrow.
+  const std::vector<std::string> lines = explanation_lines(e);
+  EXPECT_EQ(lines[0], "듀얼스피어 7행 \"1 스매시 :\"");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "  0.0663 × 5697.6 = 377.75088 → 377"), lines.end());
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(), "민첩 보정: f = spear_agility_factor (agility 200) = 1.0625"),
+      lines.end());
+}
+
+} // namespace
+} // namespace veltrane
