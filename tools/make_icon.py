@@ -1,17 +1,22 @@
 #!/usr/bin/env python3
-"""Draws Veltrane's application icon and writes it as one .ico file.
+"""Draws Veltrane's application icon and writes it as one .ico file, and the
+web page's icons as PNG files.
 
 The picture: two crossed blades with golden hilts on a blue disc. It is drawn
-from shapes, so this script is the icon's source; the build runs it. The file
+from shapes, so this script is the icon's source; the build runs it. The .ico
 holds nine images, 48, 32 and 16 pixels square, each in 16 colours, in 256
-colours and in true colour, with a 1-bit transparency mask each.
+colours and in true colour, with a 1-bit transparency mask each. A PNG is one
+image with smooth, partly transparent edges; a maskable one (for the home
+screens that cut an icon to their own shape) has the picture shrunk into the
+circle every such shape keeps and the square around it filled.
 
-Usage: make_icon.py OUTPUT.ico
+Usage: make_icon.py [OUTPUT.ico] [--png SIZE OUTPUT.png]... [--maskable SIZE OUTPUT.png]...
 """
 
+import argparse
 import math
 import struct
-import sys
+import zlib
 
 SIZES = (48, 32, 16)
 DEPTHS = (4, 8, 24)
@@ -101,6 +106,79 @@ def render(size):
     return rows
 
 
+def render_rgba(size, maskable=False):
+    """Rows of (r, g, b, a) pixels, top row first, for a PNG. A pixel whose
+    corners and centre fall on one shape (the disc's gradient changes by a
+    fraction of a step across a pixel this large) takes its centre's colour;
+    only the pixels on an edge are supersampled, which keeps 512 pixels quick."""
+    if maskable:
+        # The picture's farthest point (a blade's tip) is 0.52 from the centre;
+        # 0.40 is the radius of the circle every mask shape keeps.
+        scale = 0.52 / 0.40
+
+        def at(px, py):
+            c = sample(0.5 + (px - 0.5) * scale, 0.5 + (py - 0.5) * scale)
+            return RIM if c is None else c
+    else:
+        at = sample
+    corners = [[at(x / size, y / size) for x in range(size + 1)] for y in range(size + 1)]
+    n = SUPERSAMPLE
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            centre = at((x + 0.5) / size, (y + 0.5) / size)
+            around = (corners[y][x], corners[y][x + 1], corners[y + 1][x], corners[y + 1][x + 1])
+            if all(c is None for c in around) and centre is None:
+                row.append((0, 0, 0, 0))
+                continue
+            if centre is not None and all(c is not None and max(abs(a - b) for a, b in zip(c, centre)) <= 2 for c in around):
+                row.append(centre + (255,))
+                continue
+            covered = []
+            for sy in range(n):
+                for sx in range(n):
+                    c = at((x + (sx + 0.5) / n) / size, (y + (sy + 0.5) / n) / size)
+                    if c is not None:
+                        covered.append(c)
+            if covered:
+                rgb = tuple(round(sum(c[i] for c in covered) / len(covered)) for i in range(3))
+                row.append(rgb + (round(255 * len(covered) / (n * n)),))
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png(rows):
+    """The PNG file of rows of (r, g, b, a): 8-bit indexed colour, the alpha in
+    the palette (tRNS). The picture has a few hundred colours, nearly all of them
+    steps of the disc's gradient: the 256 most frequent are kept and each rarer
+    one (a blend on an edge) takes its nearest, which halves the file against
+    true colour. Rows go unfiltered: the difference of two palette indices says
+    nothing, and deflate packs the indices smaller as they are."""
+    size = len(rows)
+    counts = {}
+    for row in rows:
+        for pixel in row:
+            counts[pixel] = counts.get(pixel, 0) + 1
+    palette = sorted(counts, key=lambda c: (-counts[c], c))[:256]
+    index = {colour: i for i, colour in enumerate(palette)}
+    for colour in counts:
+        if colour not in index:
+            index[colour] = nearest(palette, colour)
+    scanlines = b"".join(b"\0" + bytes(index[pixel] for pixel in row) for row in rows)
+    header = struct.pack(">IIBBBBB", size, size, 8, 3, 0, 0, 0)  # 8 bits, indexed, no interlace
+    plte = b"".join(bytes(colour[:3]) for colour in palette)
+    trns = bytes(colour[3] for colour in palette)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"PLTE", plte) + png_chunk(b"tRNS", trns)
+            + png_chunk(b"IDAT", zlib.compress(scanlines, 9)) + png_chunk(b"IEND", b""))
+
+
 def nearest(palette, rgb):
     return min(range(len(palette)), key=lambda i: sum((a - b) ** 2 for a, b in zip(palette[i], rgb)))
 
@@ -151,9 +229,7 @@ def icon_image(rows, depth, palette):
     return header + table + colours + masks
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make_icon.py OUTPUT.ico")
+def write_ico(path):
     rendered = {size: render(size) for size in SIZES}
     palette8 = palette_256(rendered.values())
     images = []
@@ -168,8 +244,26 @@ def main():
         out += struct.pack("<BBBBHHII", size, size, colour_count, 0, 1, depth, len(data), offset)
         offset += len(data)
     out += b"".join(data for _, _, data in images)
-    with open(sys.argv[1], "wb") as f:
+    with open(path, "wb") as f:
         f.write(out)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Draws Veltrane's icon: the program's .ico and the web page's PNGs.")
+    parser.add_argument("ico", nargs="?", metavar="OUTPUT.ico")
+    parser.add_argument("--png", nargs=2, action="append", default=[], metavar=("SIZE", "OUTPUT.png"))
+    parser.add_argument("--maskable", nargs=2, action="append", default=[], metavar=("SIZE", "OUTPUT.png"))
+    args = parser.parse_args()
+    if not (args.ico or args.png or args.maskable):
+        parser.error("nothing to write")
+    if args.ico:
+        write_ico(args.ico)
+    for maskable, images in ((False, args.png), (True, args.maskable)):
+        for size, path in images:
+            if not size.isdigit() or not 16 <= int(size) <= 1024:
+                parser.error(f"{size}: a PNG is 16 to 1024 pixels square")
+            with open(path, "wb") as f:
+                f.write(png(render_rgba(int(size), maskable)))
 
 
 if __name__ == "__main__":

@@ -1,9 +1,16 @@
 # The model's WebAssembly module written into a script as base64 (the site's
-# and the JavaScript package's): base64_of(FILE OUT) and insert_module(SCRIPT_VAR FILE).
-# Three bytes (six hex digits) at a time; the file's size is a multiple of
-# three or it ends in one or two bytes, padded with '='.
+# and the JavaScript package's): base64_of(FILE OUT) and insert_module(SCRIPT_VAR FILE);
+# and base64_of_hex(HEX OUT), bytes given as lower-case hex digits (a digest, for
+# the page's Content-Security-Policy).
 function(base64_of file out)
   file(READ ${file} hex HEX)
+  base64_of_hex(${hex} text)
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Three bytes (six hex digits) at a time; the bytes are a multiple of three or
+# end in one or two bytes, padded with '='.
+function(base64_of_hex hex out)
   string(LENGTH "${hex}" length)
   math(EXPR whole "${length} / 6 * 6")
   math(EXPR rest "${length} - ${whole}")

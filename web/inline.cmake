@@ -1,19 +1,47 @@
-# Writes the site as one file: index.html with its style sheet and its script
-# written into it, the script (the page's modules as esbuild bundled them) in
-# place of the page's module tag, and the model's WebAssembly module as base64
+# Writes the site's page as one file: index.html with its style sheet and its
+# script written into it, the script (the page's modules as esbuild bundled them)
+# in place of the page's module tag, and the model's WebAssembly module as base64
 # in place of module.js's placeholder. One request, nothing to keep together,
 # and it opens from file:// as it is.
 #
+# The page's Content-Security-Policy allows no inline script or style but these
+# two, by their SHA-256: the digests are taken here, over exactly the text
+# written between each one's tags, and put in place of the policy's
+# placeholders.
+#
 #   cmake -DSOURCE_DIR=web -DSCRIPT=.../page.js -DMODULE=.../veltrane.wasm -DOUTPUT=.../index.html -P inline.cmake
 file(READ ${SOURCE_DIR}/index.html page)
+include(${SOURCE_DIR}/base64.cmake)
+
+# The policy's source for a text: 'sha256-' and the base64 of its digest. A
+# browser hashes the text as the HTML parser reads it, which turns a carriage
+# return into a line feed: a text holding one would never match.
+function(policy_hash text out)
+  string(FIND "${text}" "\r" cr)
+  if(NOT cr EQUAL -1)
+    message(FATAL_ERROR "a carriage return in the page's inline script or style would not match its hash")
+  endif()
+  string(SHA256 digest "${text}")
+  base64_of_hex(${digest} hash)
+  set(${out} "'sha256-${hash}'" PARENT_SCOPE)
+endfunction()
+
+# Replaces the one placeholder in the page; a page without it is a fault of the build.
+function(replace_in_page placeholder text)
+  string(FIND "${page}" "${placeholder}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "index.html lacks ${placeholder}")
+  endif()
+  string(REPLACE "${placeholder}" "${text}" page "${page}")
+  set(page "${page}" PARENT_SCOPE)
+endfunction()
 
 file(READ ${SOURCE_DIR}/style.css style)
-string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${style}</style>" page "${page}")
-
-include(${SOURCE_DIR}/base64.cmake)
+set(style "\n${style}")
 
 file(READ ${SCRIPT} script)
 insert_module(script ${MODULE})
+set(script "\n${script}")
 
 # The HTML parser would end the script at the first "</script".
 string(FIND "${script}" "</script" end)
@@ -21,11 +49,13 @@ if(NOT end EQUAL -1)
   message(FATAL_ERROR "the bundle holds </script and cannot be written inline")
 endif()
 
-set(tag "<script type=\"module\" src=\"main.js\"></script>")
-string(FIND "${page}" "${tag}" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "index.html lacks ${tag}")
-endif()
-string(REPLACE "${tag}" "<script>\n${script}</script>" page "${page}")
+# The policy first, while the page holds no inline text that could look like a placeholder.
+policy_hash("${style}" style_hash)
+policy_hash("${script}" script_hash)
+replace_in_page("'sha256-@VELTRANE_STYLE_SHA256@'" "${style_hash}")
+replace_in_page("'sha256-@VELTRANE_SCRIPT_SHA256@'" "${script_hash}")
+
+replace_in_page("<link rel=\"stylesheet\" href=\"style.css\">" "<style>${style}</style>")
+replace_in_page("<script type=\"module\" src=\"main.js\"></script>" "<script>${script}</script>")
 
 file(WRITE ${OUTPUT} "${page}")

@@ -9,6 +9,7 @@ import * as advice from "./advice.js";
 import * as files from "./files.js";
 import * as storage from "./storage.js";
 import * as clipboard from "./clipboard.js";
+import * as offline from "./offline.js";
 
 const SLOT = 0; // the current setup, B in a comparison
 const PINNED = 1; // the setup pinned as A
@@ -248,6 +249,7 @@ loadBinding((b) => {
           root.classList.remove("settling");
           update();
           root.dataset.ready = "true";
+          offline.start();
         })
       )
     );

@@ -1,6 +1,9 @@
 // What the web tests share: the built site, a static server for it on the
 // loopback address, the worked example as a share link, the shown numbers the
-// players check against, and reading the page's results.
+// players check against, reading the page's results, and opening a page that
+// records any breach of its Content-Security-Policy, which fails the test.
+import { afterEach } from "node:test";
+import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -10,9 +13,17 @@ export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "
 export const siteDir = process.env.VELTRANE_SITE || path.join(root, "build/web/site");
 export const fileUrl = pathToFileURL(path.join(siteDir, "index.html")).href;
 
-const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css" };
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".webmanifest": "application/manifest+json",
+  ".png": "image/png",
+};
 
-// Serves the site folder (or another) as any static host would; close() stops it.
+// Serves the site folder (or another) as any static host would; close() stops
+// it, and use(dir) serves another folder at the same address from then on, as
+// a host does once a new version is put up.
 export async function serve(dir = siteDir) {
   const server = createServer(async (request, response) => {
     const name = new URL(request.url, "http://127.0.0.1").pathname.replace(/^\/$/, "/index.html");
@@ -29,7 +40,13 @@ export async function serve(dir = siteDir) {
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    use: (other) => (dir = other),
+    // The browser may keep a connection open as long as it runs.
+    close: () =>
+      new Promise((resolve) => {
+        server.close(resolve);
+        server.closeAllConnections();
+      }),
   };
 }
 
@@ -82,12 +99,41 @@ export function readResults(page) {
   );
 }
 
+// Pages that open() opened during the test now running.
+const opened = [];
+
+// A new page of the context at the url, once ready. page.errors collects its
+// uncaught errors, page.violations every breach of its Content-Security-Policy
+// (in this page and whatever it is navigated to after): the event the page
+// fires and the message the browser writes to the console, each as a line.
 export async function open(context, url) {
   const page = await context.newPage();
   const errors = [];
+  const violations = [];
+  page.errors = errors;
+  page.violations = violations;
+  opened.push(page);
   page.on("pageerror", (error) => errors.push(error.message));
+  page.on("console", (message) => {
+    if (/Content[ -]Security[ -]Policy/i.test(message.text())) violations.push(`console: ${message.text()}`);
+  });
+  await page.exposeBinding("veltraneViolation", (_, line) => violations.push(line));
+  // Before any of the page's own scripts, in every document the page holds.
+  await page.addInitScript(() =>
+    document.addEventListener("securitypolicyviolation", (event) =>
+      window.veltraneViolation(`${event.effectiveDirective} refused ${event.blockedURI || "inline"} (${event.sourceFile}:${event.lineNumber})`)
+    )
+  );
   await page.goto(url);
   await page.waitForSelector("html[data-ready]");
-  page.errors = errors;
   return page;
 }
+
+// After every test of a test file (not in scripts such as measure.mjs, where a
+// hook would start node's test runner): no page it opened breached its policy.
+// A test that breaches one on purpose takes the page's violations away itself.
+if (/\.test\.mjs$/.test(process.argv[1] || ""))
+  afterEach(() => {
+    const found = opened.splice(0).flatMap((page) => page.violations);
+    assert.deepEqual(found, [], "no page may breach its Content-Security-Policy");
+  });
