@@ -27,9 +27,23 @@ struct Failure {
 
 using Setup_Or_Failure = std::variant<veltrane::Setup, Failure>;
 
+// The names --build gave, taken one by one by the files of builds as they are read.
+struct Build_Names {
+  const std::vector<std::string> &names;
+  std::size_t next = 0;
+
+  // Once every file is read: a name left over is a mistake on the command line.
+  std::optional<Failure> unused() const {
+    if (next == names.size()) return std::nullopt;
+    return Failure{exit_usage, "--build: " + quoted_text(names[next]) + " names a build in no file of builds",
+                   ""};
+  }
+};
+
 // The setup file's parts, or why it cannot be used: one line that names the
-// file (escaped, as every text from outside in a message) and the fault.
-std::variant<Setup_Fields, Failure> read_setup_file(const std::string &path) {
+// file (escaped, as every text from outside in a message) and the fault. A file
+// of builds gives the build the next --build names.
+std::variant<Setup_Fields, Failure> read_setup_file(const std::string &path, Build_Names &builds) {
   const std::string name = escaped_text(path);
   const auto failure = [&](std::string what) { return Failure{exit_usage, name + ": " + what, ""}; };
   File_Read file = read_file(path, max_setup_size);
@@ -39,6 +53,20 @@ std::variant<Setup_Fields, Failure> read_setup_file(const std::string &path) {
   case File_Read::Status::Directory: return failure("is a directory, not a setup file");
   case File_Read::Status::Failed: return failure("cannot be read (" + escaped_text(file.reason) + ")");
   case File_Read::Status::TooLarge: return failure(too_large_error().message);
+  }
+  if (is_builds_json(file.text)) {
+    auto read = read_builds_json(file.text);
+    if (const auto *error = std::get_if<Setup_Error>(&read)) return failure(error->message);
+    const Builds &all = std::get<Builds>(read);
+    std::string names;
+    for (const Build &build : all)
+      names += (names.empty() ? "" : ", ") + quoted_text(build.name);
+    if (builds.next == builds.names.size())
+      return failure("a file of builds: choose one with --build NAME (" + names + ")");
+    const std::string &wanted = builds.names[builds.next++];
+    for (const Build &build : all)
+      if (build.name == wanted) return build.fields;
+    return failure("no build named " + quoted_text(wanted) + " (" + names + ")");
   }
   Setup_Read read = read_setup_json(file.text);
   if (const auto *error = std::get_if<Setup_Error>(&read)) return failure(error->message);
@@ -65,17 +93,23 @@ std::optional<Failure> check_row(const Request &request, Weapon weapon) {
   if (request.row_text.empty()) return std::nullopt;
   const auto fault = row_fault(weapon, request.row);
   if (!fault) return std::nullopt;
-  const std::string_view option = request.mode == Mode::Explain ? "--explain" : "--advise";
+  const std::string_view option = request.mode == Mode::Explain  ? "--explain"
+                                  : request.mode == Mode::Advise ? "--advise"
+                                                                 : "--plan";
   return Failure{exit_usage, std::string(option) + ": " + quoted_text(request.row_text) + " " + *fault, ""};
 }
 
 std::variant<std::monostate, Failure> run_one(const Request &request, std::ostream &out) {
+  Build_Names builds{request.builds};
   Setup_Fields fields = request.given;
   if (request.setup_file) {
-    auto file = read_setup_file(*request.setup_file);
+    auto file = read_setup_file(*request.setup_file, builds);
     if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
     fields = overlay(std::get<Setup_Fields>(file), request.given);
   }
+  const bool second_file = request.mode == Mode::Compare || request.mode == Mode::Plan;
+  if (!second_file)
+    if (auto failure = builds.unused()) return std::move(*failure);
   Setup_Or_Failure made = accepted_setup(fields, request.all_targets, "");
   if (auto *failure = std::get_if<Failure>(&made)) return std::move(*failure);
   const veltrane::Setup &setup = std::get<veltrane::Setup>(made);
@@ -95,8 +129,9 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
     break;
   }
   case Mode::Compare: {
-    auto file = read_setup_file(*request.compare_file);
+    auto file = read_setup_file(*request.compare_file, builds);
     if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
+    if (auto failure = builds.unused()) return std::move(*failure);
     Setup_Or_Failure b = accepted_setup(std::get<Setup_Fields>(file), request.all_targets,
                                         escaped_text(*request.compare_file) + ": ");
     if (auto *failure = std::get_if<Failure>(&b)) return std::move(*failure);
@@ -107,6 +142,33 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
     for (std::size_t i = 0; i < a_results.size(); ++i)
       comparisons.push_back({a_results[i], b_results[i], compare(a_results[i].setup, b_results[i].setup)});
     write_comparisons(comparisons, request.format, out);
+    break;
+  }
+  case Mode::Plan: {
+    auto file = read_setup_file(*request.plan_file, builds);
+    if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
+    if (auto failure = builds.unused()) return std::move(*failure);
+    const std::string name = escaped_text(*request.plan_file);
+    // The target and Liberate are the start's: a goal is judged with them.
+    Setup_Fields goal_fields = std::get<Setup_Fields>(file);
+    goal_fields.target = fields.target;
+    goal_fields.liberate = fields.liberate;
+    if (goal_fields.weapon && *goal_fields.weapon != setup.input.weapon)
+      return Failure{exit_usage,
+                     name + ": the goal is a " + std::string(weapon_name(*goal_fields.weapon)) +
+                         " setup and this one a " + std::string(weapon_name(setup.input.weapon)) +
+                         " setup: a plan keeps the weapon",
+                     ""};
+    Setup_Or_Failure goal = accepted_setup(goal_fields, request.all_targets, name + ": ");
+    if (auto *failure = std::get_if<Failure>(&goal)) return std::move(*failure);
+    if (auto failure = check_row(request, setup.input.weapon)) return std::move(*failure);
+    std::vector<Plan> plans;
+    for (const Target_Result &result : calculate(setup, request.all_targets)) {
+      veltrane::Setup target_goal = std::get<veltrane::Setup>(goal);
+      target_goal.input.target_position = result.setup.input.target_position;
+      plans.push_back(plan(result.setup, target_goal, request.row));
+    }
+    write_plans(plans, request.format, out);
     break;
   }
   case Mode::Batch: break;
@@ -289,13 +351,18 @@ private:
 int run_batch(const Request &request, Batch_Source &in, std::ostream &out, std::ostream &err) {
   // The setup file is read before any line: a missing one stops the batch at once.
   Setup_Fields under;
+  Build_Names builds{request.builds};
   if (request.setup_file) {
-    auto file = read_setup_file(*request.setup_file);
+    auto file = read_setup_file(*request.setup_file, builds);
     if (const auto *failure = std::get_if<Failure>(&file)) {
       err << program << failure->message << '\n';
       return failure->status;
     }
     under = std::get<Setup_Fields>(std::move(file));
+  }
+  if (auto failure = builds.unused()) {
+    err << program << failure->message << '\n';
+    return failure->status;
   }
   const Batch_Setup batch{under, request.given};
 

@@ -43,6 +43,11 @@ struct Target_Advice {
 };
 void write_advice(std::span<const Target_Advice> advice, Format format, std::ostream &out);
 
+// The way to a goal against each target: as text a table of the steps, as JSON
+// the model's document (one, or an array with --all-targets), as CSV a line per
+// step and row.
+void write_plans(std::span<const Plan> plans, Format format, std::ostream &out);
+
 // Writes items in a format: as text, blocks a blank line apart; as JSON, one
 // object, or an array of them when there is not exactly one; as CSV, however
 // `csv` writes them all.

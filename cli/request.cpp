@@ -16,7 +16,8 @@ struct Option {
   std::string help;
   bool repeatable = false;
   bool value_optional = false;
-  std::optional<Part> part; // the setup's part it gives
+  std::optional<Part> part;  // the setup's part it gives
+  bool second_value = false; // takes an optional second value: --plan FILE [ROW]
 };
 
 // The setup's parts as options, in the parts' order, then what to do and how.
@@ -44,14 +45,15 @@ std::vector<Option> make_options() {
     list.push_back(std::move(option));
   }
   const auto add = [&](std::string name, std::string value, std::string help, bool repeatable = false,
-                       bool value_optional = false) {
-    list.push_back(
-        {std::move(name), std::move(value), std::move(help), repeatable, value_optional, std::nullopt});
+                       bool value_optional = false, bool second_value = false) {
+    list.push_back({std::move(name), std::move(value), std::move(help), repeatable, value_optional,
+                    std::nullopt, second_value});
   };
   add("--ranks", "max", "the highest rank of every skill");
   add("--rank", "SKILL=RANK", "one skill's rank, as in smash-mastery=6 or gut-stinger=A; once per skill",
       true);
   add("--setup", "FILE", "read the setup from a JSON file; the options above override its values");
+  add("--build", "NAME", "the build to read from a file of builds (once per such file, in order)", true);
   add("--all-targets", "", "evaluate against every target, in list order");
   add("--format", "text|json|csv", "output format (default text)");
   add("--explain", "ROW", "write how one row's numbers are made (rows from 1), as text or json");
@@ -59,6 +61,9 @@ std::vector<Option> make_options() {
   add("--advise", "[ROW]", "every single step up, ranked by the mean change of all rows or of ROW", false,
       true);
   add("--step", "STAT=N", "the step of a statistic for --advise; once per statistic", true);
+  add("--plan", "FILE [ROW]",
+      "the way from this setup to the goal in FILE, by the mean change of all rows or of ROW", false, false,
+      true);
   add("--batch", "", "setups as JSON Lines on standard input, one JSON result per line");
   add("--version", "", "the program's version");
   add("--help", "", "this text");
@@ -97,6 +102,7 @@ Parse_Outcome usage_error(std::string message) {
 // The options as given, by name, in the order given; nothing interpreted yet.
 struct Given {
   std::map<std::string_view, std::vector<std::string>> values;
+  std::map<std::string_view, std::string> seconds; // an option's second value
   bool has(std::string_view name) const { return values.contains(name); }
   const std::string &one(std::string_view name) const { return values.at(name).front(); }
 };
@@ -133,7 +139,7 @@ std::string unknown_target(std::string_view text) {
 
 // The options that choose what to do; at most one may be given.
 constexpr auto mode_options =
-    std::to_array<std::string_view>({"--explain", "--compare", "--advise", "--batch"});
+    std::to_array<std::string_view>({"--explain", "--compare", "--advise", "--plan", "--batch"});
 
 // The usage lines: the setup's options (the ones the calculator can do
 // without in brackets), then the rest.
@@ -148,7 +154,8 @@ std::string usage_text() {
   }
   for (const char *word :
        {"(--ranks max | --rank SKILL=RANK ...)", "[--setup FILE]", "[--format text|json|csv]",
-        "[--explain ROW | --compare FILE | --advise [ROW] | --batch]"})
+        "[--explain ROW | --compare FILE | --advise [ROW] | --plan FILE [ROW] | --batch]",
+        "[--build NAME ...]"})
     words.emplace_back(word);
   std::string text = "Usage: veltrane-calc";
   std::size_t column = text.size();
@@ -282,6 +289,8 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
     auto &values = given.values[option->name];
     if (!values.empty() && !option->repeatable) return usage_error(std::string(name) + ": given twice");
     values.push_back(std::move(value));
+    if (option->second_value && i + 1 < args.size() && !args[i + 1].starts_with("--"))
+      given.seconds[option->name] = args[++i];
   }
   if (!extra.empty()) {
     std::string list;
@@ -309,6 +318,8 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
     request.mode = Mode::Compare;
   else if (*mode == "--advise")
     request.mode = Mode::Advise;
+  else if (*mode == "--plan")
+    request.mode = Mode::Plan;
   else
     request.mode = Mode::Batch;
 
@@ -383,9 +394,13 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
     return usage_error("--batch: writes JSON Lines only, not --format " +
                        escaped_text(given.one("--format")));
 
-  if (request.mode == Mode::Explain || request.mode == Mode::Advise) {
-    const std::string_view option = request.mode == Mode::Explain ? "--explain" : "--advise";
-    request.row_text = given.one(option);
+  if (request.mode == Mode::Explain || request.mode == Mode::Advise || request.mode == Mode::Plan) {
+    const std::string_view option = request.mode == Mode::Explain  ? "--explain"
+                                    : request.mode == Mode::Advise ? "--advise"
+                                                                   : "--plan";
+    request.row_text = request.mode == Mode::Plan
+                           ? (given.seconds.contains(option) ? given.seconds.at(option) : "")
+                           : given.one(option);
     if (!request.row_text.empty()) {
       const auto row = parse_int32(request.row_text);
       if (!row || *row < 1)
@@ -413,6 +428,8 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
   }
   if (given.has("--setup")) request.setup_file = given.one("--setup");
   if (given.has("--compare")) request.compare_file = given.one("--compare");
+  if (given.has("--plan")) request.plan_file = given.one("--plan");
+  if (given.has("--build")) request.builds = given.values.at("--build");
 
   // Without a setup file (or a batch's lines) the command line is the whole setup.
   if (!request.setup_file && request.mode != Mode::Batch) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrane::cli {
 
@@ -19,6 +20,7 @@ enum class Mode {
   Explain, // each rounded step of one row
   Compare, // this setup (A) against a setup file (B)
   Advise,  // every step up, ranked
+  Plan,    // the way from this setup to a goal setup (a file), step by step
   Batch,   // JSON Lines of setups on standard input, one result each
 };
 
@@ -29,10 +31,14 @@ struct Request {
   Setup_Fields given;
   std::optional<std::string> setup_file;
   std::optional<std::string> compare_file; // Mode::Compare
+  std::optional<std::string> plan_file;    // Mode::Plan: the goal
+  // --build: the build to take from each file of builds, in the order the
+  // files are read (--setup's, then --compare's or --plan's).
+  std::vector<std::string> builds;
   bool all_targets = false;
   Format format = Format::Text;
-  // Explain: the row (from 1). Advise: the row to rank by, 0 for the mean. The
-  // row is checked against the weapon's table once the weapon is known.
+  // Explain: the row (from 1). Advise and Plan: the row to rank by, 0 for the
+  // mean. The row is checked against the weapon's table once the weapon is known.
   std::int32_t row = 0;
   std::string row_text; // as given, for the error message
   Statistic_Steps steps;

@@ -15,6 +15,8 @@ std::optional<double> percent_change(double a, double b) {
   return ratio * 100.0;
 }
 
+} // namespace
+
 double ranking_figure(const Evaluation &before, const Evaluation &after, std::int32_t ranked_by_row) {
   const std::span<const Row_Values> a = before.rows(), b = after.rows();
   if (ranked_by_row != 0) {
@@ -31,6 +33,8 @@ double ranking_figure(const Evaluation &before, const Evaluation &after, std::in
   }
   return count == 0 ? 0.0 : sum / static_cast<double>(count);
 }
+
+namespace {
 
 void fill_step(Advice_Step &step, const Evaluation &before, const Setup &after_setup,
                std::int32_t ranked_by_row) {

@@ -67,6 +67,13 @@ struct Advice {
 // largest figure down; equal figures keep the order above.
 Advice advise(const Setup &setup, const Statistic_Steps &steps, std::int32_t ranked_by_row);
 
+// The figure a step is ranked by: the percent change of the unrounded normal
+// maximum, ((b - a) / |a|) x 100, of the row ranked_by_row (from 1, a row of
+// the table); with 0, the mean of that change over every row (summed in row
+// order, then divided by the count), leaving out each row whose value before was
+// 0 (no row left: 0). Both evaluations are of the same weapon.
+double ranking_figure(const Evaluation &before, const Evaluation &after, std::int32_t ranked_by_row);
+
 // Why a row number (from 1) names no row of the weapon's table, for a front end
 // that takes a row to rank by or explain: "is not a row of the sword table (1 to
 // 24)"; nothing when it does.

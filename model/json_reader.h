@@ -42,6 +42,9 @@ public:
   // value is at depth 1); member(key) reads each member's value and returns
   // false on a syntax fault. The key stays valid until the member's value is read.
   template <class Member> bool read_object(int depth, Member member);
+  // Reads the array whose '[' is next, at the given depth; element() reads each
+  // element (from read_value on) and returns false on a syntax fault.
+  template <class Element> bool read_array(int depth, Element element);
   // Passes over the rest of a value read by read_value: an object's or an
   // array's members, checked but not kept.
   bool finish(const Value &value, int depth) { return value.container() ? skip_value(depth) : true; }
@@ -103,6 +106,27 @@ template <class Member> bool Json_Reader::read_object(int depth, Member member) 
       return true;
     }
     if (!at(',')) return fail("expected ',' or '}' after a value");
+    ++pos_;
+    skip_whitespace();
+  }
+}
+
+template <class Element> bool Json_Reader::read_array(int depth, Element element) {
+  if (depth > max_depth) return fail_nesting();
+  ++pos_;
+  skip_whitespace();
+  if (at(']')) {
+    ++pos_;
+    return true;
+  }
+  for (;;) {
+    if (!element()) return false;
+    skip_whitespace();
+    if (at(']')) {
+      ++pos_;
+      return true;
+    }
+    if (!at(',')) return fail("expected ',' or ']' after a value");
     ++pos_;
     skip_whitespace();
   }

@@ -10,6 +10,7 @@
 #include "evaluation.h"
 #include "explain.h"
 #include "json_writer.h"
+#include "plan.h"
 #include "rank_scale.h"
 #include "result_json.h"
 #include "setup.h"

@@ -84,9 +84,16 @@ struct Setup_Object {
 // The setup rules over the JSON: which keys a setup has and what each holds.
 class Setup_Reader {
 public:
-  explicit Setup_Reader(std::string_view text) : json_(text) {}
+  explicit Setup_Reader(Json_Reader &json) : json_(json) {}
 
+  // The whole text: a setup, or a saved result's "input".
   Setup_Read read();
+  // A setup object whose '{' is next, its keys named under the object's path;
+  // false on a syntax fault.
+  bool read_setup_object(Setup_Object &object) {
+    return json_.read_object(object.depth, [&](std::string_view key) { return read_member(object, key); });
+  }
+  Setup_Error syntax_error() const;
 
 private:
   bool read_member(Setup_Object &object, std::string_view key);
@@ -94,9 +101,8 @@ private:
   void read_target(Setup_Object &object, const Value &value);
   bool read_ranks(Setup_Object &object);
   bool read_rank(Setup_Object &object, std::string_view key);
-  Setup_Error syntax_error() const;
 
-  Json_Reader json_;
+  Json_Reader &json_;
 };
 
 Setup_Error Setup_Reader::syntax_error() const {
@@ -290,7 +296,7 @@ Setup_Read Setup_Reader::read() {
                    [&] { return "input: expected a setup object, found " + found(value); });
       return json_.finish(value, 2);
     }
-    return json_.read_object(2, [&](std::string_view key) { return read_member(input, key); });
+    return read_setup_object(input);
   };
 
   Value value;
@@ -318,11 +324,149 @@ std::optional<Setup_Error> byte_fault(std::string_view text) {
 
 } // namespace
 
+// The text without a UTF-8 byte order mark, which Windows editors may write.
+std::string_view without_byte_order_mark(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  return text;
+}
+
 Setup_Read read_setup_json(std::string_view text) {
   if (auto fault = byte_fault(text)) return std::move(*fault);
-  // Windows editors may start a UTF-8 file with a byte order mark.
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  return Setup_Reader(text).read();
+  Json_Reader json(without_byte_order_mark(text));
+  return Setup_Reader(json).read();
+}
+
+bool is_builds_json(std::string_view text) {
+  if (byte_fault(text)) return false;
+  Json_Reader json(without_byte_order_mark(text));
+  Value value;
+  if (!json.read_value(value) || value.kind != Kind::Object) return false;
+  bool builds = false;
+  json.read_object(1, [&](std::string_view key) {
+    builds = builds || key == builds_key;
+    return json.skip_value(2);
+  });
+  return builds;
+}
+
+std::variant<Builds, Setup_Error> read_builds_json(std::string_view text) {
+  if (auto fault = byte_fault(text)) return std::move(*fault);
+  Json_Reader json(without_byte_order_mark(text));
+  Setup_Reader setups(json);
+  Builds builds;
+  std::optional<Setup_Error> error;
+  const auto report = [&](Error kind, std::string key, std::string message) {
+    if (!error) error = Setup_Error{kind, std::move(key), std::move(message)};
+  };
+  bool seen_builds = false;
+  // One build: {"name": "...", "setup": {...}}, its keys under "builds[N].".
+  const auto read_build = [&](std::size_t index) {
+    const std::string path = std::string(builds_key) + "[" + std::to_string(index) + "]";
+    Value value;
+    if (!json.read_value(value)) return false;
+    if (value.kind != Kind::Object) {
+      report(Error::WrongType, path,
+             path + ": expected a build {\"name\", \"setup\"}, found " + found(value));
+      return json.finish(value, 3);
+    }
+    Build build;
+    bool named = false;
+    const std::string setup_path = path + ".setup."; // the object holds a view of it
+    Setup_Object setup(setup_path, 4);
+    bool has_setup = false;
+    const bool well_formed = json.read_object(3, [&](std::string_view key) {
+      if (key == "name") {
+        if (named)
+          report(Error::DuplicateKey, path + ".name", "duplicate key " + quoted_text(path + ".name"));
+        named = true;
+        Value name;
+        if (!json.read_value(name)) return false;
+        if (name.kind != Kind::String || name.text.empty())
+          report(Error::WrongType, path + ".name", path + ".name: expected a name, found " + found(name));
+        else
+          build.name = name.text;
+        return json.finish(name, 4);
+      }
+      if (key == "setup") {
+        if (has_setup)
+          report(Error::DuplicateKey, path + ".setup", "duplicate key " + quoted_text(path + ".setup"));
+        has_setup = true;
+        Value object;
+        if (!json.read_value(object)) return false;
+        if (object.kind != Kind::Object) {
+          report(Error::WrongType, path + ".setup",
+                 path + ".setup: expected a setup object, found " + found(object));
+          return json.finish(object, 4);
+        }
+        return setups.read_setup_object(setup);
+      }
+      report(Error::UnknownKey, path + "." + std::string(key),
+             "unknown key " + quoted_text(path + "." + std::string(key)) +
+                 " (a build's keys are name, setup)");
+      return json.skip_value(4);
+    });
+    if (!well_formed) return false;
+    if (!named || !has_setup)
+      report(Error::MissingKey, path + (named ? ".setup" : ".name"),
+             path + ": a build has a name and a setup, and this has no " + (named ? "setup" : "name"));
+    if (setup.error) report(setup.error->kind, setup.error->key, setup.error->message);
+    for (const Build &other : builds)
+      if (other.name == build.name && !build.name.empty())
+        report(Error::DuplicateKey, path + ".name",
+               path + ".name: a second build named " + quoted_text(build.name));
+    build.fields = setup.fields;
+    builds.push_back(std::move(build));
+    return true;
+  };
+
+  Value value;
+  bool well_formed = json.read_value(value);
+  const bool object = value.kind == Kind::Object;
+  if (well_formed && object)
+    well_formed = json.read_object(1, [&](std::string_view key) {
+      if (key != builds_key) {
+        report(Error::UnknownKey, std::string(key),
+               "unknown key " + quoted_text(key) + " (a file of builds has the key builds)");
+        return json.skip_value(2);
+      }
+      if (seen_builds) report(Error::DuplicateKey, std::string(builds_key), "duplicate key \"builds\"");
+      seen_builds = true;
+      Value list;
+      if (!json.read_value(list)) return false;
+      if (list.kind != Kind::Array) {
+        report(Error::WrongType, std::string(builds_key),
+               "builds: expected a list of builds, found " + found(list));
+        return json.finish(list, 2);
+      }
+      std::size_t index = 0;
+      return json.read_array(2, [&] { return read_build(index++); });
+    });
+  else if (well_formed)
+    well_formed = json.finish(value, 1);
+  if (well_formed) well_formed = json.read_end();
+  if (!well_formed) return setups.syntax_error();
+  if (!object || !seen_builds)
+    return Setup_Error{Error::NotSetup, "", "not a file of builds: expected {\"builds\": [...]}"};
+  if (error) return std::move(*error);
+  return builds;
+}
+
+std::string write_builds_json(const Builds &builds) {
+  Json_Writer json(Json_Writer::Style::Pretty);
+  json.begin_object();
+  json.key(builds_key);
+  json.begin_array();
+  for (const Build &build : builds) {
+    json.begin_object();
+    json.key("name");
+    json.string(build.name);
+    json.key("setup");
+    write_setup_json(build.fields, json);
+    json.end_object();
+  }
+  json.end_array();
+  json.end_object();
+  return json.take_text();
 }
 
 Setup_Error too_large_error() {
@@ -345,6 +489,7 @@ std::string_view error_kind_name(Setup_Error::Kind kind) {
   case Error::UnknownWeapon: return "unknown-weapon";
   case Error::UnknownTarget: return "unknown-target";
   case Error::UnknownSkill: return "unknown-skill";
+  case Error::MissingKey: return "missing-key";
   case Error::UnknownRank: break;
   }
   return "unknown-rank";

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace veltrane {
 
@@ -48,6 +49,7 @@ struct Setup_Error {
     UnknownTarget, // a position or label that names no target
     UnknownSkill,  // a key in "ranks" that is no skill
     UnknownRank,   // a rank that the skill's scale lacks
+    MissingKey,    // a build without its name or its setup
   };
   Kind kind = Kind::NotJson;
   // The setup key at fault: "attack", "ranks.smash-mastery", the unknown key as
@@ -82,6 +84,24 @@ std::string_view error_kind_name(Setup_Error::Kind kind);
 // as a position, ranks by their short names in Skill order. A weapon, target or
 // rank that is not a valid selection is left out.
 std::string write_setup_json(const Setup_Fields &fields);
+
+// A file of builds, as the page exports its shelf of saved builds:
+//   {"builds": [{"name": "mine", "setup": {...a setup...}}, ...]}
+// every name given and different, every setup read as a setup file's (its
+// faults' keys under "builds[N].setup.").
+inline constexpr std::string_view builds_key = "builds";
+struct Build {
+  std::string name;
+  Setup_Fields fields;
+  bool operator==(const Build &) const = default;
+};
+using Builds = std::vector<Build>;
+
+// Whether a text is a file of builds rather than a setup: a JSON object with
+// the key "builds". A text that is neither is judged by read_setup_json.
+bool is_builds_json(std::string_view text);
+std::variant<Builds, Setup_Error> read_builds_json(std::string_view text);
+std::string write_builds_json(const Builds &builds);
 
 class Json_Writer;
 // The same as a value in a document being written (a result's "input"), in

@@ -201,6 +201,20 @@ const char *give_text_or_error(const Parts_Or_Error &parts, std::string text) {
   return give(json);
 }
 
+// Why a plan from start to goal cannot be made, when it cannot: the other
+// weapon, or a row the table lacks.
+std::optional<std::pair<std::string, std::string>> plan_fault(const Setup &start, const Setup &goal,
+                                                              int row) {
+  if (goal.input.weapon != start.input.weapon)
+    return std::pair{std::string("other-weapon"),
+                     "the goal is a " + std::string(weapon_name(goal.input.weapon)) +
+                         " setup and the start a " + std::string(weapon_name(start.input.weapon)) +
+                         " setup: a plan keeps the weapon"};
+  if (const auto fault = row == 0 ? std::nullopt : row_fault(start.input.weapon, row))
+    return std::pair{std::string("unknown-row"), "row " + std::to_string(row) + " " + *fault};
+  return std::nullopt;
+}
+
 } // namespace
 
 extern "C" {
@@ -372,6 +386,59 @@ VT_EXPORT const char *vt_json_explain(const char *text, int length, int row) {
     return give(json);
   }
   write_explanation_json(explain(setup, row), json);
+  return give(json);
+}
+
+VT_EXPORT const char *vt_json_plan(const char *start_text, int start_length, const char *goal_text,
+                                   int goal_length, int row) {
+  const Parts_Or_Error start = parts_of(start_text, start_length);
+  Parts_Or_Error goal = parts_of(goal_text, goal_length);
+  // The target and Liberate are the start's: a goal is judged with them.
+  if (start.fields && goal.fields) {
+    goal.fields->target = start.fields->target;
+    goal.fields->liberate = start.fields->liberate;
+  }
+  Json_Writer json = json_out();
+  using Named = std::pair<const char *, const Parts_Or_Error *>;
+  for (const auto &[which, parts] : {Named{"start", &start}, Named{"goal", &goal}}) {
+    if (usable(*parts)) continue;
+    json.begin_object();
+    json.key(which);
+    write_unusable(*parts, json);
+    json.end_object();
+    return give(json);
+  }
+  const Setup from = complete_setup(*start.fields), to = complete_setup(*goal.fields);
+  if (const auto fault = plan_fault(from, to, row)) {
+    write_error_json(fault->first, fault->first == "unknown-row" ? "row" : "weapon", fault->second, json);
+    return give(json);
+  }
+  write_plan_json(plan(from, to, row), json);
+  return give(json);
+}
+
+VT_EXPORT const char *vt_json_read_builds(const char *text, int length) {
+  auto read = read_builds_json(text_of(text, length));
+  if (const auto *error = std::get_if<Setup_Error>(&read)) {
+    Json_Writer json = json_out();
+    write_setup_error_json(*error, json);
+    return give(json);
+  }
+  returned = write_builds_json(std::get<Builds>(read));
+  return returned.c_str();
+}
+
+VT_EXPORT const char *vt_json_write_builds(const char *text, int length) {
+  auto read = read_builds_json(text_of(text, length));
+  Json_Writer json = json_out();
+  if (const auto *error = std::get_if<Setup_Error>(&read)) {
+    write_setup_error_json(*error, json);
+  } else {
+    json.begin_object();
+    json.key("text");
+    json.string(write_builds_json(std::get<Builds>(read)));
+    json.end_object();
+  }
   return give(json);
 }
 
@@ -551,6 +618,53 @@ VT_EXPORT const char *vt_explain(int slot, int row) {
   for (const std::string &line : explanation_lines(explain(setup, row)))
     text += line + '\n';
   return give(text);
+}
+
+VT_EXPORT const char *vt_plan(int start_slot, int goal_slot, int row) {
+  Json_Writer json = json_out();
+  if (!valid_slot(start_slot) || !valid_slot(goal_slot)) return give("");
+  const Page_Result &start = page_result(start_slot), &goal_result = page_result(goal_slot);
+  for (const auto &[which, result] : {std::pair{"start", &start}, std::pair{"goal", &goal_result}})
+    if (result->check != Input_Check::Accepted) {
+      write_error_json("refused", which, std::string(refusal_message(result->check)), json);
+      return give(json);
+    }
+  // The target and Liberate are the start's.
+  Setup goal = goal_result.setup;
+  goal.input.target_position = start.setup.input.target_position;
+  goal.liberate = start.setup.liberate;
+  if (const auto fault = plan_fault(start.setup, goal, row)) {
+    write_error_json(fault->first, fault->first == "unknown-row" ? "row" : "weapon", fault->second, json);
+    return give(json);
+  }
+  const Plan p = plan(start.setup, goal, row);
+  json.begin_object();
+  json.key("steps");
+  json.begin_array();
+  for (const Plan_Step &step : p.steps) {
+    const auto shown = [&](std::int32_t value) {
+      if (const auto skill = part_skill(step.part))
+        return std::string(rank_scale(*skill).labels[static_cast<std::size_t>(value)]);
+      return std::to_string(value);
+    };
+    json.begin_object();
+    json.key("change");
+    json.string(part_key(step.part));
+    json.key("label");
+    json.string(part_label(step.part));
+    json.key("from");
+    json.string(shown(step.from));
+    json.key("to");
+    json.string(shown(step.to));
+    json.key("percent");
+    json.string(signed_two_decimal_text(step.percent).view());
+    json.key("total");
+    json.string(signed_two_decimal_text(step.total_percent).view());
+    json.end_object();
+  }
+  json.end_array();
+  json.end_object();
+  return give(json);
 }
 
 VT_EXPORT void vt_copy(int from, int to) {

@@ -21,8 +21,8 @@
 namespace veltrane::web {
 
 // Setups the page keeps at once: 0 is the current setup, 1 the setup pinned as
-// A for a comparison.
-inline constexpr int slot_count = 2;
+// A for a comparison, 2 the goal of a plan.
+inline constexpr int slot_count = 3;
 
 // What the page gave for a part: nothing, a value the model reads, or a text
 // that is no value of that part.
@@ -117,6 +117,16 @@ const char *vt_json_advise(const char *setup, int length, int row);
 // --format json prints; a row the weapon's table lacks is {"error": {"kind":
 // "unknown-row", ...}}.
 const char *vt_json_explain(const char *setup, int length, int row);
+// The way from a start to a goal setup of the same weapon, ranked by the mean
+// (row 0) or by one row: what veltrane-calc --plan FILE [ROW] --format json
+// prints; {"start": ...} or {"goal": ...} with the refusal or fault of one that
+// cannot be computed; {"error": {"kind": "other-weapon" or "unknown-row", ...}}.
+const char *vt_json_plan(const char *start, int start_length, const char *goal, int goal_length, int row);
+// A file of builds read: {"builds": [{"name", "setup"}, ...]} or {"error": {...}};
+// and builds (that same form, as JSON) written as the file's text: {"text": ...}
+// or {"error": {...}}.
+const char *vt_json_read_builds(const char *text, int length);
+const char *vt_json_write_builds(const char *builds, int length);
 // A setup file's text read as veltrane-calc --setup reads it: {"setup": {...}}
 // (the parts the file gives, as write_setup_json writes them) or {"error": {...}}.
 const char *vt_json_read_setup(const char *text, int length);
@@ -179,6 +189,14 @@ const char *vt_value_label(int slot, const char *key, int key_length);
 // veltrane-calc --explain writes, one after another, each ended by '\n'; ""
 // when the setup is refused or has no such row.
 const char *vt_explain(int slot, int row);
+
+// The way from the setup in one slot to the setup in another, both evaluated
+// last: {"steps": [{"change": the part's key, "label": its label, "from", "to"
+// (as the page shows them: "8랭크", "8000"), "percent", "total" (signed, two
+// decimals: "+2.61")}]}; or {"error": {"kind": "refused", "key": "start" or
+// "goal"}}, {"error": {"kind": "other-weapon", ...}}, {"error": {"kind":
+// "unknown-row", ...}}.
+const char *vt_plan(int start_slot, int goal_slot, int row);
 
 // Copies a setup to another slot: pinning the current setup as A.
 void vt_copy(int from, int to);

@@ -143,6 +143,25 @@ function wrap(m) {
       if (!Number.isInteger(row)) throw new TypeError("a row is a whole number, from 1");
       return io.withText(setupText(setup), (p, n) => JSON.parse(io.text(m.vt_json_explain(p, n, row))));
     },
+    // The way from a start to a goal setup of the same weapon, ranked by the mean
+    // (row 0, the default) or by one row: what veltrane-calc --plan FILE [ROW]
+    // --format json prints.
+    plan: (start, goal, row = 0) => {
+      if (!Number.isInteger(row)) throw new TypeError("a row is a whole number: 0 for the mean, or a row from 1");
+      return io.withText(setupText(start), (p, n) =>
+        io.withText(setupText(goal), (q, k) => JSON.parse(io.text(m.vt_json_plan(p, n, q, k, row))))
+      );
+    },
+    // A file of saved builds, {"builds": [{"name", "setup"}, ...]}, read as
+    // veltrane-calc --build reads it: that object, or { error: { kind, key, message } }.
+    readBuilds: (text) => call(m.vt_json_read_builds, text),
+    // Builds ([{ name, setup }, ...]) as a file of builds.
+    writeBuilds(builds) {
+      if (!Array.isArray(builds)) throw new TypeError("builds are a list of { name, setup }");
+      const written = call(m.vt_json_write_builds, JSON.stringify({ builds }));
+      if (written.error) throw thrown(written);
+      return written.text;
+    },
     // A setup file's text (or its bytes) read as veltrane-calc --setup reads it:
     // { setup } or { error: { kind, key, message } }.
     readSetup: (text) => call(m.vt_json_read_setup, text),

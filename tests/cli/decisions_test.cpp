@@ -206,6 +206,98 @@ TEST_F(Files, TextsFromOutsideAreEscapedInMessages) {
   EXPECT_EQ(option.err, "veltrane-calc: --format: x\\u000Ay\\u2066 is not text, json or csv (see --help)\n");
 }
 
+// --plan FILE [ROW]: the steps from this setup to the goal in FILE, with the
+// shown numbers after each; the model's document as JSON, a line per step and
+// row as CSV; a goal of the other weapon, or a refused one, is named.
+TEST_F(Files, PlanToAGoalFile) {
+  std::string goal_text(worked_sword);
+  goal_text.replace(goal_text.find("\"attack\": 8000"), 14, "\"attack\": 9000");
+  const std::string goal = file("goal.json", goal_text);
+  const std::vector<std::string> start = worked_example("sword", {"--target", "4", "--rank", "smash-mastery=8"});
+  auto with = [&](std::initializer_list<std::string> more) {
+    std::vector<std::string> args = start;
+    args.insert(args.end(), more);
+    return args;
+  };
+  const auto json = run_calc(with({"--plan", goal, "--format", "json"}));
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Json document = Json::parse(json.out);
+  EXPECT_EQ(document.at("ranked_by"), "mean");
+  EXPECT_EQ(document.at("goal").at("attack"), 9000);
+  ASSERT_EQ(document.at("steps").size(), 2u);
+  const Json &last = document.at("steps").at(1);
+  // After the last step the numbers are the goal's own.
+  const auto goal_result = run_calc({"--setup", goal, "--format", "json"});
+  ASSERT_EQ(goal_result.status, 0) << goal_result.err;
+  const Json goal_rows = Json::parse(goal_result.out).at("rows");
+  for (std::size_t i = 0; i < goal_rows.size(); ++i)
+    for (const char *value : {"normal_min", "critical_min", "normal_max", "critical_max"})
+      EXPECT_EQ(last.at("rows").at(i).at(value), goal_rows.at(i).at(value)) << i << value;
+  EXPECT_EQ(last.at("total_percent"), Json::parse(run_calc(with({"--plan", goal, "--format", "json"})).out)
+                                          .at("steps")
+                                          .at(1)
+                                          .at("total_percent"));
+
+  const auto text = run_calc(with({"--plan", goal, "18"}));
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("순서 기준: 18행"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("스매시 마스터리 (smash-mastery)  8랭크  →  6랭크"), std::string::npos) << text.out;
+  const auto csv = run_calc(with({"--plan", goal, "--format", "csv"}));
+  EXPECT_EQ(lines_of(csv.out).size(), 1u + 2 * 24);
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+    const char *why;
+  };
+  const std::string spear = file("spear.json", R"({"weapon": "spear", "attack": 1})");
+  const std::string refused = file("refused.json", R"({"weapon": "sword", "attack": 0})");
+  const Case cases[] = {
+      {with({"--plan", spear}), 64, "the goal is a spear setup and this one a sword setup", "the other weapon"},
+      {with({"--plan", refused}), 2, refused + ": missing or zero: attack", "a refused goal, named"},
+      {with({"--plan", goal, "25"}), 64, "--plan: \"25\" is not a row of the sword table", "a row past the table"},
+  };
+  for (const Case &c : cases) {
+    const auto result = run_calc(c.args);
+    EXPECT_EQ(result.status, c.status) << c.why;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.why << ": " << result.err;
+    EXPECT_EQ(result.out, "") << c.why;
+  }
+}
+
+// A file of builds, as the page exports its saved builds: --build names the one
+// to read, from --setup's file and then --plan's or --compare's.
+TEST_F(Files, BuildsChosenByName) {
+  const std::string builds = file("builds.json", R"({"builds": [
+      {"name": "mine", "setup": )" + std::string(worked_sword) + R"(},
+      {"name": "guide", "setup": {"weapon": "sword", "attack": 9000}}]})");
+  const auto mine = run_calc({"--setup", builds, "--build", "mine", "--format", "json"});
+  ASSERT_EQ(mine.status, 0) << mine.err;
+  const auto direct = run_calc({"--setup", file("mine.json", worked_sword), "--format", "json"});
+  EXPECT_EQ(mine.out, direct.out);
+  // mine to guide: guide's missing parts come from nowhere, so it is refused for them.
+  const auto planned = run_calc({"--setup", builds, "--build", "mine", "--plan", builds, "--build", "mine"});
+  EXPECT_EQ(planned.status, 0) << planned.err;
+  EXPECT_NE(planned.out.find("이미 목표와 같습니다."), std::string::npos) << planned.out;
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--setup", builds}, "a file of builds: choose one with --build NAME (\"mine\", \"guide\")"},
+      {{"--setup", builds, "--build", "theirs"}, "no build named \"theirs\" (\"mine\", \"guide\")"},
+      {{"--setup", file("plain.json", worked_sword), "--build", "mine"},
+       "--build: \"mine\" names a build in no file of builds"},
+  };
+  for (const Case &c : cases) {
+    const auto result = run_calc(c.args);
+    EXPECT_EQ(result.status, 64) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
+
 // The typed worked-example tables of both weapons say what each difference must be.
 TEST_F(Files, CompareSwordWithSpearInEveryFormat) {
   const std::string spear =

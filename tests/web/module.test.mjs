@@ -150,6 +150,24 @@ test("explain: what --explain ROW --format json prints, for every row of both we
   assert.ok(v.explain({ weapon: "sword" }, 1).refused);
 });
 
+test("plan and builds: what --plan prints, and a file of builds read as --build reads it", async () => {
+  const start = worked("sword", { ranks: { ...maxRanks, "smash-mastery": "8", "thousand-needle": "9" }, agility: 150 });
+  const goal = worked("sword", { attack: 9000, target: 30, liberate: true });
+  const builds = v.writeBuilds([{ name: "start", setup: start }, { name: "goal", setup: goal }]);
+  const buildsFile = await file("builds.json", builds);
+  for (const row of [0, 18]) {
+    const args = ["--setup", buildsFile, "--build", "start", "--plan", buildsFile, ...(row ? [String(row)] : []), "--build", "goal", "--format", "json"];
+    const cli = await calcRun(args);
+    assert.equal(cli.status, 0, cli.stderr);
+    assert.deepStrictEqual(v.plan(start, goal, row), JSON.parse(cli.stdout), `row ${row}`);
+  }
+  assert.deepEqual(v.readBuilds(builds).builds.map((b) => b.name), ["start", "goal"]);
+  assert.equal(v.readBuilds('{"builds": [{"name": "a"}]}').error.kind, "missing-key");
+  assert.equal(v.plan(start, worked("spear")).error.kind, "other-weapon");
+  assert.ok(v.plan(start, { weapon: "sword" }).goal.refused);
+  assert.throws(() => v.writeBuilds([{ name: "", setup: {} }]), { kind: "wrong-type" });
+});
+
 test("readSetup: every file gets veltrane-calc --setup's verdict, byte for byte", async () => {
   const utf16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from('{"weapon": "sword"}', "utf16le")]);
   const files = [

@@ -86,6 +86,26 @@ export interface Explanation {
   }[];
 }
 
+/** What veltrane-calc --plan FILE [ROW] --format json prints: the way from a start to a goal. */
+export interface PlanResult {
+  input: Setup;
+  goal: Setup;
+  ranked_by: "mean" | number;
+  steps: {
+    change: string;
+    from: string | number;
+    to: string | number;
+    percent: number;
+    total_percent: number;
+    rows: { row: number; label: string; normal_min: Shown; critical_min: Shown | null; normal_max: Shown; critical_max: Shown | null }[];
+  }[];
+}
+
+export interface Build {
+  name: string;
+  setup: Setup;
+}
+
 /** What veltrane-calc --advise --format json prints. */
 export interface Advice {
   input: Setup;
@@ -126,6 +146,13 @@ export interface Veltrane {
   advise(setup: Setup, row?: number): Advice | Refused | Fault;
   /** How one row (from 1) is made: every operand and rounded step, from the statistics to the shown numbers. */
   explain(setup: Setup, row: number): Explanation | Refused | Fault;
+  /** The way from start to goal (the same weapon; the target and Liberate are the start's), ranked by the
+   *  mean (row 0, the default) or by one row; { start: ... } or { goal: ... } for one that cannot be computed. */
+  plan(start: Setup, goal: Setup, row?: number): PlanResult | { start: Refused | Fault } | { goal: Refused | Fault } | Fault;
+  /** A file of saved builds read, as veltrane-calc --build reads it. */
+  readBuilds(text: string | Uint8Array | ArrayBuffer): { builds: Build[] } | Fault;
+  /** Builds as a file of builds. Throws an Error (with kind and key) for what is no list of builds. */
+  writeBuilds(builds: Build[]): string;
   /** A setup file's text, or its bytes, read as veltrane-calc --setup reads it. */
   readSetup(text: string | Uint8Array | ArrayBuffer): { setup: Setup } | Fault;
   /** The setup file's text. Throws an Error (with kind and key) for what is no setup. */

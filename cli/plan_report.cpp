@@ -1,0 +1,77 @@
+#include "report.h"
+
+#include "text_table.h"
+
+#include <string>
+
+namespace veltrane::cli {
+namespace {
+
+std::string percent_text(double percent) {
+  return std::string(signed_two_decimal_text(percent).view()) + "%";
+}
+
+// A step's value as a player reads it: a rank's label, or the statistic's value.
+std::string value_label(const Plan_Step &step, std::int32_t value) {
+  if (const auto skill = part_skill(step.part))
+    return std::string(rank_scale(*skill).labels[static_cast<std::size_t>(value)]);
+  return std::to_string(value);
+}
+
+void write_text_block(const Plan &plan, std::ostream &out) {
+  write_setup_heading(plan.start, out);
+  out << "순서 기준: ";
+  const std::span<const Attack_Row> table = attack_table(plan.start.input.weapon);
+  if (plan.ranked_by_row == 0)
+    out << "모든 행의 일반 최대 평균 변화\n\n";
+  else
+    out << plan.ranked_by_row << "행 \"" << table[static_cast<std::size_t>(plan.ranked_by_row - 1)].label
+        << "\"의 일반 최대 변화\n\n";
+  if (plan.steps.empty()) {
+    out << "이미 목표와 같습니다.\n";
+    return;
+  }
+  using Align = Text_Table::Align;
+  Text_Table text(
+      {{"#", "변경", "현재", "", "목표", "변화", "누적"}},
+      {Align::Right, Align::Left, Align::Right, Align::Left, Align::Right, Align::Right, Align::Right});
+  std::size_t place = 0;
+  for (const Plan_Step &step : plan.steps)
+    text.add_row({std::to_string(++place),
+                  std::string(part_label(step.part)) + " (" + std::string(part_key(step.part)) + ")",
+                  value_label(step, step.from), "→", value_label(step, step.to), percent_text(step.percent),
+                  percent_text(step.total_percent)});
+  text.write(out);
+}
+
+void write_csv(std::span<const Plan> plans, std::ostream &out) {
+  out << "target_position,place,change,from,to,percent,total_percent,row,label,normal_min,critical_min,"
+         "normal_max,"
+         "critical_max\n";
+  for (const Plan &plan : plans) {
+    std::size_t place = 0;
+    for (const Plan_Step &step : plan.steps) {
+      ++place;
+      const std::span<const Attack_Row> table = step.evaluation.table;
+      for (std::size_t i = 0; i < table.size(); ++i) {
+        out << plan.start.input.target_position << ',' << place << ',' << part_key(step.part) << ','
+            << plan_value_text(step, step.from) << ',' << plan_value_text(step, step.to) << ','
+            << shortest_text(step.percent).view() << ',' << shortest_text(step.total_percent).view() << ','
+            << i + 1 << ',' << csv_field(table[i].label);
+        for (const Value_Kind kind : value_kinds) {
+          out << ',';
+          if (row_has(table[i], kind)) out << shown_text(value_of(step.evaluation.rows()[i], kind));
+        }
+        out << '\n';
+      }
+    }
+  }
+}
+
+} // namespace
+
+void write_plans(std::span<const Plan> plans, Format format, std::ostream &out) {
+  write_in_format(plans, format, out, write_text_block, write_plan_json, write_csv);
+}
+
+} // namespace veltrane::cli

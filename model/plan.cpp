@@ -1,0 +1,134 @@
+#include "plan.h"
+
+#include "advice.h"
+#include "setup_json.h"
+
+namespace veltrane {
+namespace {
+
+// The part's value in an input: a statistic's value, or a skill's rank position.
+std::int32_t &value_in(Damage_Input &input, Part part) {
+  if (const auto skill = part_skill(part)) return input.rank(*skill);
+  return statistic_of(input, *part_statistic(part));
+}
+
+std::int32_t value_in(const Damage_Input &input, Part part) {
+  if (const auto skill = part_skill(part)) return input.rank(*skill);
+  return statistic_of(input, *part_statistic(part));
+}
+
+} // namespace
+
+Plan plan(const Setup &start, const Setup &goal, std::int32_t ranked_by_row) {
+  Plan result;
+  result.start = start;
+  result.goal = goal;
+  result.ranked_by_row = ranked_by_row;
+
+  // The parts to change, in setup key order: the statistics, then the skills.
+  std::vector<Part> remaining;
+  for (const Statistic statistic : statistics)
+    if (statistic_of(start.input, statistic) != statistic_of(goal.input, statistic))
+      remaining.push_back(statistic_part(statistic));
+  for (int s = 0; s < skill_count; ++s) {
+    const auto skill = static_cast<Skill>(s);
+    if (weapon_reads(start.input.weapon, skill) && start.input.rank(skill) != goal.input.rank(skill))
+      remaining.push_back(skill_part(skill));
+  }
+
+  const Evaluation first = evaluate(start);
+  Setup current = start;
+  Evaluation now = first;
+  while (!remaining.empty()) {
+    std::size_t best = 0;
+    Setup best_setup;
+    Evaluation best_evaluation{};
+    double best_figure = 0;
+    for (std::size_t i = 0; i < remaining.size(); ++i) {
+      Setup after = current;
+      value_in(after.input, remaining[i]) = value_in(goal.input, remaining[i]);
+      const Evaluation evaluated = evaluate(after);
+      const double figure = ranking_figure(now, evaluated, ranked_by_row);
+      // Strictly larger: an equal figure leaves the earlier part first.
+      if (i == 0 || figure > best_figure) {
+        best = i;
+        best_setup = after;
+        best_evaluation = evaluated;
+        best_figure = figure;
+      }
+    }
+    const Part part = remaining[best];
+    Plan_Step step{part,
+                   value_in(current.input, part),
+                   value_in(goal.input, part),
+                   best_figure,
+                   ranking_figure(first, best_evaluation, ranked_by_row),
+                   best_setup,
+                   best_evaluation};
+    result.steps.push_back(step);
+    current = best_setup;
+    now = best_evaluation;
+    remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(best));
+  }
+  return result;
+}
+
+std::string plan_value_text(const Plan_Step &step, std::int32_t value) {
+  if (const auto skill = part_skill(step.part)) return std::string(rank_short_name(*skill, value));
+  return std::to_string(value);
+}
+
+void write_plan_json(const Plan &p, Json_Writer &json) {
+  json.begin_object();
+  json.key("input");
+  write_setup_json(read_fields(p.start), json);
+  json.key("goal");
+  write_setup_json(read_fields(p.goal), json);
+  json.key("ranked_by");
+  if (p.ranked_by_row == 0)
+    json.string("mean");
+  else
+    json.integer(p.ranked_by_row);
+  json.key("steps");
+  json.begin_array();
+  for (const Plan_Step &step : p.steps) {
+    json.begin_object();
+    json.key("change");
+    json.string(part_key(step.part));
+    for (const auto &[key, value] : {std::pair{"from", step.from}, std::pair{"to", step.to}}) {
+      json.key(key);
+      if (part_skill(step.part))
+        json.string(plan_value_text(step, value));
+      else
+        json.integer(value);
+    }
+    json.key("percent");
+    json.number(step.percent);
+    json.key("total_percent");
+    json.number(step.total_percent);
+    json.key("rows");
+    json.begin_array();
+    const std::span<const Attack_Row> table = step.evaluation.table;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      json.begin_object();
+      json.key("row");
+      json.integer(static_cast<std::int64_t>(i + 1));
+      json.key("label");
+      json.string(table[i].label);
+      for (const Value_Kind kind : value_kinds) {
+        json.key(value_name(kind));
+        if (row_has(table[i], kind))
+          json.shown(to_display_int(value_of(step.evaluation.rows()[i], kind)));
+        else
+          json.null();
+      }
+      json.end_object();
+    }
+    json.end_array();
+    json.end_object();
+  }
+  json.end_array();
+  json.end_object();
+}
+
+} // namespace veltrane

@@ -1,0 +1,194 @@
+// The way to a goal build, against a greedy order written out plainly here, for
+// both weapons; and files of builds, read and written.
+#include "bits.h"
+#include "worked_example.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+
+namespace veltrane {
+namespace {
+
+using testing::bits;
+using testing::worked_example_input;
+
+// The figure of a change, as the plan is to rank it: the mean over the rows
+// whose normal maximum before is not 0 of (after - before) / |before| x 100.
+double mean_change(const Evaluation &before, const Evaluation &after) {
+  double sum = 0;
+  int count = 0;
+  for (std::size_t i = 0; i < before.table.size(); ++i) {
+    const double a = before.rows()[i].normal_max, b = after.rows()[i].normal_max;
+    if (a == 0) continue;
+    sum = sum + ((b - a) / std::fabs(a)) * 100.0;
+    ++count;
+  }
+  return count == 0 ? 0.0 : sum / count;
+}
+
+// The greedy order, plainly: try every remaining part from the current setup,
+// take the largest figure (the first of equals), repeat.
+std::vector<Part> greedy_order(veltrane::Setup current, const veltrane::Setup &goal) {
+  std::vector<Part> remaining;
+  for (int i = 0; i < part_count; ++i) {
+    const Part part = part_at(i);
+    const bool differs =
+        part_statistic(part)
+            ? statistic_of(current.input, *part_statistic(part)) !=
+                  statistic_of(goal.input, *part_statistic(part))
+            : part_skill(part) && weapon_reads(current.input.weapon, *part_skill(part)) &&
+                  current.input.rank(*part_skill(part)) != goal.input.rank(*part_skill(part));
+    if (differs) remaining.push_back(part);
+  }
+  std::vector<Part> order;
+  while (!remaining.empty()) {
+    const Evaluation now = evaluate(current);
+    double best = -INFINITY;
+    std::size_t at = 0;
+    veltrane::Setup best_setup;
+    for (std::size_t i = 0; i < remaining.size(); ++i) {
+      veltrane::Setup after = current;
+      if (const auto s = part_statistic(remaining[i]))
+        statistic_of(after.input, *s) = statistic_of(goal.input, *s);
+      else
+        after.input.rank(*part_skill(remaining[i])) = goal.input.rank(*part_skill(remaining[i]));
+      const double figure = mean_change(now, evaluate(after));
+      if (figure > best) {
+        best = figure;
+        at = i;
+        best_setup = after;
+      }
+    }
+    order.push_back(remaining[at]);
+    current = best_setup;
+    remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  return order;
+}
+
+TEST(Plan, TheGreedyOrderForBothWeapons) {
+  std::mt19937_64 random(7);
+  for (const Weapon weapon : {Weapon::DualSword, Weapon::DualSpear}) {
+    for (int n = 0; n < 30; ++n) {
+      SCOPED_TRACE(std::string(weapon_name(weapon)) + " " + std::to_string(n));
+      veltrane::Setup start, goal;
+      start.input = goal.input = worked_example_input(weapon);
+      for (const Statistic s : statistics) {
+        statistic_of(start.input, s) = static_cast<std::int32_t>(random() % 9000) + 1;
+        statistic_of(goal.input, s) =
+            random() % 3 ? static_cast<std::int32_t>(random() % 9000) + 1 : statistic_of(start.input, s);
+      }
+      for (int s = 0; s < skill_count; ++s) {
+        const auto size = static_cast<std::uint64_t>(rank_scale(static_cast<Skill>(s)).size());
+        start.input.rank_position[static_cast<std::size_t>(s)] = static_cast<std::int32_t>(random() % size);
+        goal.input.rank_position[static_cast<std::size_t>(s)] = static_cast<std::int32_t>(random() % size);
+      }
+      goal.input.target_position = 17; // the start's target and Liberate count
+      start.liberate = weapon == Weapon::DualSpear;
+
+      const Plan p = plan(start, goal, 0);
+      std::vector<Part> parts;
+      for (const Plan_Step &step : p.steps)
+        parts.push_back(step.part);
+      ASSERT_EQ(parts, greedy_order(start, goal));
+
+      // Each step's figures are against the state before it and against the
+      // start; the last state is the goal's parts on the start's target.
+      const Evaluation first = evaluate(start);
+      Evaluation before = first;
+      for (const Plan_Step &step : p.steps) {
+        EXPECT_EQ(bits(step.percent), bits(mean_change(before, step.evaluation)));
+        EXPECT_EQ(bits(step.total_percent), bits(mean_change(first, step.evaluation)));
+        before = step.evaluation;
+      }
+      if (!p.steps.empty()) {
+        const Damage_Input &last = p.steps.back().after.input;
+        EXPECT_EQ(last.target_position, start.input.target_position);
+        for (const Statistic s : statistics)
+          EXPECT_EQ(statistic_of(last, s), statistic_of(goal.input, s));
+        EXPECT_TRUE(p.steps.back().after.liberate == start.liberate);
+      }
+    }
+  }
+}
+
+TEST(Plan, EqualFiguresGoInSetupKeyOrderAndOneRowRanks) {
+  veltrane::Setup start;
+  start.input = worked_example_input(Weapon::DualSword);
+  veltrane::Setup goal = start;
+  // Will and Critical Hit move no normal maximum: both figures are 0, so will
+  // (a statistic) comes before critical-hit (a skill), and both after attack.
+  goal.input.will = 500;
+  goal.input.rank(Skill::CriticalHit) = 3;
+  goal.input.attack = 8100;
+  const Plan p = plan(start, goal, 0);
+  ASSERT_EQ(p.steps.size(), 3u);
+  EXPECT_EQ(p.steps[0].part, Part::Attack);
+  EXPECT_EQ(p.steps[1].part, Part::Will);
+  EXPECT_EQ(p.steps[2].part, skill_part(Skill::CriticalHit));
+  EXPECT_EQ(p.steps[1].percent, 0.0);
+
+  // Ranked by one row, the row's own change decides: the kick reads no rank.
+  goal = start;
+  goal.input.rank(Skill::SmashMastery) = 9;
+  goal.input.extra_damage = 400;
+  const Plan by_kick = plan(start, goal, 6);
+  ASSERT_EQ(by_kick.steps.size(), 2u);
+  EXPECT_EQ(by_kick.steps[0].part, Part::Extra);
+  EXPECT_EQ(by_kick.steps[1].percent, 0.0);
+  EXPECT_TRUE(plan(start, start, 0).steps.empty());
+}
+
+TEST(Builds, ReadAndWritten) {
+  Setup_Fields mine = fields_of(veltrane::Setup{worked_example_input(Weapon::DualSword), false});
+  Setup_Fields guide;
+  guide.weapon = Weapon::DualSpear;
+  guide.attack = 9000;
+  const Builds builds{{"내 빌드", mine}, {"guide \"x\"", guide}};
+  const std::string text = write_builds_json(builds);
+  EXPECT_TRUE(is_builds_json(text));
+  EXPECT_FALSE(is_builds_json(write_setup_json(mine)));
+  const auto read = read_builds_json(text);
+  ASSERT_TRUE(std::holds_alternative<Builds>(read)) << std::get<Setup_Error>(read).message;
+  EXPECT_EQ(std::get<Builds>(read), builds);
+
+  struct Bad {
+    std::string text;
+    Setup_Error::Kind kind;
+    std::string key;
+    const char *why;
+  };
+  using Kind = Setup_Error::Kind;
+  const Bad bad[] = {
+      {R"({"builds": {}})", Kind::WrongType, "builds", "not a list"},
+      {R"({"builds": [], "extra": 1})", Kind::UnknownKey, "extra", "a key a file of builds has not"},
+      {R"({"builds": [{"name": "a"}]})", Kind::MissingKey, "builds[0].setup", "no setup"},
+      {R"({"builds": [{"setup": {}}]})", Kind::MissingKey, "builds[0].name", "no name"},
+      {R"({"builds": [{"name": "", "setup": {}}]})", Kind::WrongType, "builds[0].name", "an empty name"},
+      {R"({"builds": [{"name": "a", "setup": {}}, {"name": "a", "setup": {}}]})", Kind::DuplicateKey,
+       "builds[1].name", "two builds of one name"},
+      {R"({"builds": [{"name": "a", "setup": {"attack": 1.5}}]})", Kind::WrongType, "attack",
+       "a fault of a build's setup: its key is the setup's, as in a saved result"},
+      {R"({"builds": [{"name": "a", "setup": {"ranks": {"windmill": "G"}}}]})", Kind::UnknownRank,
+       "ranks.windmill", "a rank's key is the setup's own"},
+      {R"({"builds": [1,]})", Kind::NotJson, "", "not JSON"},
+      {R"([])", Kind::NotSetup, "", "no object"},
+  };
+  for (const Bad &b : bad) {
+    const auto result = read_builds_json(b.text);
+    const auto *error = std::get_if<Setup_Error>(&result);
+    ASSERT_NE(error, nullptr) << b.why;
+    if (b.key == "attack") {
+      EXPECT_TRUE(error->message.starts_with("builds[0].setup.attack: ")) << error->message;
+    }
+    EXPECT_EQ(error->kind, b.kind) << b.why << ": " << error->message;
+    EXPECT_EQ(error->key, b.key) << b.why << ": " << error->message;
+  }
+}
+
+} // namespace
+} // namespace veltrane
