@@ -10,6 +10,8 @@ import * as files from "./files.js";
 import * as storage from "./storage.js";
 import * as clipboard from "./clipboard.js";
 import * as offline from "./offline.js";
+import * as view from "./view.js";
+import * as firstVisit from "./first-visit.js";
 
 const SLOT = 0; // the current setup, B in a comparison
 const PINNED = 1; // the setup pinned as A
@@ -133,6 +135,7 @@ function update({ advice: withAdvice = true } = {}) {
     }
   }
   if (!accepted) advice.hide();
+  if (!untouched) firstVisit.dismiss();
   showPinControls(accepted);
   form.endMarks();
   kept = text;
@@ -171,6 +174,14 @@ function loadLink(query) {
   form.fill(SLOT);
 }
 
+// The first visit's example: the worked example's share link, read as any
+// link is, and its numbers shown.
+function showExample() {
+  loadLink(binding.exampleLink);
+  view.show("results");
+  update();
+}
+
 function listen() {
   const edited = (event) => {
     if (event.target.name) form.forget(event.target.name);
@@ -179,10 +190,12 @@ function listen() {
   form.element.addEventListener("input", edited);
   // Liberate's switch sits by the results, outside the form element.
   $("liberate").addEventListener("input", edited);
-  // Enter submits: the results are already there, and nothing is lost.
+  // Enter submits: the results are already there, and nothing is lost. On a
+  // narrow screen it is the player asking to see them.
   form.element.addEventListener("submit", (event) => {
     event.preventDefault();
     update();
+    view.show("results");
   });
   $("rank-max").addEventListener("click", () => {
     form.rankMax();
@@ -213,12 +226,15 @@ function listen() {
     if (query && query !== kept) {
       loadLink(query);
       update();
+      view.show("results");
     }
   });
+  view.listen();
 }
 
 function failed(error) {
   document.documentElement.classList.remove("loading", "settling");
+  view.show("results"); // where the message is
   console.error(error);
   results.showStatus("계산기를 불러오지 못했습니다. 이 브라우저가 WebAssembly를 지원하는지 확인해 주세요.");
 }
@@ -237,6 +253,10 @@ loadBinding((b) => {
     // A share link comes before the setup kept from the last visit.
     const query = storage.fromLink() || storage.fromStorage();
     if (query) loadLink(query);
+    // A setup opens on its numbers; an empty form, on the form, with the first
+    // visit's note.
+    view.show(query ? "results" : "form");
+    if (!query) firstVisit.offer(showExample);
     update({ advice: false });
     listen();
     const root = document.documentElement;

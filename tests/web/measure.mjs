@@ -23,9 +23,10 @@
 //
 // With --against DIR, another build of the site (an older one, say) is measured
 // in the same run, its loads taking turns with this one's, so that the two are
-// compared under the same load.
+// compared under the same load. --viewport WIDTHxHEIGHT loads the pages on a
+// screen of that size (a phone's, 360x780, say) instead of 1280x720.
 //
-//   node tests/web/measure.mjs [--against DIR] [LOADS [EDITS]]
+//   node tests/web/measure.mjs [--against DIR] [--viewport WxH] [LOADS [EDITS]]
 import { spawn } from "node:child_process";
 import { mkdtemp, readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { createServer } from "node:http";
@@ -36,7 +37,13 @@ import { chromiumPath, flags, launch } from "./browser.mjs";
 import { serve, siteDir, workedExample } from "./site.mjs";
 
 const args = process.argv.slice(2);
-const against = args[0] === "--against" ? args.splice(0, 2)[1] : null;
+const option = (name) => {
+  const at = args.indexOf(name);
+  return at < 0 ? null : args.splice(at, 2)[1];
+};
+const against = option("--against");
+const [width, height] = (option("--viewport") || "1280x720").split("x").map(Number);
+const viewport = { width, height };
 const loads = Number(args[0] || 30);
 const edits = Number(args[1] || 200);
 
@@ -107,7 +114,7 @@ document.documentElement.dataset.ready = "true";</script></body></html>`;
 // From navigation to the results mark and to the frame after it; a new
 // context for each load, so nothing is cached.
 async function loadTimes(chromium, url) {
-  const context = await chromium.newContext();
+  const context = await chromium.newContext({ viewport });
   const page = await context.newPage();
   await page.addInitScript(watchFirstFrame, false);
   const drawn = nextFrame(page);
@@ -163,7 +170,7 @@ function mainThreadCpu(trace, isStart, isEnd, after = () => true) {
 }
 
 // Loads with nothing attached to the browser: chromium is started on its own
-// (the tests' flags, Playwright's window size) on a resting page of a small
+// (the tests' flags, the viewport's size) on a resting page of a small
 // server, which opens each load in a new tab on a loopback address of its own
 // (127.0.0.2 and on, a site of its own: a new renderer, nothing cached), with
 // no opener, as a link from another program opens. watchFirstFrame, put at the
@@ -257,7 +264,7 @@ async function loadsWithoutDevtools(htmls, fragment, count) {
   const browser = spawn(
     chromiumPath,
     // The resting page opens the tabs by itself, with no click to allow it.
-    [...flags, "--disable-popup-blocking", "--window-size=1280,720", `--user-data-dir=${profile}`, `http://127.0.0.1:${port()}/rest`],
+    [...flags, "--disable-popup-blocking", `--window-size=${width},${height}`, `--user-data-dir=${profile}`, `http://127.0.0.1:${port()}/rest`],
     { stdio: "ignore" }
   );
   const exited = new Promise((resolve) => browser.once("exit", resolve));
@@ -278,7 +285,7 @@ const categories = ["toplevel", "blink.user_timing", "loading", "devtools.timeli
 // Up to the painting of the first frame with the results, so that laying out
 // and drawing them count.
 async function loadCpu(chromium, url) {
-  const context = await chromium.newContext();
+  const context = await chromium.newContext({ viewport });
   const page = await context.newPage();
   await page.addInitScript(watchFirstFrame, false);
   await chromium.startTracing(page, { categories });
@@ -296,7 +303,7 @@ async function loadCpu(chromium, url) {
 }
 
 async function editTimes(chromium, url, traced) {
-  const context = await chromium.newContext();
+  const context = await chromium.newContext({ viewport });
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForSelector("html[data-ready]");
@@ -379,6 +386,7 @@ try {
   const after = loadavg()[0].toFixed(2);
 
   console.log(`machine load average (1 min) before and after the runs: ${before}, ${after}`);
+  console.log(`viewport: ${width} x ${height}`);
   console.log(`blank page, navigation to its mark:             ${summary(empty.inPage)}`);
   console.log(`blank page, navigation to its first frame:      ${summary(empty.drawn)}`);
   console.log(`blank page, navigation to the next frame:       ${summary(empty.framed)}`);
