@@ -14,26 +14,24 @@ function setText(el, text) {
   if (el.textContent !== text) el.textContent = text;
 }
 
-// The ranking list: the mean, then each attack of the weapon. A chosen row
-// the weapon lacks falls back to the mean.
-function offerRows(weapon) {
-  if (choicesFor === weapon) return;
-  const chosen = choice.value;
+// A ranking list (advice's or the plan's): the mean, then each attack of the
+// weapon. A chosen row the weapon lacks falls back to the mean.
+export function offerRows(select, weapon) {
+  const chosen = select.value;
   const options = [new Option(MEAN, "0")];
   weapon.rows.forEach((row, i) => options.push(new Option(`${i + 1}행 ${row.label}`, String(i + 1))));
-  choice.replaceChildren(...options);
-  choice.value = options.some((o) => o.value === chosen) ? chosen : "0";
-  choicesFor = weapon;
+  select.replaceChildren(...options);
+  select.value = options.some((o) => o.value === chosen) ? chosen : "0";
 }
 
-// The row the player ranks by, from 1; 0 for the mean.
-export function rankedBy() {
-  return choice.value === "" ? 0 : Number(choice.value);
-}
+// The row a ranking list ranks by, from 1; 0 for the mean.
+export const rowOf = (select) => (select.value === "" ? 0 : Number(select.value));
+export const rankedBy = () => rowOf(choice);
 
 // advice: the binding's { rankedBy, steps }; weapon: its rows' labels.
 export function show(advice, weapon) {
-  offerRows(weapon);
+  if (choicesFor !== weapon) offerRows(choice, weapon);
+  choicesFor = weapon;
   const steps = advice.steps;
   while (body.rows.length > steps.length) body.lastElementChild.remove();
   while (body.rows.length < steps.length) {

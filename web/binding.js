@@ -76,6 +76,11 @@ function wrap(v, m) {
       return lines === "" ? [] : lines.slice(0, -1).split("\n");
     },
 
+    // The way from the setup in one slot to the setup in another, both
+    // evaluated: { steps: [{ change, label, from, to, percent, total }] } (every
+    // text the model's) or { error: { kind, key, message } }.
+    plan: (startSlot, goalSlot, row) => JSON.parse(text(m.vt_plan(startSlot, goalSlot, row))),
+
     // Pinning: the setup of one slot copied to another.
     copy: (from, to) => m.vt_copy(from, to),
     // The comparison of two accepted slots, A and B: B's rows in its order,

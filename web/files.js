@@ -35,7 +35,7 @@ export function save(json) {
 
 // The message for a fault the binding reported: { kind, key, message }.
 // label(key) gives a field's label; a skill's key in the file is "ranks.NAME".
-function faultText(fault, label) {
+export function faultText(fault, label) {
   const key = fault.key.startsWith("ranks.") ? fault.key.slice("ranks.".length) : fault.key;
   const known = fault.kind !== "unknown-key" && fault.kind !== "unknown-skill";
   const field = known && key !== "" ? label(key) : key;

@@ -12,9 +12,13 @@ import * as clipboard from "./clipboard.js";
 import * as offline from "./offline.js";
 import * as view from "./view.js";
 import * as firstVisit from "./first-visit.js";
+import * as explain from "./explain.js";
+import * as builds from "./builds.js";
+import * as plan from "./plan.js";
 
 const SLOT = 0; // the current setup, B in a comparison
 const PINNED = 1; // the setup pinned as A
+const GOAL = 2; // the goal of a plan
 const $ = (id) => document.getElementById(id);
 const BAD_NUMBER = "정수만 쓸 수 있습니다 (-2147483648 ~ 2147483647)";
 const BAD_VALUE = (value) => `읽을 수 없는 값입니다: ${value}`;
@@ -42,14 +46,18 @@ function setupLine(slot) {
   }) · ${binding.baseLine(slot)}`;
 }
 
-// Pins the current setup as A, for as long as the page is open.
-function pin() {
-  binding.copy(SLOT, PINNED);
-  if (binding.evaluate(PINNED) !== 0) return;
+// Pins a setup as A, for as long as the page is open: the current one, or a
+// saved build's (its setup file's text) by its name. false when it is refused.
+function pin(build) {
+  if (build) binding.readSetupJson(PINNED, build.text);
+  else binding.copy(SLOT, PINNED);
+  if (binding.evaluate(PINNED) !== 0) return false;
   pinned = {
-    line: `A: ${setupLine(PINNED)}`,
+    line: `A${build ? ` (${build.name})` : ""}: ${setupLine(PINNED)}`,
     values: new Map(binding.parts.map(({ key }) => [key, binding.get(PINNED, key)])),
   };
+  plan.refreshGoals();
+  return true;
 }
 
 // Where the current setup differs from A, field by field.
@@ -131,10 +139,16 @@ function update({ advice: withAdvice = true } = {}) {
         result.cells = (row, value) => binding.shown(SLOT, row, value);
         results.showResult(result);
       }
-      if (withAdvice) advice.show(binding.advise(SLOT, advice.rankedBy()), weapon);
+      if (withAdvice) {
+        advice.show(binding.advise(SLOT, advice.rankedBy()), weapon);
+        plan.update(weapon);
+      }
     }
   }
-  if (!accepted) advice.hide();
+  if (!accepted) {
+    advice.hide();
+    plan.update(null);
+  }
   if (!untouched) firstVisit.dismiss();
   showPinControls(accepted);
   form.endMarks();
@@ -166,6 +180,23 @@ async function loadFile(input) {
   form.fill(SLOT);
   update();
   files.loaded(file.name);
+}
+
+// Opens a saved build: its setup file's text read into the form.
+function openBuild(text) {
+  binding.readSetupJson(SLOT, text);
+  form.fill(SLOT);
+  update();
+}
+
+// A saved build pinned as A.
+function pinBuild(text, name) {
+  if (!pin({ text, name })) {
+    $("builds-status").textContent = `"${name}" 빌드는 계산할 수 없어 A로 고정하지 않았습니다.`;
+    return;
+  }
+  update();
+  $("pinned-line").scrollIntoView({ block: "nearest" });
 }
 
 // Reads a share link's or the stored setup's query into the form.
@@ -208,6 +239,7 @@ function listen() {
   });
   $("unpin").addEventListener("click", () => {
     pinned = null;
+    plan.refreshGoals();
     update();
     $("pin").focus();
   });
@@ -230,6 +262,18 @@ function listen() {
     }
   });
   view.listen();
+}
+
+// What the first frame does without: the breakdowns, the shelf of builds (its
+// first read of storage) and the plan.
+function listenLater() {
+  explain.listen(binding, SLOT);
+  builds.listen(
+    binding,
+    { current: () => binding.setupJson(SLOT), open: openBuild, pin: pinBuild, goal: plan.goalTo },
+    form.label
+  );
+  plan.listen(binding, { start: SLOT, pinned: PINNED, goal: GOAL }, () => Boolean(pinned));
 }
 
 function failed(error) {
@@ -267,6 +311,7 @@ loadBinding((b) => {
       requestAnimationFrame(() =>
         setTimeout(() => {
           root.classList.remove("settling");
+          listenLater();
           update();
           root.dataset.ready = "true";
           offline.start();

@@ -58,11 +58,18 @@ function clearTable() {
   if (!$("copy-table").disabled) $("copy-table").disabled = true;
 }
 
+// A row's label as the button that opens the row's breakdown (explain.js).
+function explainButton(label, row) {
+  const button = element("button", { type: "button", className: "explain-row", textContent: label });
+  button.dataset.explain = String(row);
+  return button;
+}
+
 // One row per attack, built once per weapon; the cells are refilled after.
 function buildRows(weapon) {
   heading(false);
   const rows = weapon.rows.map((row, i) => {
-    const tr = element("tr", {}, [element("th", { scope: "row", textContent: row.label }), ...valueCells("value")]);
+    const tr = element("tr", {}, [element("th", { scope: "row" }, [explainButton(row.label, i + 1)]), ...valueCells("value")]);
     tr.dataset.row = String(i + 1);
     return tr;
   });
@@ -88,7 +95,9 @@ function buildComparedRows(rows) {
     const [b, a] = lines;
     if (row.rowB !== 0) b.dataset.row = String(row.rowB);
     if (row.rowA !== 0) a.dataset.rowA = String(row.rowA);
-    b.prepend(element("th", { scope: "rowgroup", rowSpan: SIDES.length, textContent: row.label }));
+    // B is the current setup: its rows open their breakdown; a row only A has has none.
+    const label = row.rowB !== 0 ? [explainButton(row.label, row.rowB)] : [row.label];
+    b.prepend(element("th", { scope: "rowgroup", rowSpan: SIDES.length }, label));
     return element("tbody", { className: row.rowB === 0 ? "compared a-only" : "compared" }, lines);
   });
   for (const body of [...table.tBodies]) body.remove();

@@ -1,0 +1,145 @@
+// The way to a goal build: from the current setup to a goal of the same weapon
+// (a saved build, the setup pinned as A, or a pasted share link), each part
+// that differs set to the goal's value one step at a time, in the order the
+// model gives (the largest change first), with each step's change and the
+// running total. Every text is the model's.
+import { offerRows, rowOf } from "./advice.js";
+import * as builds from "./builds.js";
+
+const $ = (id) => document.getElementById(id);
+const section = $("plan");
+const goal = $("plan-goal");
+const linkField = $("plan-link-field");
+const linkInput = $("plan-link");
+const row = $("plan-row");
+const table = $("plan-table");
+const status = $("plan-status");
+const BUILD = "build:";
+let binding = null;
+let slots = null; // { start, pinned, goal }
+let isPinned = () => false;
+let rowsFor = null; // the weapon whose rows the ranking list offers
+let last = null; // the start's weapon at the last showing, or null while hidden
+
+function say(text) {
+  if (status.textContent !== text) status.textContent = text;
+  if (!table.hidden) table.hidden = true;
+}
+
+// The goal list: the pinned A (while there is one), each saved build, a pasted link.
+function offerGoals() {
+  const chosen = goal.value;
+  const options = [new Option("목표를 고르세요", "")];
+  if (isPinned()) options.push(new Option("고정한 A", "pinned"));
+  for (const { name } of builds.all()) options.push(new Option(`빌드: ${name}`, BUILD + name));
+  options.push(new Option("붙여 넣은 공유 링크", "link"));
+  goal.replaceChildren(...options);
+  goal.value = options.some((o) => o.value === chosen) ? chosen : "";
+  linkField.hidden = goal.value !== "link";
+}
+
+// The pasted text's share-link query: what follows '#' in an address, or the text itself.
+function queryOf(text) {
+  const at = text.indexOf("#");
+  return (at >= 0 ? text.slice(at + 1) : text).trim().replace(/^\?/, "");
+}
+
+// Puts the chosen goal into the goal slot; false when there is none to plan to.
+function loadGoal() {
+  const choice = goal.value;
+  if (choice === "pinned" && isPinned()) {
+    binding.copy(slots.pinned, slots.goal);
+    return true;
+  }
+  if (choice.startsWith(BUILD)) {
+    const build = builds.byName(choice.slice(BUILD.length));
+    if (!build) return false;
+    return binding.readSetupJson(slots.goal, JSON.stringify(build.setup)) === null;
+  }
+  if (choice === "link" && queryOf(linkInput.value) !== "") {
+    binding.readLink(slots.goal, queryOf(linkInput.value));
+    return true;
+  }
+  return false;
+}
+
+function steps(plan) {
+  const body = table.tBodies[0];
+  const rows = plan.steps.map((step, i) => {
+    const tr = document.createElement("tr");
+    tr.dataset.change = step.change;
+    const texts = [String(i + 1), step.label, `${step.from} → ${step.to}`, `${step.percent}%`, `${step.total}%`];
+    texts.forEach((text, k) => {
+      const cell = document.createElement(k === 1 ? "th" : "td");
+      if (k === 1) cell.scope = "row";
+      cell.textContent = text;
+      if (k >= 3) cell.className = text.startsWith("+") ? "up" : text.startsWith("-") ? "down" : "";
+      tr.append(cell);
+    });
+    return tr;
+  });
+  body.replaceChildren(...rows);
+  status.textContent = `${plan.steps.length}단계입니다. 누적은 지금 설정에 대한 그 단계까지의 변화입니다.`;
+  table.hidden = false;
+}
+
+// Shows the way from the start (accepted, of this weapon) to the chosen goal.
+function show(weapon) {
+  if (rowsFor !== weapon) offerRows(row, weapon);
+  rowsFor = weapon;
+  last = weapon;
+  section.hidden = false;
+  if (!loadGoal()) {
+    if (goal.value === "link") return say("목표로 삼을 빌드의 공유 링크를 붙여 넣으세요.");
+    return say(goal.value === "" ? "저장한 빌드, 고정한 A, 또는 공유 링크를 목표로 고르세요." : "목표 빌드를 읽지 못했습니다.");
+  }
+  const check = binding.evaluate(slots.goal);
+  if (check !== 0) return say(`목표 설정은 계산할 수 없습니다: ${binding.refusalMessage(check)}`);
+  const plan = binding.plan(slots.start, slots.goal, rowOf(row));
+  if (plan.error) {
+    if (plan.error.kind === "other-weapon")
+      return say(`목표는 ${binding.valueLabel(slots.goal, "weapon")} 설정입니다. 같은 무기의 목표만 고를 수 있습니다.`);
+    return say(`순서를 낼 수 없습니다: ${plan.error.message}`);
+  }
+  if (plan.steps.length === 0) return say("목표와 다른 항목이 없습니다: 이미 목표 빌드입니다.");
+  steps(plan);
+}
+
+// Called after each evaluation of the start: its weapon when accepted, else null.
+export function update(weapon) {
+  if (weapon) return show(weapon);
+  last = null;
+  say("지금 설정이 계산되면 목표까지의 순서가 나옵니다.");
+}
+
+// Chooses a saved build as the goal and brings the plan into view.
+export function goalTo(name) {
+  offerGoals();
+  goal.value = BUILD + name;
+  linkField.hidden = true;
+  if (last) show(last);
+  section.scrollIntoView({ block: "start" });
+  goal.focus({ preventScroll: true });
+}
+
+// The goal list follows the builds and the pin.
+export const refreshGoals = offerGoals;
+
+// b: the binding; s: { start, pinned, goal } slots; pinned(): whether A is pinned.
+export function listen(b, s, pinned) {
+  binding = b;
+  slots = s;
+  isPinned = pinned;
+  offerGoals();
+  builds.onChange(() => {
+    offerGoals();
+    if (last) show(last);
+  });
+  const again = () => {
+    linkField.hidden = goal.value !== "link";
+    if (last) show(last);
+  };
+  goal.addEventListener("input", again);
+  row.addEventListener("input", again);
+  linkInput.addEventListener("input", again);
+}
