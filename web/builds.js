@@ -99,13 +99,16 @@ function store(next) {
   return true;
 }
 
-// The first of "name", "name (2)", "name (3)", ... that no build has.
+// The first of "name", "name (2)", "name (3)", ... that no build has; a name
+// that has its number already counts on from it ("name (2)" gives "name (3)").
 function freeName(name, taken = builds) {
   const names = new Set(taken.map((b) => b.name));
   if (!names.has(name)) return name;
-  let n = 2;
-  while (names.has(`${name} (${n})`)) n++;
-  return `${name} (${n})`;
+  const numbered = name.match(/^(.*) \((\d+)\)$/);
+  const base = numbered ? numbered[1] : name;
+  let n = numbered ? Number(numbered[2]) + 1 : 2;
+  while (names.has(`${base} (${n})`)) n++;
+  return `${base} (${n})`;
 }
 
 const find = (name) => builds.find((b) => b.name === name);
