@@ -286,9 +286,10 @@ function failed(error) {
 // Runs while the page is being read, after the header's frame: the form, the
 // setup and its numbers are laid out once, all together, except on a wide
 // screen, where the form beside the results is left out of that first frame
-// ("settling") so that the numbers are drawn sooner. Two frames on, the form
-// and the advice below the results follow (one frame on, their layout would
-// compete with the drawing of the first); then the page is ready.
+// ("settling") so that the numbers are drawn sooner, and on a narrow one,
+// where only the view shown (view.js) is laid out at all. Two frames on, the
+// form and the advice below the results follow (one frame on, their layout
+// would compete with the drawing of the first); then the page is ready.
 loadBinding((b) => {
   try {
     performance.mark("veltrane-module-ready");

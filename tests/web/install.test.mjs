@@ -1,11 +1,11 @@
 // The page as an app: kept by its service worker and opened with the network
-// off, installable in Chromium's own judgement, a new version offered and
-// brought in at the player's word, no worker from file://, and the check every
-// browser test makes (site.mjs) catching a breach of the page's
+// off, installable in Chromium's own judgement, within its size, a new version
+// offered and brought in at the player's word, no worker from file://, and the
+// check every browser test makes (site.mjs) catching a breach of the page's
 // Content-Security-Policy.
 import { test, before, after, beforeEach, afterEach } from "node:test";
 import assert from "node:assert/strict";
-import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { cp, mkdtemp, readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { chromium as playwright } from "playwright-core";
@@ -83,6 +83,13 @@ test("Chromium finds the page installable, and every icon is the size the manife
     await installing.close();
     await rm(profile, { recursive: true, force: true });
   }
+});
+
+test("the whole site, every file a phone keeps, stays under 300 KB", async () => {
+  const files = await readdir(siteDir);
+  let bytes = 0;
+  for (const file of files) bytes += (await stat(path.join(siteDir, file))).size;
+  assert.ok(bytes < 300 * 1000, `${files.join(", ")}: ${bytes} bytes`);
 });
 
 test("a new version: the notice, and its button brings the new version in", async () => {

@@ -66,8 +66,10 @@ test("one tap shows the whole form, usable; an edit stays there, and one tap bac
   await page.tap("#show-form");
   assert.deepEqual(await pressed(page), { form: "true", results: "false" });
   assert.equal(await page.isVisible("#output"), false);
-  for (const key of [...statistics, "target", ...skills])
-    assert.ok(await page.locator(`#${key}`).isEditable(), `${key} is there and usable`);
+  for (const key of [...statistics, "target", ...skills]) {
+    const field = page.locator(`#${key}`);
+    assert.ok((await field.isVisible()) && (await field.isEditable()), `${key} is there and usable`);
+  }
   for (const weapon of ["sword", "spear"]) assert.ok(await page.isVisible(`#weapon-${weapon}`), weapon);
   assert.ok(await page.isVisible("#calculate"));
   const sizes = await page.evaluate(() => ({ page: document.documentElement.scrollWidth, screen: window.innerWidth }));

@@ -40,7 +40,9 @@ export async function serve(dir = siteDir) {
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
-    use: (other) => (dir = other),
+    use: (other) => {
+      dir = other;
+    },
     // The browser may keep a connection open as long as it runs.
     close: () =>
       new Promise((resolve) => {
