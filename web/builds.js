@@ -21,8 +21,10 @@ let actions = null; // { current(): setup text, open(build), pin(build), goal(bu
 let builds = []; // [{ name, setup }], setup as the setup file's object, in stored order
 let unreadable = null; // the stored text, when the model could not read it
 // The build this tab has open: its name and its setup as this tab opened or
-// last saved it, to tell whether another tab has changed it since.
-let open = readOpen();
+// last saved it, to tell whether another tab has changed it since. Read in
+// listen(), after the first frame: a page's first use of storage takes
+// milliseconds.
+let open = null;
 const changeListeners = [];
 
 function element(name, properties, children = []) {
@@ -337,6 +339,7 @@ async function importFile(input, label) {
 export function listen(b, a, label) {
   binding = b;
   actions = a;
+  open = readOpen();
   load();
   render();
   $("save-build").addEventListener("click", save);

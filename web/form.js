@@ -60,17 +60,29 @@ function switchLabel(part) {
 // the statistics; the skills only the Dual Sword reads, those only the Dual
 // Spear reads, and those both read; the target.
 export function build(b) {
-  binding = b;
-  parts = b.parts;
+  prepare(b);
   for (const part of parts) {
     if (part.kind === "weapon") weaponChoices(part);
-    else if (part.kind === "switch") switchLabel(part);
+    else if (part.kind === "switch") continue;
     else if (part.kind === "statistic") document.getElementById("statistics").append(field(part));
     else if (part.kind === "target") document.getElementById("target-field").append(field(part));
     else {
       const group = part.reads.sword && part.reads.spear ? "common-skills" : part.reads.sword ? "sword-skills" : "spear-skills";
       document.getElementById(group).append(field(part));
     }
+  }
+}
+
+// What the results need before the form is built (a share link's first frame
+// leaves the form out): the model's parts, and the switch by the results
+// labelled and, given a slot, set as the slot holds it.
+export function prepare(b, slot = null) {
+  binding = b;
+  parts = b.parts;
+  for (const part of parts) {
+    if (part.kind !== "switch") continue;
+    switchLabel(part);
+    if (slot !== null) switchOf(part.key).checked = binding.get(slot, part.key) === part.choices[1].value;
   }
 }
 

@@ -88,6 +88,47 @@ function showPinControls(accepted) {
   if ($("unpin").hidden !== !pinned) $("unpin").hidden = !pinned;
 }
 
+// Liberate's switch, shown for a weapon that has it (or while its text is bad), with its state's label.
+function showSwitch(weapon, bad = false) {
+  const liberate = binding.part("liberate");
+  const state = liberate.choices.find((c) => c.value === binding.get(SLOT, "liberate")) || liberate.choices[0];
+  results.showSpearOptions((weapon && liberate.reads[weapon.name]) || bad, state.label);
+}
+
+// The numbers of the accepted setup in the slot: its table, or its comparison with A.
+function showAccepted(weapon) {
+  const result = {
+    weapon,
+    weaponLabel: weapon.label,
+    liberateText: liberateText(SLOT),
+    targetLabel: binding.part("target").label,
+    target: binding.targets[Number(binding.get(SLOT, "target"))],
+    baseLine: binding.baseLine(SLOT),
+  };
+  if (pinned) {
+    result.rows = binding.compare(PINNED, SLOT);
+    result.pinned = { setup: pinned.line, changes: changesFromPinned() };
+    results.showComparison(result);
+  } else {
+    result.cells = (row, value) => binding.shown(SLOT, row, value);
+    results.showResult(result);
+  }
+}
+
+// A link's numbers before the form is built: a setup the model accepts as it
+// stands, with no text that is no value of its part, is shown at once; false
+// for any other, which is shown once the form is there to mark its fields.
+function showLinkFirst(query) {
+  binding.readLink(SLOT, query);
+  if (binding.parts.some(({ key }) => binding.state(SLOT, key) === "bad")) return false;
+  if (binding.evaluate(SLOT) !== 0) return false;
+  const weapon = binding.weapons[binding.get(SLOT, "weapon")];
+  form.prepare(binding, SLOT);
+  showSwitch(weapon);
+  showAccepted(weapon);
+  return true;
+}
+
 // advice: false leaves the advice as it was (the first frame's results come without it).
 function update({ advice: withAdvice = true } = {}) {
   const pairs = form.read();
@@ -103,8 +144,7 @@ function update({ advice: withAdvice = true } = {}) {
 
   const weapon = binding.weapons[binding.get(SLOT, "weapon")];
   const liberate = binding.part("liberate");
-  const state = liberate.choices.find((c) => c.value === binding.get(SLOT, "liberate")) || liberate.choices[0];
-  results.showSpearOptions((weapon && liberate.reads[weapon.name]) || bad.has("liberate"), state.label);
+  showSwitch(weapon, bad.has("liberate"));
 
   const untouched = pairs.every(([key, value]) => value === "" || (key === "liberate" && value === liberate.choices[0].value));
   const text = untouched ? "" : binding.link(SLOT);
@@ -123,22 +163,7 @@ function update({ advice: withAdvice = true } = {}) {
       showProblems(binding.refusalMessage(check), fields);
     } else {
       accepted = true;
-      const result = {
-        weapon,
-        weaponLabel: weapon.label,
-        liberateText: liberateText(SLOT),
-        targetLabel: binding.part("target").label,
-        target: binding.targets[Number(binding.get(SLOT, "target"))],
-        baseLine: binding.baseLine(SLOT),
-      };
-      if (pinned) {
-        result.rows = binding.compare(PINNED, SLOT);
-        result.pinned = { setup: pinned.line, changes: changesFromPinned() };
-        results.showComparison(result);
-      } else {
-        result.cells = (row, value) => binding.shown(SLOT, row, value);
-        results.showResult(result);
-      }
+      showAccepted(weapon);
       if (withAdvice) {
         advice.show(binding.advise(SLOT, advice.rankedBy()), weapon);
         plan.update(weapon);
@@ -283,27 +308,31 @@ function failed(error) {
   results.showStatus("계산기를 불러오지 못했습니다. 이 브라우저가 WebAssembly를 지원하는지 확인해 주세요.");
 }
 
-// Runs while the page is being read, after the header's frame: the form, the
-// setup and its numbers are laid out once, all together, except on a wide
-// screen, where the form beside the results is left out of that first frame
-// ("settling") so that the numbers are drawn sooner, and on a narrow one,
-// where only the view shown (view.js) is laid out at all. Two frames on, the
-// form and the advice below the results follow (one frame on, their layout
-// would compete with the drawing of the first); then the page is ready.
+// Runs while the page is being read, after the header's frame. A setup that
+// the model accepts opens on its numbers alone: the first frame holds the
+// results, and the form (which it would not show: it stands beside them on a
+// wide screen, behind a tap on a narrow one), the shelf, the advice and the
+// plan come two frames on (one frame on, their layout would compete with the
+// drawing of the first). Any other setup, or none, opens on the form, built at
+// once, with the fields to fix or the first visit's note; only the view shown
+// (view.js) is laid out. Then the page is ready.
 loadBinding((b) => {
   try {
     performance.mark("veltrane-module-ready");
     binding = b;
-    form.build(b);
     // A share link comes before the setup kept from the last visit.
     const query = storage.fromLink() || storage.fromStorage();
-    if (query) loadLink(query);
-    // A setup opens on its numbers; an empty form, on the form, with the first
-    // visit's note.
+    const numbersFirst = query !== null && showLinkFirst(query);
+    const withForm = () => {
+      form.build(b);
+      if (query) loadLink(query);
+      else firstVisit.offer(showExample);
+    };
+    if (!numbersFirst) {
+      withForm();
+      update({ advice: false });
+    }
     view.show(query ? "results" : "form");
-    if (!query) firstVisit.offer(showExample);
-    update({ advice: false });
-    listen();
     const root = document.documentElement;
     root.classList.add("settling");
     root.classList.remove("loading");
@@ -311,6 +340,8 @@ loadBinding((b) => {
     requestAnimationFrame(() =>
       requestAnimationFrame(() =>
         setTimeout(() => {
+          if (numbersFirst) withForm();
+          listen();
           root.classList.remove("settling");
           listenLater();
           update();

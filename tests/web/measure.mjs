@@ -26,7 +26,10 @@
 // compared under the same load. --viewport WIDTHxHEIGHT loads the pages on a
 // screen of that size (a phone's, 360x780, say) instead of 1280x720.
 //
-//   node tests/web/measure.mjs [--against DIR] [--viewport WxH] [LOADS [EDITS]]
+// --cpu-only measures nothing but the main-thread CPU to the first frame, for
+// quick comparisons while working on it.
+//
+//   node tests/web/measure.mjs [--against DIR] [--viewport WxH] [--cpu-only] [LOADS [EDITS]]
 import { spawn } from "node:child_process";
 import { mkdtemp, readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { createServer } from "node:http";
@@ -43,6 +46,7 @@ const option = (name) => {
 };
 const against = option("--against");
 const [width, height] = (option("--viewport") || "1280x720").split("x").map(Number);
+const cpuOnly = args.includes("--cpu-only") && args.splice(args.indexOf("--cpu-only"), 1);
 const viewport = { width, height };
 const loads = Number(args[0] || 30);
 const edits = Number(args[1] || 200);
@@ -358,6 +362,16 @@ const blank = await serve(blankDir);
 const before = loadavg()[0].toFixed(2);
 let chromium = null;
 try {
+  if (cpuOnly) {
+    chromium = await launch();
+    const query = `#${workedExample("sword")}`;
+    const urls = sites.map((site) => site.server.url + query);
+    for (const url of urls) await loadCpu(chromium, url); // the browser's own start-up
+    for (const site of sites) site.cpu = [];
+    for (let i = 0; i < loads; i++) for (const [k, site] of sites.entries()) site.cpu.push(await loadCpu(chromium, urls[k]));
+    for (const site of sites) console.log(`${site.name}: share link, main-thread CPU to the first frame: ${summary(site.cpu)}`);
+    process.exit(0);
+  }
   const untouched = await loadsWithoutDevtools(
     [...(await Promise.all(sites.map((site) => readFile(path.join(site.dir, "index.html"), "utf8")))), blankPage],
     workedExample("sword"),
