@@ -306,13 +306,21 @@ async function loadCpu(chromium, url) {
   );
 }
 
+// The goal of the plan that editTimes opens: the worked example with five parts changed.
+const planGoal = workedExample("sword")
+  .replace("attack=8000", "attack=9000")
+  .replace("will=300", "will=350")
+  .replace("agility=200", "agility=260")
+  .replace("combat-mastery=6", "combat-mastery=9")
+  .replace("windmill=6", "windmill=B");
+
 async function editTimes(chromium, url, traced) {
   const context = await chromium.newContext({ viewport });
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForSelector("html[data-ready]");
   if (traced) await chromium.startTracing(page, { categories });
-  const times = await page.evaluate((count) => {
+  const times = await page.evaluate(({ count, goalQuery, traced }) => {
     performance.mark("measure-edits-start");
     const attack = document.getElementById("attack");
     const radios = [document.getElementById("weapon-sword"), document.getElementById("weapon-spear")];
@@ -340,8 +348,30 @@ async function editTimes(chromium, url, traced) {
       );
     }
     performance.mark("measure-edits-end");
-    return { attackEdits, weaponChanges };
-  }, edits);
+    // From the tap to the breakdown (of the largest row) or the plan (to a goal
+    // that differs in five parts) drawn and laid out; not in the traced run,
+    // whose CPU figure is the edits'. Pages without them (an older build) give none.
+    const breakdowns = [];
+    const plans = [];
+    const dialog = document.getElementById("explain");
+    const goal = document.getElementById("plan-goal");
+    radios[0].checked = true; // the Dual Sword's table, as the goal's
+    radios[0].dispatchEvent(new Event("input", { bubbles: true }));
+    for (let i = 0; !traced && dialog && goal && i < Math.min(count, 50); i++) {
+      breakdowns.push(timed(() => document.querySelector('#results button[data-explain="18"]').click()));
+      dialog.close();
+      document.getElementById("plan-link").value = goalQuery;
+      plans.push(
+        timed(() => {
+          goal.value = "link";
+          goal.dispatchEvent(new Event("input", { bubbles: true }));
+        })
+      );
+      goal.value = "";
+      goal.dispatchEvent(new Event("input", { bubbles: true }));
+    }
+    return { attackEdits, weaponChanges, breakdowns, plans };
+  }, { count: edits, goalQuery: planGoal, traced });
   const cpu = traced
     ? mainThreadCpu(
         await chromium.stopTracing(),
@@ -423,6 +453,10 @@ try {
     console.log(`edit of the attack, every number and layout:    ${summary(edit.attackEdits)}`);
     console.log(`change of weapon, table rebuilt and layout:     ${summary(edit.weaponChanges)}`);
     console.log(`edits, main-thread CPU per edit (mean of both): ${site.editCpu.toFixed(2)} ms`);
+    if (edit.breakdowns.length) {
+      console.log(`a row's breakdown opened, drawn and laid out:   ${summary(edit.breakdowns)}`);
+      console.log(`a plan to a goal opened and laid out:           ${summary(edit.plans)}`);
+    }
   }
 } finally {
   if (chromium) await chromium.close();
