@@ -1,15 +1,23 @@
-# Writes the site's page as one file: index.html with its style sheet and its
-# script written into it, the script (the page's modules as esbuild bundled them)
-# in place of the page's module tag, and the model's WebAssembly module as base64
-# in place of module.js's placeholder. One request, nothing to keep together,
-# and it opens from file:// as it is.
+# Writes the page: index.html with its style sheet written into it, and the
+# script (the page's modules as esbuild bundled them, the model's WebAssembly
+# module inside as base64 in place of module.js's placeholder) in place of the
+# page's module tag.
 #
-# The page's Content-Security-Policy allows no inline script or style but these
-# two, by their SHA-256: the digests are taken here, over exactly the text
-# written between each one's tags, and put in place of the policy's
-# placeholders.
+# Without SCRIPT_NAME the script is written into the page too: one file that
+# opens from file:// as it is, for the release zip. With SCRIPT_NAME (the
+# site) the script is a file of that name beside the page, which the page loads
+# with a plain <script src>: the browser then parses and compiles its 200 KB on
+# a thread of its own while the page is read, instead of on the page's thread,
+# which brings the first frame with the numbers about 8 ms of main-thread time
+# sooner.
 #
-#   cmake -DSOURCE_DIR=web -DSCRIPT=.../page.js -DMODULE=.../veltrane.wasm -DOUTPUT=.../index.html -P inline.cmake
+# The page's Content-Security-Policy allows no inline script or style but the
+# ones written here, by their SHA-256: the digests are taken here, over exactly
+# the text written between each one's tags, and put in place of the policy's
+# placeholders. A script file is allowed as 'self' instead.
+#
+#   cmake -DSOURCE_DIR=web -DSCRIPT=.../page.js -DMODULE=.../veltrane.wasm -DOUTPUT=.../index.html
+#         [-DSCRIPT_NAME=veltrane.js] -P inline.cmake
 file(READ ${SOURCE_DIR}/index.html page)
 include(${SOURCE_DIR}/base64.cmake)
 
@@ -43,19 +51,27 @@ file(READ ${SCRIPT} script)
 insert_module(script ${MODULE})
 set(script "\n${script}")
 
-# The HTML parser would end the script at the first "</script".
-string(FIND "${script}" "</script" end)
-if(NOT end EQUAL -1)
-  message(FATAL_ERROR "the bundle holds </script and cannot be written inline")
+if(SCRIPT_NAME)
+  get_filename_component(script_file ${SCRIPT_NAME} ABSOLUTE BASE_DIR ${OUTPUT}/..)
+  file(WRITE ${script_file} "${script}")
+  set(script_source "'self'")
+  set(script_tag "<script src=\"${SCRIPT_NAME}\"></script>")
+else()
+  # The HTML parser would end the script at the first "</script".
+  string(FIND "${script}" "</script" end)
+  if(NOT end EQUAL -1)
+    message(FATAL_ERROR "the bundle holds </script and cannot be written inline")
+  endif()
+  policy_hash("${script}" script_source)
+  set(script_tag "<script>${script}</script>")
 endif()
 
 # The policy first, while the page holds no inline text that could look like a placeholder.
 policy_hash("${style}" style_hash)
-policy_hash("${script}" script_hash)
 replace_in_page("'sha256-@VELTRANE_STYLE_SHA256@'" "${style_hash}")
-replace_in_page("'sha256-@VELTRANE_SCRIPT_SHA256@'" "${script_hash}")
+replace_in_page("'sha256-@VELTRANE_SCRIPT_SHA256@'" "${script_source}")
 
 replace_in_page("<link rel=\"stylesheet\" href=\"style.css\">" "<style>${style}</style>")
-replace_in_page("<script type=\"module\" src=\"main.js\"></script>" "<script>${script}</script>")
+replace_in_page("<script type=\"module\" src=\"main.js\"></script>" "${script_tag}")
 
 file(WRITE ${OUTPUT} "${page}")

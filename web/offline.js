@@ -2,7 +2,7 @@
 // registers the site's service worker (sw.js), which keeps the site's files;
 // when a new version of the site has installed and waits for this one to be
 // closed, it says so ("새 버전이 있습니다") and brings it in at the player's word.
-// From file:// there is no worker: the one file is the whole page.
+// From file:// there is no worker: the page's files are the whole page.
 const notice = document.getElementById("update");
 const reloadButton = document.getElementById("update-reload");
 

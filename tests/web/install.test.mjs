@@ -5,12 +5,13 @@
 // Content-Security-Policy.
 import { test, before, after, beforeEach, afterEach } from "node:test";
 import assert from "node:assert/strict";
-import { cp, mkdtemp, readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
+import { copyFile, cp, mkdtemp, readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
+import { pathToFileURL } from "node:url";
 import { chromium as playwright } from "playwright-core";
 import { launch, chromiumPath, flags } from "./browser.mjs";
-import { serve, siteDir, fileUrl, workedExample, shownValues, readResults, open } from "./site.mjs";
+import { serve, siteDir, fileUrl, oneFile, workedExample, shownValues, readResults, open } from "./site.mjs";
 
 let server;
 let expected;
@@ -135,7 +136,7 @@ test("a new version: the notice, and its button brings the new version in", asyn
   }
 });
 
-test("from file:// the page calculates and registers no worker; over http it does", async () => {
+test("from file:// the page, and the page as one file, calculate and register no worker; over http it does", async () => {
   await browser.addInitScript(() => {
     window.registered = [];
     const register = ServiceWorkerContainer.prototype.register;
@@ -147,6 +148,18 @@ test("from file:// the page calculates and registers no worker; over http it doe
   const local = await open(browser, `${fileUrl}#${workedExample("sword")}`);
   assert.deepEqual(texts(await readResults(local)), expected.sword);
   assert.deepEqual(await local.evaluate(() => window.registered), []);
+
+  // The release zip's page, alone in a folder: everything it needs is inside.
+  const alone = await mkdtemp(path.join(tmpdir(), "veltrane-one-file-"));
+  try {
+    await copyFile(oneFile, path.join(alone, "Veltrane-web.html"));
+    const url = pathToFileURL(path.join(alone, "Veltrane-web.html")).href;
+    const single = await open(browser, `${url}#${workedExample("spear")}`);
+    assert.deepEqual(texts(await readResults(single)), expected.spear);
+    assert.deepEqual(await single.evaluate(() => window.registered), []);
+  } finally {
+    await rm(alone, { recursive: true, force: true });
+  }
 
   // The page registers once it is ready, in the same task: by now over http.
   const served = await open(browser, server.url);

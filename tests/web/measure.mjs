@@ -37,7 +37,7 @@ import { gzipSync } from "node:zlib";
 import { loadavg, tmpdir } from "node:os";
 import path from "node:path";
 import { chromiumPath, flags, launch } from "./browser.mjs";
-import { serve, siteDir, workedExample } from "./site.mjs";
+import { serve, siteDir, types, workedExample } from "./site.mjs";
 
 const args = process.argv.slice(2);
 const option = (name) => {
@@ -191,10 +191,18 @@ function restingPage() {
   })();
 }
 
-// htmls: the pages to load in turn, count times each (after one round that
-// is not counted); returns per page { inPage, drawn }.
-async function loadsWithoutDevtools(htmls, fragment, count) {
-  const pages = htmls.map((html) => html.replace(/<head>/i, `<head><script>(${watchFirstFrame})(true);</script>`));
+// dirs: the sites to load in turn, count times each (after one round that is
+// not counted), each index.html at /page/K/ with the rest of its folder beside
+// it; returns per site { inPage, drawn }.
+async function loadsWithoutDevtools(dirs, fragment, count) {
+  const pages = await Promise.all(
+    dirs.map(async (dir) =>
+      (await readFile(path.join(dir, "index.html"), "utf8")).replace(
+        /<head>/i,
+        `<head><script>(${watchFirstFrame})(true);</script>`
+      )
+    )
+  );
   const runs = pages.map(() => ({ inPage: [], drawn: [] }));
   const queue = [];
   for (let i = 0; i <= count; i++) for (let k = 0; k < pages.length; k++) queue.push({ k, counted: i > 0 });
@@ -220,14 +228,20 @@ async function loadsWithoutDevtools(htmls, fragment, count) {
       return response.end("");
     }
     const address = `127.0.0.${2 + (started % 32)}`;
-    response.end(`http://${address}:${port()}/page/${queue[started++].k}#${fragment}`);
+    response.end(`http://${address}:${port()}/page/${queue[started++].k}/#${fragment}`);
   };
   const handle = (request, response) => {
     const { pathname } = new URL(request.url, "http://127.0.0.1");
-    const page = pathname.match(/^\/page\/(\d+)$/);
-    if (page) {
+    const page = pathname.match(/^\/page\/(\d+)\/([\w.-]*)$/);
+    if (page && page[2] === "") {
       response.writeHead(200, { "content-type": "text/html; charset=utf-8" });
       return response.end(pages[Number(page[1])]);
+    }
+    if (page) {
+      return readFile(path.join(dirs[Number(page[1])], page[2])).then(
+        (content) => response.writeHead(200, { "content-type": types[path.extname(page[2])] || "application/octet-stream" }).end(content),
+        () => response.writeHead(404).end()
+      );
     }
     if (pathname === "/rest") {
       response.writeHead(200, { "content-type": "text/html; charset=utf-8" });
@@ -245,7 +259,7 @@ async function loadsWithoutDevtools(htmls, fragment, count) {
         response.end();
         const report = JSON.parse(body);
         const { k, counted } = queue[started - 1];
-        if (report.page !== `/page/${k}`) return fail(new Error(`a report from ${report.page} while page ${k} loads`));
+        if (report.page !== `/page/${k}/`) return fail(new Error(`a report from ${report.page} while page ${k} loads`));
         if (counted) {
           runs[k].inPage.push(report.inPage);
           runs[k].drawn.push(report.drawn);
@@ -403,7 +417,7 @@ try {
     process.exit(0);
   }
   const untouched = await loadsWithoutDevtools(
-    [...(await Promise.all(sites.map((site) => readFile(path.join(site.dir, "index.html"), "utf8")))), blankPage],
+    [...sites.map((site) => site.dir), blankDir],
     workedExample("sword"),
     loads
   );

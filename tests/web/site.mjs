@@ -12,8 +12,10 @@ import path from "node:path";
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const siteDir = process.env.VELTRANE_SITE || path.join(root, "build/web/site");
 export const fileUrl = pathToFileURL(path.join(siteDir, "index.html")).href;
+// The page as one file (its script inside), as the release zip carries it.
+export const oneFile = process.env.VELTRANE_ONE_FILE || path.join(siteDir, "../Veltrane-web.html");
 
-const types = {
+export const types = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript",
   ".css": "text/css",
