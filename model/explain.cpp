@@ -1,6 +1,7 @@
 #include "explain.h"
 
 #include "rank_scale.h"
+#include "result_json.h"
 #include "setup_json.h"
 #include "target_table.h"
 
@@ -232,24 +233,10 @@ std::vector<std::string> explanation_lines(const Explanation &e) {
 }
 
 void write_explanation_json(const Explanation &e, Json_Writer &json) {
-  const Damage_Input &input = e.setup.input;
-  const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
   json.begin_object();
   json.key("input");
   write_setup_json(read_fields(e.setup), json);
-  json.key(part_key(Part::Weapon));
-  json.string(weapon_name(input.weapon));
-  json.key(part_key(Part::Liberate));
-  json.boolean(liberate_on(e.setup));
-  json.key(part_key(Part::Target));
-  json.begin_object();
-  json.key("position");
-  json.integer(input.target_position);
-  json.key("label");
-  json.string(target.label);
-  json.key("defence");
-  json.integer(target.defence);
-  json.end_object();
+  write_result_head(e.setup, json);
   json.key("base_offset");
   json.integer(e.base_offset);
   json.key("row");

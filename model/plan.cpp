@@ -1,6 +1,7 @@
 #include "plan.h"
 
 #include "advice.h"
+#include "result_json.h"
 #include "setup_json.h"
 
 namespace veltrane {
@@ -108,20 +109,11 @@ void write_plan_json(const Plan &p, Json_Writer &json) {
     json.number(step.total_percent);
     json.key("rows");
     json.begin_array();
-    const std::span<const Attack_Row> table = step.evaluation.table;
-    for (std::size_t i = 0; i < table.size(); ++i) {
+    for (std::size_t i = 0; i < step.evaluation.table.size(); ++i) {
       json.begin_object();
       json.key("row");
       json.integer(static_cast<std::int64_t>(i + 1));
-      json.key("label");
-      json.string(table[i].label);
-      for (const Value_Kind kind : value_kinds) {
-        json.key(value_name(kind));
-        if (row_has(table[i], kind))
-          json.shown(to_display_int(value_of(step.evaluation.rows()[i], kind)));
-        else
-          json.null();
-      }
+      write_shown_row(step.evaluation, i, json);
       json.end_object();
     }
     json.end_array();

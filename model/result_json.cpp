@@ -19,10 +19,9 @@ void write_input(const Setup &setup, Json_Writer &json) {
 
 } // namespace
 
-void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json) {
+void write_result_head(const Setup &setup, Json_Writer &json) {
   const Damage_Input &input = setup.input;
   const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
-  json.begin_object();
   json.key(part_key(Part::Weapon));
   json.string(weapon_name(input.weapon));
   json.key(part_key(Part::Liberate));
@@ -36,6 +35,24 @@ void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Wr
   json.key("defence");
   json.integer(target.defence);
   json.end_object();
+}
+
+void write_shown_row(const Evaluation &evaluation, std::size_t row, Json_Writer &json) {
+  const Attack_Row &attack = evaluation.table[row];
+  json.key("label");
+  json.string(attack.label);
+  for (const Value_Kind kind : value_kinds) {
+    json.key(value_name(kind));
+    if (row_has(attack, kind))
+      json.shown(to_display_int(value_of(evaluation.rows()[row], kind)));
+    else
+      json.null();
+  }
+}
+
+void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json) {
+  json.begin_object();
+  write_result_head(setup, json);
   const Base_Damage &b = evaluation.base;
   json.key("base_damage");
   json.begin_object();
@@ -50,18 +67,9 @@ void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Wr
   json.end_object();
   json.key("rows");
   json.begin_array();
-  const std::span<const Attack_Row> rows = evaluation.table;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  for (std::size_t i = 0; i < evaluation.table.size(); ++i) {
     json.begin_object();
-    json.key("label");
-    json.string(rows[i].label);
-    for (const Value_Kind kind : value_kinds) {
-      json.key(value_name(kind));
-      if (row_has(rows[i], kind))
-        json.shown(to_display_int(value_of(evaluation.rows()[i], kind)));
-      else
-        json.null();
-    }
+    write_shown_row(evaluation, i, json);
     json.end_object();
   }
   json.end_array();

@@ -17,6 +17,13 @@ namespace veltrane {
 // value) and the "input" they were computed from, itself a setup file.
 void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json);
 
+// The pieces every document about one setup's results shares, written into an
+// object the caller has opened: the setup's weapon, liberate (as the results
+// read it) and target (position, label, defence); and a row's label and shown
+// numbers (null where the row has no such value).
+void write_result_head(const Setup &setup, Json_Writer &json);
+void write_shown_row(const Evaluation &evaluation, std::size_t row, Json_Writer &json);
+
 // A and B, each as its results, and every compared row: A's and B's shown
 // number of each value and the difference B - A (null where either lacks it).
 void write_comparison_json(const Setup &a, const Setup &b, const Comparison &comparison, Json_Writer &json);

@@ -201,18 +201,34 @@ const char *give_text_or_error(const Parts_Or_Error &parts, std::string text) {
   return give(json);
 }
 
+// A fault of what was asked (not of a setup): {"error": {"kind", "key", "message"}}.
+struct Asked_Fault {
+  const char *kind;
+  const char *key;
+  std::string message;
+};
+
+void write_asked_fault(const Asked_Fault &fault, Json_Writer &json) {
+  write_error_json(fault.kind, fault.key, fault.message, json);
+}
+
+// A row the weapon's table lacks; 0, the mean, where a ranking allows it.
+std::optional<Asked_Fault> unknown_row(Weapon weapon, int row, bool mean_allowed) {
+  if (row == 0 && mean_allowed) return std::nullopt;
+  const auto fault = row_fault(weapon, row);
+  if (!fault) return std::nullopt;
+  return Asked_Fault{"unknown-row", "row", "row " + std::to_string(row) + " " + *fault};
+}
+
 // Why a plan from start to goal cannot be made, when it cannot: the other
 // weapon, or a row the table lacks.
-std::optional<std::pair<std::string, std::string>> plan_fault(const Setup &start, const Setup &goal,
-                                                              int row) {
+std::optional<Asked_Fault> plan_fault(const Setup &start, const Setup &goal, int row) {
   if (goal.input.weapon != start.input.weapon)
-    return std::pair{std::string("other-weapon"),
-                     "the goal is a " + std::string(weapon_name(goal.input.weapon)) +
-                         " setup and the start a " + std::string(weapon_name(start.input.weapon)) +
-                         " setup: a plan keeps the weapon"};
-  if (const auto fault = row == 0 ? std::nullopt : row_fault(start.input.weapon, row))
-    return std::pair{std::string("unknown-row"), "row " + std::to_string(row) + " " + *fault};
-  return std::nullopt;
+    return Asked_Fault{"other-weapon", "weapon",
+                       "the goal is a " + std::string(weapon_name(goal.input.weapon)) +
+                           " setup and the start a " + std::string(weapon_name(start.input.weapon)) +
+                           " setup: a plan keeps the weapon"};
+  return unknown_row(start.input.weapon, row, true);
 }
 
 } // namespace
@@ -365,8 +381,8 @@ VT_EXPORT const char *vt_json_advise(const char *text, int length, int row) {
   }
   const Setup setup = complete_setup(*parts.fields);
   // 0 ranks by the mean; any other row must be the table's.
-  if (const auto fault = row == 0 ? std::nullopt : row_fault(setup.input.weapon, row)) {
-    write_error_json("unknown-row", "row", "row " + std::to_string(row) + " " + *fault, json);
+  if (const auto fault = unknown_row(setup.input.weapon, row, true)) {
+    write_asked_fault(*fault, json);
     return give(json);
   }
   write_advice_json(setup, advise(setup, Statistic_Steps{}, row), json);
@@ -381,8 +397,8 @@ VT_EXPORT const char *vt_json_explain(const char *text, int length, int row) {
     return give(json);
   }
   const Setup setup = complete_setup(*parts.fields);
-  if (const auto fault = row_fault(setup.input.weapon, row)) {
-    write_error_json("unknown-row", "row", "row " + std::to_string(row) + " " + *fault, json);
+  if (const auto fault = unknown_row(setup.input.weapon, row, false)) {
+    write_asked_fault(*fault, json);
     return give(json);
   }
   write_explanation_json(explain(setup, row), json);
@@ -410,7 +426,7 @@ VT_EXPORT const char *vt_json_plan(const char *start_text, int start_length, con
   }
   const Setup from = complete_setup(*start.fields), to = complete_setup(*goal.fields);
   if (const auto fault = plan_fault(from, to, row)) {
-    write_error_json(fault->first, fault->first == "unknown-row" ? "row" : "weapon", fault->second, json);
+    write_asked_fault(*fault, json);
     return give(json);
   }
   write_plan_json(plan(from, to, row), json);
@@ -634,7 +650,7 @@ VT_EXPORT const char *vt_plan(int start_slot, int goal_slot, int row) {
   goal.input.target_position = start.setup.input.target_position;
   goal.liberate = start.setup.liberate;
   if (const auto fault = plan_fault(start.setup, goal, row)) {
-    write_error_json(fault->first, fault->first == "unknown-row" ? "row" : "weapon", fault->second, json);
+    write_asked_fault(*fault, json);
     return give(json);
   }
   const Plan p = plan(start.setup, goal, row);
