@@ -238,8 +238,9 @@ async function loadsWithoutDevtools(dirs, fragment, count) {
       return response.end(pages[Number(page[1])]);
     }
     if (page) {
+      const type = types[path.extname(page[2])] || "application/octet-stream";
       return readFile(path.join(dirs[Number(page[1])], page[2])).then(
-        (content) => response.writeHead(200, { "content-type": types[path.extname(page[2])] || "application/octet-stream" }).end(content),
+        (content) => response.writeHead(200, { "content-type": type }).end(content),
         () => response.writeHead(404).end()
       );
     }
