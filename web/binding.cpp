@@ -231,6 +231,24 @@ std::optional<Asked_Fault> plan_fault(const Setup &start, const Setup &goal, int
   return unknown_row(start.input.weapon, row, true);
 }
 
+// A document about a setup and a row of its table (0, the mean, where
+// mean_allowed): the setup's fault, the row's, or what write puts down.
+template <class Write>
+const char *setup_and_row_json(const char *text, int length, int row, bool mean_allowed, Write write) {
+  const Parts_Or_Error parts = parts_of(text, length);
+  Json_Writer json = json_out();
+  if (!usable(parts)) {
+    write_unusable(parts, json);
+    return give(json);
+  }
+  const Setup setup = complete_setup(*parts.fields);
+  if (const auto fault = unknown_row(setup.input.weapon, row, mean_allowed))
+    write_asked_fault(*fault, json);
+  else
+    write(setup, json);
+  return give(json);
+}
+
 } // namespace
 
 extern "C" {
@@ -373,36 +391,16 @@ VT_EXPORT const char *vt_json_compare(const char *a_text, int a_length, const ch
 }
 
 VT_EXPORT const char *vt_json_advise(const char *text, int length, int row) {
-  const Parts_Or_Error parts = parts_of(text, length);
-  Json_Writer json = json_out();
-  if (!usable(parts)) {
-    write_unusable(parts, json);
-    return give(json);
-  }
-  const Setup setup = complete_setup(*parts.fields);
   // 0 ranks by the mean; any other row must be the table's.
-  if (const auto fault = unknown_row(setup.input.weapon, row, true)) {
-    write_asked_fault(*fault, json);
-    return give(json);
-  }
-  write_advice_json(setup, advise(setup, Statistic_Steps{}, row), json);
-  return give(json);
+  return setup_and_row_json(text, length, row, true, [row](const Setup &setup, Json_Writer &json) {
+    write_advice_json(setup, advise(setup, Statistic_Steps{}, row), json);
+  });
 }
 
 VT_EXPORT const char *vt_json_explain(const char *text, int length, int row) {
-  const Parts_Or_Error parts = parts_of(text, length);
-  Json_Writer json = json_out();
-  if (!usable(parts)) {
-    write_unusable(parts, json);
-    return give(json);
-  }
-  const Setup setup = complete_setup(*parts.fields);
-  if (const auto fault = unknown_row(setup.input.weapon, row, false)) {
-    write_asked_fault(*fault, json);
-    return give(json);
-  }
-  write_explanation_json(explain(setup, row), json);
-  return give(json);
+  return setup_and_row_json(text, length, row, false, [row](const Setup &setup, Json_Writer &json) {
+    write_explanation_json(explain(setup, row), json);
+  });
 }
 
 VT_EXPORT const char *vt_json_plan(const char *start_text, int start_length, const char *goal_text,

@@ -146,6 +146,7 @@ test("explain: what --explain ROW --format json prints, for every row of both we
       assert.deepStrictEqual(v.explain(setup, row), JSON.parse(cli.stdout), `${setup.weapon} row ${row}`);
     }
     assert.equal(v.explain(setup, rows + 1).error.kind, "unknown-row");
+    assert.equal(v.explain(setup, 0).error.kind, "unknown-row", "a breakdown has no mean to explain");
   }
   assert.ok(v.explain({ weapon: "sword" }, 1).refused);
 });
