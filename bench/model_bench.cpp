@@ -8,18 +8,8 @@ namespace {
 
 using namespace veltrane;
 
-Damage_Input bench_input(Weapon weapon) {
-  Damage_Input input;
-  input.weapon = weapon;
-  input.attack = 8000;
-  input.balance = 80;
-  input.will = 300;
-  input.agility = 200;
-  input.extra_damage = 40;
-  input.rank_position.fill(0);
-  input.target_position = 4;
-  return input;
-}
+// The worked example: every skill at its highest rank, the fourth target.
+Damage_Input bench_input(Weapon weapon) { return complete_setup(worked_example(weapon)).input; }
 
 template <std::size_t N>
 void evaluate_one(benchmark::State &state, const std::array<Attack_Row, N> &table, Weapon weapon) {

@@ -5,7 +5,7 @@
 // tab of another's change). A save never overwrites a build that another tab
 // changed since this tab opened or saved it: it is saved under a new name, and
 // the player is told.
-import { faultText } from "./files.js";
+import { download, faultText } from "./files.js";
 
 const KEY = "veltrane.builds";
 const UNREADABLE_KEY = "veltrane.builds.unreadable";
@@ -273,13 +273,7 @@ function clicked(event) {
 }
 
 function exportAll() {
-  const text = binding.model.writeBuilds(builds);
-  const url = URL.createObjectURL(new Blob([text], { type: "application/json" }));
-  const link = element("a", { href: url, download: FILE_NAME });
-  document.body.append(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 1000);
+  download(binding.model.writeBuilds(builds), FILE_NAME);
 }
 
 // Asks what to do with imported builds whose names are taken: "both" (the
@@ -311,7 +305,7 @@ async function importFile(input, label) {
   input.value = "";
   const read =
     file.size > binding.maxSetupSize
-      ? { error: { kind: "too-large", key: "", message: `larger than ${binding.maxSetupSize} bytes` } }
+      ? { error: binding.tooLarge() }
       : binding.model.readBuilds(new Uint8Array(await file.arrayBuffer()));
   if (read.error) {
     const fault = { ...read.error, key: buildKey(read.error.key) };

@@ -23,14 +23,19 @@ const FAULTS = {
   "unknown-rank": (field) => `${field}: 없는 랭크입니다`,
 };
 
-// Starts the download of the setup file.
-export function save(json) {
-  const url = URL.createObjectURL(new Blob([json + "\n"], { type: "application/json" }));
-  const link = Object.assign(document.createElement("a"), { href: url, download: FILE_NAME });
+// Starts the download of a JSON text as a file of that name.
+export function download(text, name) {
+  const url = URL.createObjectURL(new Blob([text], { type: "application/json" }));
+  const link = Object.assign(document.createElement("a"), { href: url, download: name });
   document.body.append(link);
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 1000);
+}
+
+// Starts the download of the setup file.
+export function save(json) {
+  download(json + "\n", FILE_NAME);
 }
 
 // The message for a fault the binding reported: { kind, key, message }.

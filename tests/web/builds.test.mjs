@@ -10,9 +10,8 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { launch } from "./browser.mjs";
-import { serve, workedExample, readResults, open, root, valueNames } from "./site.mjs";
+import { calc, serve, workedExample, readResults, open, valueNames } from "./site.mjs";
 
-const calc = path.join(process.env.VELTRANE_NATIVE_BUILD || path.join(root, "build/native"), "cli/veltrane-calc");
 const run = promisify(execFile);
 
 let server;
@@ -175,6 +174,13 @@ test("builds: exported as one file that veltrane-calc --build reads, imported ke
     await elsewhere.setInputFiles("#builds-file", bad);
     await elsewhere.waitForFunction(() => /가져오지 못했습니다/.test(document.getElementById("builds-status").textContent));
     assert.match(await elsewhere.innerText("#builds-status"), /윈드밀: 없는 랭크입니다/);
+    assert.equal((await names(elsewhere)).length, 3);
+
+    // One larger than any file of builds is refused by its size, unread, in the model's words.
+    const huge = { name: "huge.json", mimeType: "application/json", buffer: Buffer.alloc(16 * 1024 * 1024 + 1, " ") };
+    await elsewhere.setInputFiles("#builds-file", huge);
+    await elsewhere.waitForFunction(() => /huge\.json/.test(document.getElementById("builds-status").textContent));
+    assert.match(await elsewhere.innerText("#builds-status"), /파일이 너무 큽니다.*larger than 16 MiB/);
     assert.equal((await names(elsewhere)).length, 3);
     assert.deepEqual(elsewhere.errors, []);
   } finally {

@@ -9,9 +9,8 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { launch } from "./browser.mjs";
-import { serve, workedExample, shownValues, readResults, open, root, valueNames } from "./site.mjs";
+import { calc, serve, workedExample, shownValues, readResults, open, valueNames } from "./site.mjs";
 
-const calc = path.join(process.env.VELTRANE_NATIVE_BUILD || path.join(root, "build/native"), "cli/veltrane-calc");
 const run = promisify(execFile);
 
 let server;

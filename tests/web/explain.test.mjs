@@ -4,12 +4,10 @@
 import { test, before, after, beforeEach, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import path from "node:path";
 import { promisify } from "node:util";
 import { launch } from "./browser.mjs";
-import { serve, workedExample, open, root } from "./site.mjs";
+import { calc, serve, workedExample, open } from "./site.mjs";
 
-const calc = path.join(process.env.VELTRANE_NATIVE_BUILD || path.join(root, "build/native"), "cli/veltrane-calc");
 const run = promisify(execFile);
 
 let server;

@@ -9,10 +9,8 @@ import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
-import { root, skills, sixRankSkills } from "./site.mjs";
+import { calc, packageDir, skills, sixRankSkills } from "./site.mjs";
 
-const calc = path.join(process.env.VELTRANE_NATIVE_BUILD || path.join(root, "build/native"), "cli/veltrane-calc");
-const packageDir = process.env.VELTRANE_PACKAGE || path.join(root, "build/web/package");
 const run = promisify(execFile);
 
 let v;

@@ -10,6 +10,10 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 import path from "node:path";
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+// The native veltrane-calc the web tests compare with.
+export const calc = path.join(process.env.VELTRANE_NATIVE_BUILD || path.join(root, "build/native"), "cli/veltrane-calc");
+// The JavaScript package the module tests load.
+export const packageDir = process.env.VELTRANE_PACKAGE || path.join(root, "build/web/package");
 export const siteDir = process.env.VELTRANE_SITE || path.join(root, "build/web/site");
 export const fileUrl = pathToFileURL(path.join(siteDir, "index.html")).href;
 // The page as one file (its script inside), as the release zip carries it.

@@ -10,10 +10,8 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { launch } from "./browser.mjs";
-import { serve, workedExample, readResults, open, root, valueNames } from "./site.mjs";
+import { calc, packageDir, serve, workedExample, readResults, open, valueNames } from "./site.mjs";
 
-const calc = path.join(process.env.VELTRANE_NATIVE_BUILD || path.join(root, "build/native"), "cli/veltrane-calc");
-const packageDir = process.env.VELTRANE_PACKAGE || path.join(root, "build/web/package");
 const run = promisify(execFile);
 
 let server;
