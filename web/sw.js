@@ -40,17 +40,20 @@ async function fetchOwn(url, digest) {
 }
 
 // Every file is fetched and checked before the cache is made, so a failed
-// install (a file not yet put up, a failed fetch) leaves no cache at all: the
-// worker in charge, if any, keeps its own whole and the browser tries this
-// version again on its next update check. Should filling the cache fail, what
-// went into it goes too.
+// install (a file not yet put up, a failed fetch) makes no cache: the worker in
+// charge, if any, keeps its own whole, and the browser tries this version again
+// on its next update check. Whatever this version's cache holds goes with a
+// failure too: what a fault in filling it put there, or an install the browser
+// cut short before.
 async function install() {
-  const files = await Promise.all([...kept].map(async ([url, digest]) => [url, await fetchOwn(url, digest)]));
-  const cache = await caches.open(CACHE);
   try {
+    const files = await Promise.all([...kept].map(async ([url, digest]) => [url, await fetchOwn(url, digest)]));
+    const cache = await caches.open(CACHE);
     await Promise.all(files.map(([url, response]) => cache.put(url, response)));
   } catch (error) {
     await caches.delete(CACHE);
+    // For whoever puts the site up: a file still to come, or one the host changes.
+    console.warn(`Veltrane: this version of the site is not kept: ${error.message}`);
     throw error;
   }
 }

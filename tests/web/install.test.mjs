@@ -55,6 +55,20 @@ test("after one visit over http, the page opens and calculates with the network 
   assert.deepEqual([...page.errors, ...other.errors], []);
 });
 
+test("a host that redirects index.html to its folder: the page still opens with the network off", async () => {
+  await server.close();
+  server = await serve(siteDir, { prettyAddresses: true });
+  const page = await open(browser, `${server.url}#${workedExample("sword")}`);
+  await controlled(page);
+  await browser.setOffline(true);
+  await server.close();
+
+  const reloaded = await page.reload();
+  assert.equal(reloaded.fromServiceWorker(), true, "the page came from the worker's cache");
+  await page.waitForSelector("html[data-ready]");
+  assert.deepEqual(texts(await readResults(page)), expected.sword);
+});
+
 // The PNG's width and height, from its header.
 async function pngSize(file) {
   const bytes = await readFile(file);
@@ -199,6 +213,14 @@ const checkForUpdate = (page) =>
     return worker.state;
   });
 
+// Puts one file of the site in dir up on the host's folder, whole at once, as
+// a host serves it once its upload is over; "-file" removes the host's file.
+async function putUp(dir, host, file) {
+  if (file.startsWith("-")) return rm(path.join(host, file.slice(1)));
+  await copyFile(path.join(dir, file), path.join(host, `.${file}.part`));
+  await rename(path.join(host, `.${file}.part`), path.join(host, file));
+}
+
 // A static host taking the next version a file at a time, in each of these
 // orders ("-file": an old file removed before its new one is put up, as some
 // upload tools do). The next version differs from this build in sw.js,
@@ -230,12 +252,7 @@ for (const order of uploads)
 
       for (const [step, file] of order.entries()) {
         const after = `after ${order.slice(0, step + 1).join(", ")}`;
-        // Each file whole at once, as a host serves it once its upload is over.
-        if (file.startsWith("-")) await rm(path.join(host, file.slice(1)));
-        else {
-          await copyFile(path.join(next, file), path.join(host, `.${file}.part`));
-          await rename(path.join(host, `.${file}.part`), path.join(host, file));
-        }
+        await putUp(next, host, file);
         if (step === order.length - 1) break;
 
         const found = order.indexOf("sw.js") <= step ? "redundant" : "none";
@@ -273,6 +290,51 @@ for (const order of uploads)
       assert.deepEqual(first.errors, []);
     } finally {
       await browser.setOffline(false);
+      await rm(host, { recursive: true, force: true });
+      await rm(next, { recursive: true, force: true });
+    }
+  });
+
+// A first visit while the next version is half up, with sw.js put up before
+// the visit or after it: the page is whatever the host serves, but its worker
+// keeps nothing, takes no charge and says which file was not its version's; the
+// visit after the upload keeps the next version whole.
+for (const [before, rest, named] of [
+  [["index.html"], ["veltrane.js", "sw.js"], "index.html"],
+  [["sw.js", "index.html"], ["veltrane.js"], "veltrane.js"],
+])
+  test(`a first visit with ${before.join(", ")} of the next version up keeps nothing until ${rest.join(", ")} follow`, async () => {
+    const host = await mkdtemp(path.join(tmpdir(), "veltrane-host-"));
+    const next = await mkdtemp(path.join(tmpdir(), "veltrane-next-"));
+    try {
+      await cp(siteDir, host, { recursive: true });
+      await makeNextVersion(next);
+      for (const file of before) await putUp(next, host, file);
+      server.use(host);
+      const said = [];
+      browser.on("console", (message) => said.push(message.text()));
+
+      const page = await open(browser, server.url);
+      const installed = await page.evaluate(async () => {
+        // The page's own registration, or a new one if it has failed already.
+        const registration = await navigator.serviceWorker.register("sw.js");
+        const worker = registration.installing || registration.waiting || registration.active;
+        while (worker.state === "installing")
+          await new Promise((resolve) => worker.addEventListener("statechange", resolve, { once: true }));
+        return worker.state;
+      });
+      assert.equal(installed, "redundant");
+      const refusal = `Veltrane: this version of the site is not kept: ${server.url}${named} is not this version's file`;
+      assert.ok(said.some((line) => line.startsWith(refusal)), said.join("\n"));
+      assert.deepEqual(await keptCopies(page), {});
+      assert.equal(await page.evaluate(() => navigator.serviceWorker.controller), null);
+
+      for (const file of rest) await putUp(next, host, file);
+      await page.reload();
+      await controlled(page);
+      assert.equal(await version(page), NEXT);
+      assert.deepEqual(Object.values(await keptCopies(page)), [await digests(next)]);
+    } finally {
       await rm(host, { recursive: true, force: true });
       await rm(next, { recursive: true, force: true });
     }
