@@ -16,7 +16,9 @@ const FILES = @VELTRANE_SITE_FILES@;
 // the same host keeps its own.
 const PREFIX = `veltrane ${self.registration.scope} `;
 const CACHE = `${PREFIX}@VELTRANE_SITE_HASH@`;
-const kept = new Map(Object.entries(FILES).map(([file, digest]) => [new URL(file, self.registration.scope).href, digest]));
+const kept = new Map(
+  Object.entries(FILES).map(([file, digest]) => [new URL(file, self.registration.scope).href, digest])
+);
 const page = new URL("index.html", self.registration.scope).href;
 
 const hex = (bytes) => Array.from(new Uint8Array(bytes), (byte) => byte.toString(16).padStart(2, "0")).join("");

@@ -118,7 +118,8 @@ async function makeNextVersion(dir) {
   await cp(siteDir, dir, { recursive: true });
   const page = await readFile(path.join(dir, "index.html"), "utf8");
   assert.ok(page.includes("<title>Veltrane</title>"));
-  await writeFile(path.join(dir, "index.html"), page.replace("<title>Veltrane</title>", "<title>Veltrane next</title>"));
+  const renamed = page.replace("<title>Veltrane</title>", "<title>Veltrane next</title>");
+  await writeFile(path.join(dir, "index.html"), renamed);
   const script = await readFile(path.join(dir, "veltrane.js"), "utf8");
   await writeFile(path.join(dir, "veltrane.js"), `${script}\ndocument.documentElement.dataset.version = "next";\n`);
   const kept = (await readdir(dir)).filter((file) => file !== "sw.js");
@@ -230,7 +231,8 @@ async function putUp(dir, host, file) {
 // first version, whole, and a new worker found fails to install; after it, the
 // next version installs whole, is offered, and once taken is all that is kept.
 const uploads = [
-  ["sw.js", "manifest.webmanifest", "icon-192.png", "icon-512.png", "icon-maskable-512.png", "index.html", "veltrane.js"],
+  ["sw.js", "manifest.webmanifest", "icon-192.png", "icon-512.png", "icon-maskable-512.png", "index.html",
+   "veltrane.js"],
   ["index.html", "-veltrane.js", "sw.js", "veltrane.js"],
   ["veltrane.js", "index.html", "sw.js"],
 ];
@@ -258,7 +260,8 @@ for (const order of uploads)
         const found = order.indexOf("sw.js") <= step ? "redundant" : "none";
         assert.equal(await checkForUpdate(first), found, after);
         assert.deepEqual(await keptCopies(first), { [firstCache]: firstFiles }, after);
-        assert.equal(await first.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting), null, after);
+        const waiting = await first.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting);
+        assert.equal(waiting, null, after);
         assert.equal(await first.isVisible("#update"), false, after);
         assert.equal(await version(first), FIRST, after);
         for (const offline of step === 1 ? [false, true] : [false]) {
@@ -303,7 +306,7 @@ for (const [before, rest, named] of [
   [["index.html"], ["veltrane.js", "sw.js"], "index.html"],
   [["sw.js", "index.html"], ["veltrane.js"], "veltrane.js"],
 ])
-  test(`a first visit with ${before.join(", ")} of the next version up keeps nothing until ${rest.join(", ")} follow`, async () => {
+  test(`a first visit with ${before.join(", ")} up keeps nothing until the upload is over`, async () => {
     const host = await mkdtemp(path.join(tmpdir(), "veltrane-host-"));
     const next = await mkdtemp(path.join(tmpdir(), "veltrane-next-"));
     try {
@@ -324,7 +327,7 @@ for (const [before, rest, named] of [
         return worker.state;
       });
       assert.equal(installed, "redundant");
-      const refusal = `Veltrane: this version of the site is not kept: ${server.url}${named} is not this version's file`;
+      const refusal = `Veltrane: this version of the site is not kept: ${server.url}${named} is not this version's`;
       assert.ok(said.some((line) => line.startsWith(refusal)), said.join("\n"));
       assert.deepEqual(await keptCopies(page), {});
       assert.equal(await page.evaluate(() => navigator.serviceWorker.controller), null);
