@@ -139,8 +139,13 @@ function update({ advice: withAdvice = true } = {}) {
   // player changes that field.
   const bad = new Map();
   for (const [key, value] of pairs) if (binding.set(SLOT, key, value) === "bad") bad.set(key, BAD_NUMBER);
-  for (const [key, value] of form.badGivenValues())
+  // The slot takes the given text too, so that the address and the kept setup
+  // hold what the player sees marked (a list cannot show it, and a text field
+  // drops a line break), and a reload marks it again.
+  for (const [key, value] of form.badGivenValues()) {
+    binding.set(SLOT, key, value);
     if (!bad.has(key)) bad.set(key, form.isTyped(key) ? BAD_NUMBER : BAD_VALUE(value));
+  }
 
   const weapon = binding.weapons[binding.get(SLOT, "weapon")];
   const liberate = binding.part("liberate");

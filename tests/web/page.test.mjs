@@ -150,6 +150,21 @@ test("share link: precedence over storage, missing keys, labels and bad values",
   await marked.selectOption("#gut-stinger", "B");
   assert.equal(await invalid(marked, "#gut-stinger"), null);
   assert.equal(await invalid(marked, "#attack"), "true");
+
+  // The address and the kept setup hold the marked texts as given, a line
+  // break the text field dropped included, so a reload shows the same marks.
+  const broken = workedExample("sword").replace("attack=8000", "attack=8%0A000").replace("gut-stinger=A", "gut-stinger=Z");
+  const held = await open(browser, link(broken));
+  const address = () => new URL(held.url()).hash.slice(1);
+  assert.equal(await invalid(held, "#attack"), "true");
+  assert.match(address(), /(^|&)attack=8%0A000(&|$)/);
+  assert.match(address(), /(^|&)gut-stinger=Z(&|$)/);
+  await held.waitForFunction((query) => localStorage.getItem("veltrane.setup") === query, address());
+  await held.goto(server.url);
+  await held.waitForSelector("html[data-ready]");
+  assert.equal(await invalid(held, "#attack"), "true", "the kept setup marks the attack again");
+  assert.equal(await invalid(held, "#gut-stinger"), "true");
+  assert.match(address(), /(^|&)attack=8%0A000(&|$)/);
 });
 
 test("local storage: the setup comes back on the next visit", async () => {
