@@ -6,7 +6,7 @@
 //   webkit    WebKitGTK's MiniBrowser, driven by WebKitWebDriver (Debian's
 //             webkit2gtk-driver) over the W3C WebDriver protocol, with
 //             selenium-webdriver as its client. MiniBrowser has no headless
-//             mode: it needs an X display, which `xvfb-run -a` gives.
+//             mode: its windows go to an X server of its own (Xvfb).
 // All three come from Debian and none is ever downloaded. VELTRANE_ENGINES
 // (for example "firefox,webkit") picks some of them.
 //
@@ -397,8 +397,40 @@ async function freePort() {
   return port;
 }
 
+// An X server of this engine's own for MiniBrowser's windows. Xvfb picks a
+// free display itself and says which (-displayfd), as scripts/screenshot has
+// it: `xvfb-run -a` tries a number and then starts the server, so two runs on
+// a shared machine can pick the same one.
+async function startXvfb() {
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "pipe", "pipe"],
+  });
+  const kill = () => xvfb.kill();
+  process.once("exit", kill);
+  let said = "";
+  xvfb.stderr.on("data", (data) => (said += data));
+  const display = await new Promise((resolve, reject) => {
+    let number = "";
+    xvfb.stdio[3].on("data", (data) => {
+      number += data;
+      if (number.includes("\n")) resolve(`:${number.trim()}`);
+    });
+    xvfb.once("error", reject);
+    xvfb.once("exit", () => reject(new Error(`webkit: Xvfb did not start: ${said.trim()}`)));
+  });
+  const exited = new Promise((resolve) => xvfb.once("exit", resolve));
+  return {
+    display,
+    async close() {
+      kill();
+      process.removeListener("exit", kill);
+      await exited;
+    },
+  };
+}
+
 async function launchWebKit() {
-  if (!process.env.DISPLAY) throw new Error("webkit: MiniBrowser needs an X display: run the tests under xvfb-run -a");
+  const xvfb = await startXvfb();
   const home = await mkdtemp(path.join(tmpdir(), "veltrane-webkit-"));
   await mkdir(path.join(home, "gtk-3.0"));
   await writeFile(path.join(home, "gtk-3.0", "gtk.css"), narrowTheme);
@@ -407,7 +439,7 @@ async function launchWebKit() {
   const output = [];
   const driver = spawn(webkitDriverPath, [`--port=${port}`, "--host=local"], {
     stdio: ["ignore", "pipe", "pipe"],
-    env: { ...process.env, XDG_CONFIG_HOME: home },
+    env: { ...process.env, DISPLAY: xvfb.display, XDG_CONFIG_HOME: home },
   });
   for (const stream of [driver.stdout, driver.stderr]) stream.on("data", (data) => output.push(String(data)));
   const exited = new Promise((resolve) => driver.once("exit", resolve));
@@ -444,6 +476,7 @@ async function launchWebKit() {
       kill();
       process.removeListener("exit", kill);
       await exited;
+      await xvfb.close();
       await rm(home, { recursive: true, force: true });
     },
   };

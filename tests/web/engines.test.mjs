@@ -33,6 +33,21 @@ const fileWorker = {
   webkit: /^refused: TypeError: .*protocol is either HTTP or HTTPS/,
 };
 
+// Takes the profile's breaches until every pattern has a line, and a moment
+// more for any that trail them, so that the check after the test finds none.
+async function caught(browser, patterns) {
+  let lines = "";
+  const take = async () =>
+    (lines += (await browser.faults()).violations.map((line) => `${line.replace(/^\w+: /, "")}\n`).join(""));
+  for (const end = Date.now() + 10_000; Date.now() < end && !patterns.every((p) => p.test(lines)); ) {
+    await take();
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  await take();
+  for (const pattern of patterns) assert.match(lines, pattern);
+}
+
 let expected;
 before(async () => {
   expected = await shownValues();
@@ -214,17 +229,11 @@ for (const name of engines) {
         return { ran: window.injected === true, colour: document.body.style.color };
       });
       assert.deepEqual(blocked, { ran: false, colour: "" });
-      // Taken from the profile, so that the check after the test finds none.
+      const patterns = [/^script-src-elem refused inline/m, /^style-src-attr refused inline/m];
       // Chromium and Firefox also write a breach to the console; WebKit's
       // console is out of WebDriver's reach.
-      const patterns = [/^script-src-elem refused inline/m, /^style-src-attr refused inline/m];
-      if (name !== "webkit") patterns.push(/^console: .*Content-Security-Policy/m);
-      let caught = "";
-      for (const end = Date.now() + 10_000; Date.now() < end; await new Promise((resolve) => setTimeout(resolve, 100))) {
-        caught += (await browser.faults()).violations.map((line) => `${line.replace(/^\w+: /, "")}\n`).join("");
-        if (patterns.every((pattern) => pattern.test(caught))) break;
-      }
-      for (const pattern of patterns) assert.match(caught, pattern);
+      if (name !== "webkit") patterns.push(/^console: .*Content[ -]Security[ -]Policy/m);
+      await caught(browser, patterns);
     });
 
     test("a breach while the page loads is caught too: a style sheet that is not the one its policy allows", async () => {
@@ -239,8 +248,12 @@ for (const name of engines) {
         try {
           const browser = await browse();
           await browser.open(`${elsewhere.url}#${workedExample("sword")}`);
-          const { violations } = await browser.faults();
-          assert.ok(violations.some((line) => /style-src/.test(line)), violations.join("\n") || "no breach recorded");
+          await caught(
+            browser,
+            name === "webkit"
+              ? [/^style-src: an inline style sheet was not applied/m]
+              : [/^style-src-elem refused inline/m, /^console: .*Content[ -]Security[ -]Policy/m]
+          );
         } finally {
           await elsewhere.close();
         }
