@@ -110,6 +110,20 @@ for (const name of engines) {
       });
       assert.equal(await marked.attribute("#gut-stinger", "aria-invalid"), "true");
       assert.deepEqual(await marked.readResults(), []);
+
+      // A target by its Korean label, as a chat shows a link: written out, or
+      // percent-escaped and cut short in the middle of a character.
+      const label = "에피소드1 보스 최대";
+      const written = await browser.open(link(workedExample("sword").replace("target=4", `target=${label}`)));
+      assert.equal(await written.inputValue("#target"), "4");
+      assert.deepEqual(texts(await written.readResults()), expected.sword);
+      const escaped = workedExample("sword").replace("target=4", `target=${encodeURIComponent(label)}`);
+      const cut = await browser.open(link(escaped.slice(0, escaped.indexOf("target=") + "target=%EC%97%9".length)));
+      assert.equal(await cut.inputValue("#attack"), "8000", "what the link holds is read");
+      assert.equal(await cut.attribute("#target", "aria-invalid"), "true");
+      assert.match(await cut.innerText("#target-note"), /읽을 수 없는 값/);
+      assert.equal(await cut.inputValue("#windmill"), "", "what was cut off is empty");
+      assert.deepEqual(await cut.readResults(), []);
     });
 
     test("builds: saved in one tab, they appear in the other; renamed, deleted and taken back", async () => {
@@ -119,9 +133,14 @@ for (const name of engines) {
       const save = async (page, name) => {
         await page.fill("#build-name", name);
         await page.click("#save-build");
-        return page.waitForFunction(() => document.getElementById("builds-status").innerText, undefined, {
-          what: "the shelf's status line",
-        });
+        return page.waitForFunction(
+          (name) => {
+            const status = document.getElementById("builds-status").innerText;
+            return status.includes(`"${name}"`) && status;
+          },
+          name,
+          { what: `the shelf's word on "${name}"` }
+        );
       };
       const list = (page, want) =>
         page.waitForFunction((want) => JSON.stringify(want) === JSON.stringify(
@@ -148,7 +167,9 @@ for (const name of engines) {
       await list(two, ["소드", "창"]);
       assert.deepEqual(await one.evaluate(names), await two.evaluate(names));
 
-      // A tab opened now lists them too, and opens one on its numbers.
+      // With the first tab closed, a tab opened now lists them too, and opens
+      // one on its numbers.
+      await one.close();
       const three = await browser.open(server.url);
       await list(three, ["소드", "창"]);
       await three.click(build("창", "open"));
