@@ -23,7 +23,7 @@ import path from "node:path";
 import puppeteer from "puppeteer-core";
 import { Capabilities, Key, WebDriver } from "selenium-webdriver";
 import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
-import { launch as launchChromium } from "./browser.mjs";
+import { launch as launchPlaywrightChromium } from "./browser.mjs";
 import { valueNames } from "./site.mjs";
 
 export const firefoxPath = process.env.VELTRANE_FIREFOX || "/usr/bin/firefox-esr";
@@ -44,12 +44,11 @@ for (const name of engines)
 // the machine is shared and a browser's start may be slow.
 const patience = 20_000;
 
-// What records the faults of pages (a tab, or a WebKit profile's console):
-// everything opened since the last takeFaults().
+// Every tab opened since the last takeFaults().
 const opened = [];
 
-// Takes the uncaught errors and policy breaches recorded so far, each line
-// prefixed with the engine.
+// Takes the uncaught errors and policy breaches the tabs have recorded so far,
+// each line prefixed with the engine.
 async function collect(records) {
   for (const record of records) await record.flush?.();
   const take = (kind) => records.flatMap((r) => r[kind].splice(0).map((line) => `${r.engine}: ${line}`));
@@ -64,18 +63,21 @@ export function takeFaults() {
 
 // Starts the named engine's browser; close() ends it.
 export async function launch(name) {
-  if (name === "chromium") return new ChromiumEngine(await launchChromium());
+  if (name === "chromium") return launchChromium();
   if (name === "firefox") return launchFirefox();
   if (name === "webkit") return launchWebKit();
   throw new Error(`no engine "${name}"`);
 }
 
-// A failure names the engine and the step, so a red test says where it broke.
+// A failure names the engine and the steps, so a red test says where it broke:
+// "webkit: open URL: wait for html[data-ready]: not true after 20000 ms".
 async function step(engine, what, action) {
   try {
     return await action();
   } catch (error) {
-    throw new Error(`${engine}: ${what}: ${error.message || error.name}`, { cause: error });
+    const inner = error.message || error.name;
+    const said = inner.startsWith(`${engine}: `) ? inner.slice(engine.length + 2) : inner;
+    throw new Error(`${engine}: ${what}: ${said}`, { cause: error });
   }
 }
 
@@ -127,17 +129,8 @@ class Tab {
     });
   }
 
-  waitForSelector(selector, { visible = false, timeout } = {}) {
-    return this.waitForFunction(
-      ({ selector, visible }) => {
-        const element = document.querySelector(selector);
-        if (!element || !visible) return element !== null;
-        const box = element.getBoundingClientRect();
-        return box.width > 0 && box.height > 0 && getComputedStyle(element).visibility !== "hidden";
-      },
-      { selector, visible },
-      { timeout, what: `${selector}${visible ? " visible" : ""}` }
-    );
+  waitForSelector(selector) {
+    return this.waitForFunction((selector) => document.querySelector(selector) !== null, selector, { what: selector });
   }
 
   // A field's value and an element's text, or a failure naming the selector
@@ -199,10 +192,6 @@ class Tab {
     return this.evaluate(() => ({ width: window.innerWidth, height: window.innerHeight }));
   }
 
-  url() {
-    return this.evaluate(() => location.href);
-  }
-
   click(selector) {
     return step(this.engine, `click ${selector}`, () => this.clickOn(selector));
   }
@@ -225,131 +214,10 @@ function selectAll(selector) {
   field.select();
 }
 
-// ---- Chromium: Playwright, as the other browser tests drive it.
+// ---- Chromium and Firefox: a Playwright or a Puppeteer page, whose calls
+// for these steps are the same.
 
-class ChromiumEngine {
-  constructor(browser) {
-    this.name = "chromium";
-    this.browser = browser;
-  }
-
-  async profile({ viewport }) {
-    const context = await this.browser.newContext({ viewport });
-    const tabs = [];
-    return {
-      open: (url) => step("chromium", `open ${url}`, async () => tabs[tabs.push(await ChromiumTab.open(context, url)) - 1]),
-      faults: () => collect(tabs),
-      close: () => context.close(),
-    };
-  }
-
-  close() {
-    return this.browser.close();
-  }
-}
-
-class ChromiumTab extends Tab {
-  static async open(context, url) {
-    const page = await context.newPage();
-    const tab = new ChromiumTab("chromium");
-    tab.page = page;
-    page.on("pageerror", (error) => tab.errors.push(error.message));
-    page.on("console", (message) => {
-      if (/Content[ -]Security[ -]Policy/i.test(message.text())) tab.violations.push(`console: ${message.text()}`);
-    });
-    await page.exposeBinding("veltraneViolation", (_, line) => tab.violations.push(line));
-    await page.addInitScript(reportViolations);
-    await tab.goto(url);
-    return tab;
-  }
-
-  navigate(url) {
-    return this.page.goto(url);
-  }
-
-  refresh() {
-    return this.page.reload();
-  }
-
-  evaluate(fn, arg) {
-    return this.page.evaluate(fn, arg);
-  }
-
-  clickOn(selector) {
-    return this.page.click(selector);
-  }
-
-  typeInto(selector, text) {
-    return this.page.fill(selector, text);
-  }
-
-  pressIn(selector, key) {
-    return this.page.press(selector, key);
-  }
-
-  close() {
-    return this.page.close();
-  }
-}
-
-// Before any of the page's own scripts, in every document the tab holds: the
-// page's own report of a breach, passed to the test through a binding.
-function reportViolations() {
-  document.addEventListener("securitypolicyviolation", (event) =>
-    window.veltraneViolation(
-      `${event.effectiveDirective} refused ${event.blockedURI || "inline"} (${event.sourceFile}:${event.lineNumber})`
-    )
-  );
-}
-
-// ---- Firefox: puppeteer-core over WebDriver BiDi, with Debian's firefox-esr.
-
-async function launchFirefox() {
-  const browser = await puppeteer.launch({
-    browser: "firefox",
-    protocol: "webDriverBiDi",
-    executablePath: firefoxPath,
-    headless: true,
-  });
-  return {
-    name: "firefox",
-    async profile({ viewport }) {
-      // A browser context is a Firefox user context: storage of its own.
-      const context = await browser.createBrowserContext();
-      const tabs = [];
-      return {
-        open: (url) =>
-          step("firefox", `open ${url}`, async () => tabs[tabs.push(await FirefoxTab.open(context, viewport, url)) - 1]),
-        faults: () => collect(tabs),
-        close: () => context.close(),
-      };
-    },
-    close: () => browser.close(),
-  };
-}
-
-class FirefoxTab extends Tab {
-  static async open(context, viewport, url) {
-    const page = await context.newPage();
-    const tab = new FirefoxTab("firefox");
-    tab.page = page;
-    page.setDefaultTimeout(patience);
-    await page.setViewport(viewport);
-    // Firefox reports a blocked script or style as an error of the page.
-    page.on("pageerror", (error) => {
-      const message = error.message || String(error);
-      if (/Content-Security-Policy/i.test(message)) tab.violations.push(`console: ${message}`);
-      else tab.errors.push(message);
-    });
-    page.on("console", (message) => {
-      if (/Content-Security-Policy/i.test(message.text())) tab.violations.push(`console: ${message.text()}`);
-    });
-    await page.exposeFunction("veltraneViolation", (line) => tab.violations.push(line));
-    await page.evaluateOnNewDocument(reportViolations);
-    await tab.goto(url);
-    return tab;
-  }
-
+class PageTab extends Tab {
   navigate(url) {
     return this.page.goto(url);
   }
@@ -380,6 +248,92 @@ class FirefoxTab extends Tab {
   close() {
     return this.page.close();
   }
+}
+
+// A profile whose tabs open(context) makes.
+function pageProfile(engine, context, open) {
+  const tabs = [];
+  return {
+    open: (url) =>
+      step(engine, `open ${url}`, async () => {
+        const tab = new PageTab(engine);
+        tab.page = await open(tab);
+        tabs.push(tab);
+        await tab.goto(url);
+        return tab;
+      }),
+    faults: () => collect(tabs),
+    close: () => context.close(),
+  };
+}
+
+// Before any of the page's own scripts, in every document the tab holds: the
+// page's own report of a breach, passed to the test through a binding.
+function reportViolations() {
+  document.addEventListener("securitypolicyviolation", (event) =>
+    window.veltraneViolation(
+      `${event.effectiveDirective} refused ${event.blockedURI || "inline"} (${event.sourceFile}:${event.lineNumber})`
+    )
+  );
+}
+
+const policyWord = /Content[ -]Security[ -]Policy/i;
+
+// Chromium: Playwright, as the other browser tests drive it (browser.mjs).
+async function launchChromium() {
+  const browser = await launchPlaywrightChromium();
+  return {
+    name: "chromium",
+    async profile({ viewport }) {
+      const context = await browser.newContext({ viewport });
+      return pageProfile("chromium", context, async (tab) => {
+        const page = await context.newPage();
+        page.on("pageerror", (error) => tab.errors.push(error.message));
+        page.on("console", (message) => {
+          if (policyWord.test(message.text())) tab.violations.push(`console: ${message.text()}`);
+        });
+        await page.exposeBinding("veltraneViolation", (_, line) => tab.violations.push(line));
+        await page.addInitScript(reportViolations);
+        return page;
+      });
+    },
+    close: () => browser.close(),
+  };
+}
+
+// Firefox: puppeteer-core over WebDriver BiDi, with Debian's firefox-esr.
+async function launchFirefox() {
+  const browser = await puppeteer.launch({
+    browser: "firefox",
+    protocol: "webDriverBiDi",
+    executablePath: firefoxPath,
+    headless: true,
+  });
+  return {
+    name: "firefox",
+    async profile({ viewport }) {
+      // A browser context is a Firefox user context: storage of its own.
+      const context = await browser.createBrowserContext();
+      return pageProfile("firefox", context, async (tab) => {
+        const page = await context.newPage();
+        page.setDefaultTimeout(patience);
+        await page.setViewport(viewport);
+        // Firefox reports a blocked script or style as an error of the page.
+        page.on("pageerror", (error) => {
+          const message = error.message || String(error);
+          if (policyWord.test(message)) tab.violations.push(`console: ${message}`);
+          else tab.errors.push(message);
+        });
+        page.on("console", (message) => {
+          if (policyWord.test(message.text())) tab.violations.push(`console: ${message.text()}`);
+        });
+        await page.exposeFunction("veltraneViolation", (line) => tab.violations.push(line));
+        await page.evaluateOnNewDocument(reportViolations);
+        return page;
+      });
+    },
+    close: () => browser.close(),
+  };
 }
 
 // ---- WebKit: WebKitGTK's MiniBrowser, driven by WebKitWebDriver.
@@ -514,7 +468,11 @@ class WebKitProfile {
       // waits for a frame that never comes: a second tab is a second window
       // of the same browser, storage and worker shared as between tabs.
       await this.queue;
-      if (this.tabs.length > 0) await this.session.switchTo().newWindow("window");
+      if (this.tabs.length > 0) {
+        // A new window opens from an open one: the last one used may be closed.
+        await this.session.switchTo().window(this.tabs[0].handle);
+        await this.session.switchTo().newWindow("window");
+      }
       tab.handle = await this.session.getWindowHandle();
       this.current = tab.handle;
       this.tabs.push(tab);
