@@ -16,7 +16,8 @@
 // Content-Security-Policy, as site.mjs's open() does in Chromium; takeFaults()
 // hands them to the test file's check after each test.
 import { spawn } from "node:child_process";
-import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { rmSync } from "node:fs";
+import { mkdir, mkdtemp, writeFile } from "node:fs/promises";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -398,8 +399,11 @@ async function launchWebKit() {
   for (const stream of [driver.stdout, driver.stderr]) stream.on("data", (data) => output.push(String(data)));
   const exited = new Promise((resolve) => driver.once("exit", resolve));
   // The driver, and with it every MiniBrowser, goes when the tests end,
-  // however they end.
-  const kill = () => driver.kill();
+  // however they end, and so does the folder.
+  const kill = () => {
+    driver.kill();
+    rmSync(home, { recursive: true, force: true });
+  };
   process.once("exit", kill);
 
   const url = `http://127.0.0.1:${port}`;
@@ -431,7 +435,6 @@ async function launchWebKit() {
       process.removeListener("exit", kill);
       await exited;
       await xvfb.close();
-      await rm(home, { recursive: true, force: true });
     },
   };
 }
