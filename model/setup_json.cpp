@@ -6,6 +6,9 @@
 #include "target_table.h"
 #include "text.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace veltrane {
 namespace {
 
@@ -349,73 +352,147 @@ bool is_builds_json(std::string_view text) {
   return builds;
 }
 
+namespace {
+
+// The first build, in the file's order, whose name an earlier build has: the
+// names sorted once (with their indices, so equal names keep the file's
+// order), which no choice of names can make slower than n log n comparisons.
+std::optional<std::size_t> first_repeated_name(const Builds &builds) {
+  std::vector<std::size_t> order(builds.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const int by_name = builds[a].name.compare(builds[b].name);
+    return by_name != 0 ? by_name < 0 : a < b;
+  });
+  std::optional<std::size_t> first;
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const std::string &name = builds[order[i]].name;
+    if (!name.empty() && name == builds[order[i - 1]].name && (!first || order[i] < *first)) first = order[i];
+  }
+  return first;
+}
+
+// The smallest build a file can hold, {"name":"x","setup":{}} and a comma.
+constexpr std::size_t smallest_build = 24;
+
+// How many elements the text's "builds" list has (of the first such key; 0
+// where the text has none or is no JSON), counted by passing over them, so
+// that the list is allocated once: growing it as it is read touched twice the
+// memory, and a file of small builds took half its time in the page faults.
+// No more than builds of the smallest size would fill the text: a list of
+// numbers is longer, and refused at its first.
+std::size_t count_builds(std::string_view text) {
+  Json_Reader json(text);
+  Value value;
+  std::size_t count = 0;
+  bool counted = false;
+  if (!json.read_value(value) || value.kind != Kind::Object) return 0;
+  json.read_object(1, [&](std::string_view key) {
+    if (key != builds_key || counted) return json.skip_value(2);
+    counted = true;
+    Value list;
+    if (!json.read_value(list)) return false;
+    if (list.kind != Kind::Array) return json.finish(list, 2);
+    return json.read_array(2, [&] {
+      ++count;
+      return json.skip_value(3);
+    });
+  });
+  return std::min(count, text.size() / smallest_build);
+}
+
+// "builds[N]", the way messages name a build.
+std::string build_path(std::size_t index) {
+  return std::string(builds_key) + "[" + std::to_string(index) + "]";
+}
+
+} // namespace
+
 std::variant<Builds, Setup_Error> read_builds_json(std::string_view text) {
   if (auto fault = byte_fault(text)) return std::move(*fault);
-  Json_Reader json(without_byte_order_mark(text));
+  text = without_byte_order_mark(text);
+  Json_Reader json(text);
   Setup_Reader setups(json);
   Builds builds;
+  builds.reserve(count_builds(text));
+  // The first fault, and where it was found (2N + 1 inside build N, 2N after
+  // it), to be weighed against a repeated name, which is looked for once every
+  // build has been read.
   std::optional<Setup_Error> error;
+  std::size_t error_at = 0;
+  std::size_t now_at = 0;
   const auto report = [&](Error kind, std::string key, std::string message) {
-    if (!error) error = Setup_Error{kind, std::move(key), std::move(message)};
+    if (error) return;
+    error = Setup_Error{kind, std::move(key), std::move(message)};
+    error_at = now_at;
   };
   bool seen_builds = false;
-  // One build: {"name": "...", "setup": {...}}, its keys under "builds[N].".
+  // One build: {"name": "...", "setup": {...}}, its keys under "builds[N].",
+  // a path made only for a message (most files have none). Builds are kept
+  // until the first fault, so that a build's index is its place in the file;
+  // after it they are only checked, as no repeated name there counts.
   const auto read_build = [&](std::size_t index) {
-    const std::string path = std::string(builds_key) + "[" + std::to_string(index) + "]";
+    now_at = 2 * index + 1;
     Value value;
     if (!json.read_value(value)) return false;
     if (value.kind != Kind::Object) {
-      report(Error::WrongType, path,
-             path + ": expected a build {\"name\", \"setup\"}, found " + found(value));
+      report(Error::WrongType, build_path(index),
+             build_path(index) + ": expected a build {\"name\", \"setup\"}, found " + found(value));
       return json.finish(value, 3);
     }
     Build build;
     bool named = false;
-    const std::string setup_path = path + ".setup."; // the object holds a view of it
-    Setup_Object setup(setup_path, 4);
+    // The setup reader names its keys under this path, in its messages alone.
+    char setup_path[64];
+    char *end = std::copy(builds_key.begin(), builds_key.end(), setup_path);
+    *end++ = '[';
+    end = std::to_chars(end, setup_path + sizeof setup_path, index).ptr;
+    const std::string_view setup_suffix = "].setup.";
+    end = std::copy(setup_suffix.begin(), setup_suffix.end(), end);
+    Setup_Object setup(std::string_view(setup_path, static_cast<std::size_t>(end - setup_path)), 4);
     bool has_setup = false;
+    const auto key_path = [&](std::string_view key) { return build_path(index) + "." + std::string(key); };
     const bool well_formed = json.read_object(3, [&](std::string_view key) {
       if (key == "name") {
         if (named)
-          report(Error::DuplicateKey, path + ".name", "duplicate key " + quoted_text(path + ".name"));
+          report(Error::DuplicateKey, key_path("name"), "duplicate key " + quoted_text(key_path("name")));
         named = true;
         Value name;
         if (!json.read_value(name)) return false;
         if (name.kind != Kind::String || name.text.empty())
-          report(Error::WrongType, path + ".name", path + ".name: expected a name, found " + found(name));
+          report(Error::WrongType, key_path("name"),
+                 key_path("name") + ": expected a name, found " + found(name));
         else
           build.name = name.text;
         return json.finish(name, 4);
       }
       if (key == "setup") {
         if (has_setup)
-          report(Error::DuplicateKey, path + ".setup", "duplicate key " + quoted_text(path + ".setup"));
+          report(Error::DuplicateKey, key_path("setup"), "duplicate key " + quoted_text(key_path("setup")));
         has_setup = true;
         Value object;
         if (!json.read_value(object)) return false;
         if (object.kind != Kind::Object) {
-          report(Error::WrongType, path + ".setup",
-                 path + ".setup: expected a setup object, found " + found(object));
+          report(Error::WrongType, key_path("setup"),
+                 key_path("setup") + ": expected a setup object, found " + found(object));
           return json.finish(object, 4);
         }
         return setups.read_setup_object(setup);
       }
-      report(Error::UnknownKey, path + "." + std::string(key),
-             "unknown key " + quoted_text(path + "." + std::string(key)) +
-                 " (a build's keys are name, setup)");
+      report(Error::UnknownKey, key_path(key),
+             "unknown key " + quoted_text(key_path(key)) + " (a build's keys are name, setup)");
       return json.skip_value(4);
     });
     if (!well_formed) return false;
     if (!named || !has_setup)
-      report(Error::MissingKey, path + (named ? ".setup" : ".name"),
-             path + ": a build has a name and a setup, and this has no " + (named ? "setup" : "name"));
+      report(Error::MissingKey, key_path(named ? "setup" : "name"),
+             build_path(index) + ": a build has a name and a setup, and this has no " +
+                 (named ? "setup" : "name"));
     if (setup.error) report(setup.error->kind, setup.error->key, setup.error->message);
-    for (const Build &other : builds)
-      if (other.name == build.name && !build.name.empty())
-        report(Error::DuplicateKey, path + ".name",
-               path + ".name: a second build named " + quoted_text(build.name));
     build.fields = setup.fields;
-    builds.push_back(std::move(build));
+    if (!error) builds.push_back(std::move(build));
+    now_at = 2 * index + 2;
     return true;
   };
 
@@ -447,12 +524,25 @@ std::variant<Builds, Setup_Error> read_builds_json(std::string_view text) {
   if (!well_formed) return setups.syntax_error();
   if (!object || !seen_builds)
     return Setup_Error{Error::NotSetup, "", "not a file of builds: expected {\"builds\": [...]}"};
+  // A repeated name is found where its second build ends, after that build's
+  // own faults and before the next build's.
+  if (const auto repeated = first_repeated_name(builds);
+      repeated && (!error || 2 * (*repeated + 1) <= error_at)) {
+    const std::string path = build_path(*repeated) + ".name";
+    return Setup_Error{Error::DuplicateKey, path,
+                       path + ": a second build named " + quoted_text(builds[*repeated].name)};
+  }
   if (error) return std::move(*error);
   return builds;
 }
 
 std::string write_builds_json(const Builds &builds) {
   Json_Writer json(Json_Writer::Style::Pretty);
+  write_builds_json(builds, json);
+  return json.take_text();
+}
+
+void write_builds_json(const Builds &builds, Json_Writer &json) {
   json.begin_object();
   json.key(builds_key);
   json.begin_array();
@@ -466,7 +556,6 @@ std::string write_builds_json(const Builds &builds) {
   }
   json.end_array();
   json.end_object();
-  return json.take_text();
 }
 
 Setup_Error too_large_error() {

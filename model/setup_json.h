@@ -107,5 +107,8 @@ class Json_Writer;
 // The same as a value in a document being written (a result's "input"), in
 // the form above whatever the document's style.
 void write_setup_json(const Setup_Fields &fields, Json_Writer &json);
+// Builds as a value in a document being written, in the document's style (the
+// setups in theirs, as above).
+void write_builds_json(const Builds &builds, Json_Writer &json);
 
 } // namespace veltrane

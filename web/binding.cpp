@@ -438,8 +438,10 @@ VT_EXPORT const char *vt_json_read_builds(const char *text, int length) {
     write_setup_error_json(*error, json);
     return give(json);
   }
-  returned = write_builds_json(std::get<Builds>(read));
-  return returned.c_str();
+  // Compact: a file of builds may hold megabytes, and the module parses it all.
+  Json_Writer json = json_out();
+  write_builds_json(std::get<Builds>(read), json);
+  return give(json);
 }
 
 VT_EXPORT const char *vt_json_write_builds(const char *text, int length) {

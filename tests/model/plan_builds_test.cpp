@@ -175,6 +175,23 @@ TEST(Builds, ReadAndWritten) {
        "a fault of a build's setup: its key is the setup's, as in a saved result"},
       {R"({"builds": [{"name": "a", "setup": {"ranks": {"windmill": "G"}}}]})", Kind::UnknownRank,
        "ranks.windmill", "a rank's key is the setup's own"},
+      {R"({"builds": [{"name": "a", "setup": {}}, {"name": "\u0061", "setup": {}}]})", Kind::DuplicateKey,
+       "builds[1].name", "the same name written another way"},
+      // The first fault in the file's order, a repeated name among them.
+      {R"({"builds": [{"name": "a", "setup": {}}, {"name": "a", "setup": {}}, {"name": "b", "setup": {"attack": 1.5}}]})",
+       Kind::DuplicateKey, "builds[1].name", "a repeated name before a later build's fault"},
+      {R"({"builds": [{"name": "a", "setup": {}}, {"name": "b", "setup": {"attack": 1.5}}, {"name": "a", "setup": {}}]})",
+       Kind::WrongType, "attack", "a build's fault before a later repeated name"},
+      {R"({"builds": [{"name": "a", "setup": {}}, {"name": "a", "setup": {"attack": 1.5}}]})",
+       Kind::WrongType, "attack", "a build's own fault before its repeated name"},
+      {R"({"builds": [{"name": "a", "setup": {}}, {"name": "a", "setup": {}}], "extra": 1})",
+       Kind::DuplicateKey, "builds[1].name", "a repeated name before a key after the list"},
+      {R"({"extra": 1, "builds": [{"name": "a", "setup": {}}, {"name": "a", "setup": {}}]})",
+       Kind::UnknownKey, "extra", "a key before the list"},
+      {R"({"builds": [1, {"name": "a", "setup": {}}, {"name": "a", "setup": {}}]})", Kind::WrongType,
+       "builds[0]", "a build that is no object, before a repeated name"},
+      {R"({"builds": [{"name": "a", "setup": {}}, {"name": "a", "setup": {}}, 1]})", Kind::DuplicateKey,
+       "builds[1].name", "a repeated name before a build that is no object"},
       {R"({"builds": [1,]})", Kind::NotJson, "", "not JSON"},
       {R"([])", Kind::NotSetup, "", "no object"},
   };
@@ -183,11 +200,42 @@ TEST(Builds, ReadAndWritten) {
     const auto *error = std::get_if<Setup_Error>(&result);
     ASSERT_NE(error, nullptr) << b.why;
     if (b.key == "attack") {
-      EXPECT_TRUE(error->message.starts_with("builds[0].setup.attack: ")) << error->message;
+      EXPECT_TRUE(error->message.starts_with("builds[") &&
+                  error->message.find("].setup.attack: ") != std::string::npos)
+          << error->message;
     }
     EXPECT_EQ(error->kind, b.kind) << b.why << ": " << error->message;
     EXPECT_EQ(error->key, b.key) << b.why << ": " << error->message;
   }
+}
+
+// A file of many builds, as large as the size limit allows in the page's
+// export: a repeated name is found however far apart the two are, the list
+// read whole otherwise.
+TEST(Builds, ManyBuildsAndARepeatedNameFarApart) {
+  constexpr int count = 100000;
+  std::string text = R"({"builds": [)";
+  for (int i = 0; i < count; ++i)
+    text +=
+        R"({"name": "빌드 )" + std::to_string(i) + R"(", "setup": {"attack": )" + std::to_string(i) + "}},";
+  const std::string tail = R"({"name": "빌드 0", "setup": {}}]})";
+  std::string unique = text;
+  unique.back() = ']';
+  unique += '}';
+
+  const auto read = read_builds_json(unique);
+  ASSERT_TRUE(std::holds_alternative<Builds>(read)) << std::get<Setup_Error>(read).message;
+  const Builds &builds = std::get<Builds>(read);
+  ASSERT_EQ(builds.size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(builds.back().name, "빌드 99999");
+  EXPECT_EQ(builds.back().fields.attack, 99999);
+
+  const auto repeated = read_builds_json(text + tail);
+  const auto *error = std::get_if<Setup_Error>(&repeated);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->kind, Setup_Error::Kind::DuplicateKey);
+  EXPECT_EQ(error->key, "builds[100000].name");
+  EXPECT_EQ(error->message, "builds[100000].name: a second build named \"빌드 0\"");
 }
 
 } // namespace
