@@ -536,6 +536,30 @@ std::variant<Builds, Setup_Error> read_builds_json(std::string_view text) {
   return builds;
 }
 
+std::string next_build_name(std::string_view name) {
+  // The number is counted on as text, digit by digit: a double or a machine
+  // integer would stop growing (or wrap) where the text does not.
+  if (name.ends_with(')')) {
+    const std::size_t open = name.rfind(" (");
+    const std::string_view digits =
+        open == std::string_view::npos ? std::string_view() : name.substr(open + 2, name.size() - open - 3);
+    const bool ours = !digits.empty() && digits.front() != '0' &&
+                      digits.find_first_not_of("0123456789") == std::string_view::npos;
+    if (ours) {
+      std::string next(name.substr(0, name.size() - 1));
+      std::size_t at = next.size();
+      while (at > open + 2 && next[at - 1] == '9')
+        next[--at] = '0';
+      if (at == open + 2)
+        next.insert(at, 1, '1');
+      else
+        ++next[at - 1];
+      return next + ')';
+    }
+  }
+  return std::string(name) + " (2)";
+}
+
 std::string write_builds_json(const Builds &builds) {
   Json_Writer json(Json_Writer::Style::Pretty);
   write_builds_json(builds, json);

@@ -97,6 +97,16 @@ struct Build {
 };
 using Builds = std::vector<Build>;
 
+// The name a copy of a build takes when its own is taken: "x" gives "x (2)",
+// and a name that ends in a number of ours, " (N)" with N written as we write
+// a number (decimal digits, the first not 0), counts on: "x (2)" gives
+// "x (3)", "x (99)" "x (100)", however many digits N has. Any other name has
+// " (2)" put after it: "x (0)" gives "x (0) (2)", as do "x (007)", "x ()" and
+// "x(5)" theirs. So every name has one next name, and the names that follow
+// from any name never repeat: from the first step on they differ only in N,
+// which grows.
+std::string next_build_name(std::string_view name);
+
 // Whether a text is a file of builds rather than a setup: a JSON object with
 // the key "builds". A text that is neither is judged by read_setup_json.
 bool is_builds_json(std::string_view text);

@@ -458,6 +458,11 @@ VT_EXPORT const char *vt_json_write_builds(const char *text, int length) {
   return give(json);
 }
 
+VT_EXPORT const char *vt_next_name(const char *name, int length) {
+  returned = next_build_name(text_of(name, length));
+  return returned.c_str();
+}
+
 VT_EXPORT const char *vt_json_read_setup(const char *text, int length) {
   const Parts_Or_Error parts = parts_of(text, length);
   Json_Writer json = json_out();

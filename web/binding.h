@@ -127,6 +127,9 @@ const char *vt_json_plan(const char *start, int start_length, const char *goal, 
 // or {"error": {...}}.
 const char *vt_json_read_builds(const char *text, int length);
 const char *vt_json_write_builds(const char *builds, int length);
+// The name a copy of a build takes when its own is taken ("x" gives "x (2)",
+// "x (2)" "x (3)": next_build_name), as text.
+const char *vt_next_name(const char *name, int length);
 // A setup file's text read as veltrane-calc --setup reads it: {"setup": {...}}
 // (the parts the file gives, as write_setup_json writes them) or {"error": {...}}.
 const char *vt_json_read_setup(const char *text, int length);

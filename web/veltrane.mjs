@@ -70,6 +70,8 @@ function wrap(m) {
     if (texts.length === 1) return JSON.parse(io.withText(texts[0], (p, n) => io.text(fn(p, n))));
     return JSON.parse(io.withText(texts[0], (p, n) => io.withText(texts[1], (q, k) => io.text(fn(p, n, q, k)))));
   };
+  // A text in, a text out (not JSON).
+  const textCall = (fn, s) => io.withText(s, (p, n) => io.text(fn(p, n)));
   const lists = JSON.parse(io.text(m.vt_lists()));
   const weaponNames = {};
   for (const [name, { id }] of Object.entries(lists.weapons)) weaponNames[id] = name;
@@ -161,6 +163,24 @@ function wrap(m) {
       const written = call(m.vt_json_write_builds, JSON.stringify({ builds }));
       if (written.error) throw thrown(written);
       return written.text;
+    },
+    // The name a copy of a build takes when its own is taken: "x" gives
+    // "x (2)", "x (2)" gives "x (3)", however large the number; the model's rule.
+    nextName(name) {
+      if (typeof name !== "string") throw new TypeError("a name is a string");
+      return textCall(m.vt_next_name, name);
+    },
+    // The first of name, nextName(name), nextName(nextName(name)), ... that is
+    // not taken: taken is a Set of names or a function name -> boolean. The
+    // names never repeat, so a Set's free name is found within its size + 1 tries.
+    freeName(name, taken) {
+      if (typeof name !== "string") throw new TypeError("a name is a string");
+      const isTaken =
+        taken instanceof Set ? (n) => taken.has(n) : typeof taken === "function" ? (n) => Boolean(taken(n)) : null;
+      if (!isTaken) throw new TypeError("taken is a Set of names or a function name -> boolean");
+      let free = name;
+      while (isTaken(free)) free = v.nextName(free);
+      return free;
     },
     // A setup file's text (or its bytes) read as veltrane-calc --setup reads it:
     // { setup } or { error: { kind, key, message } }.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <set>
 #include <string>
 
 namespace veltrane {
@@ -206,6 +207,52 @@ TEST(Builds, ReadAndWritten) {
     }
     EXPECT_EQ(error->kind, b.kind) << b.why << ": " << error->message;
     EXPECT_EQ(error->key, b.key) << b.why << ": " << error->message;
+  }
+}
+
+TEST(Builds, NextName) {
+  struct Case {
+    std::string name, next;
+    const char *why;
+  };
+  const Case cases[] = {
+      {"x", "x (2)", "a first copy"},
+      {"x (2)", "x (3)", "a copy of a copy counts on"},
+      {"x (1)", "x (2)", "1 is a number of ours"},
+      {"x (9)", "x (10)", "a carry"},
+      {"x (199)", "x (200)", "carries"},
+      {"x (9007199254740992)", "x (9007199254740993)", "past 2^53, where a double stops counting"},
+      {"x (18446744073709551615)", "x (18446744073709551616)", "past 64 bits"},
+      {"x (0)", "x (0) (2)", "0 is not how a copy is numbered"},
+      {"x (007)", "x (007) (2)", "a leading zero is not how we write a number"},
+      {"x ()", "x () (2)", "no digits"},
+      {"x (-3)", "x (-3) (2)", "a sign"},
+      {"x (3a)", "x (3a) (2)", "not only digits"},
+      {"x (３)", "x (３) (2)", "a full-width digit is no digit of ours"},
+      {"x(5)", "x(5) (2)", "no space before the number"},
+      {"x (5) ", "x (5)  (2)", "something after the number"},
+      {" (5)", " (6)", "a number alone, after a space"},
+      {"(5)", "(5) (2)", "a number alone, no space"},
+      {"x (5) (7)", "x (5) (8)", "only the last number counts"},
+      {"x (a (5)", "x (a (6)", "the last \" (\" begins the number"},
+      {")", ") (2)", "a bracket alone"},
+      {"", " (2)", "even the empty text has a next name"},
+      {"빌드 (99)", "빌드 (100)", "Hangul"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(next_build_name(c.name), c.next) << c.why;
+
+  std::string long_number = "x (" + std::string(5000, '9') + ")";
+  EXPECT_EQ(next_build_name(long_number), "x (1" + std::string(5000, '0') + ")");
+
+  // From any name the names never repeat.
+  for (const char *start : {"x", "x (0)", "x (98)", "x (2) (2)", ""}) {
+    std::set<std::string> seen{start};
+    std::string name = start;
+    for (int i = 0; i < 1000; ++i) {
+      name = next_build_name(name);
+      ASSERT_TRUE(seen.insert(name).second) << start << " gave " << name << " twice";
+    }
   }
 }
 

@@ -167,6 +167,32 @@ test("plan and builds: what --plan prints, and a file of builds read as --build 
   assert.throws(() => v.writeBuilds([{ name: "", setup: {} }]), { kind: "wrong-type" });
 });
 
+test("nextName and freeName: the model's numbering, counted as text, never looping", () => {
+  const cases = [
+    ["x", "x (2)"],
+    ["x (2)", "x (3)"],
+    ["x (9007199254740992)", "x (9007199254740993)"], // where a double stops counting
+    ["x (99999999999999999999)", "x (100000000000000000000)"],
+    ["x (0)", "x (0) (2)"],
+    ["x (007)", "x (007) (2)"],
+    ["x ()", "x () (2)"],
+    [" (5)", " (6)"],
+    ["빌드 (9)", "빌드 (10)"],
+    ["\ud800", "\ufffd (2)"], // a lone surrogate goes in as U+FFFD
+  ];
+  for (const [name, next] of cases) assert.equal(v.nextName(name), next, name);
+
+  const taken = new Set(["x (9007199254740992)", "x (9007199254740993)", "x (9007199254740994)"]);
+  assert.equal(v.freeName("x (9007199254740992)", taken), "x (9007199254740995)");
+  assert.equal(v.freeName("y", taken), "y", "a free name is its own");
+  assert.equal(v.freeName("x", (n) => n === "x" || n === "x (2)"), "x (3)", "taken as a function");
+  const many = new Set(["b"]);
+  for (let n = 2; n <= 2000; n++) many.add(`b (${n})`);
+  assert.equal(v.freeName("b", many), "b (2001)");
+  assert.throws(() => v.freeName("x", ["x"]), TypeError);
+  assert.throws(() => v.nextName(5), TypeError);
+});
+
 test("readSetup: every file gets veltrane-calc --setup's verdict, byte for byte", async () => {
   const utf16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from('{"weapon": "sword"}', "utf16le")]);
   const files = [

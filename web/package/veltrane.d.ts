@@ -153,6 +153,13 @@ export interface Veltrane {
   readBuilds(text: string | Uint8Array | ArrayBuffer): { builds: Build[] } | Fault;
   /** Builds as a file of builds. Throws an Error (with kind and key) for what is no list of builds. */
   writeBuilds(builds: Build[]): string;
+  /** The name a copy of a build takes when its own is taken: "x" gives "x (2)", "x (2)" gives "x (3)", the
+   *  number counted as text however long it is. Any other name ending in brackets ("x (0)", "x (007)",
+   *  "x ()") gets " (2)" after it. From any name the next names never repeat. A lone surrogate is read as
+   *  U+FFFD. */
+  nextName(name: string): string;
+  /** The first of name, nextName(name), nextName(nextName(name)), ... that is not taken. */
+  freeName(name: string, taken: Set<string> | ((name: string) => boolean)): string;
   /** A setup file's text, or its bytes, read as veltrane-calc --setup reads it. */
   readSetup(text: string | Uint8Array | ArrayBuffer): { setup: Setup } | Fault;
   /** The setup file's text. Throws an Error (with kind and key) for what is no setup. */
