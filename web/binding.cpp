@@ -113,6 +113,11 @@ bool valid_row(int weapon, int row) {
   return row >= 0 && static_cast<std::size_t>(row) < table_of(weapon).size();
 }
 
+// How many code points of a text to show: all, when negative.
+std::size_t shown_count(int shown) {
+  return shown < 0 ? std::string_view::npos : static_cast<std::size_t>(shown);
+}
+
 std::optional<Part> part_of(const char *key, int key_length) { return part_named(text_of(key, key_length)); }
 
 // The last comparison, advice and setup file fault, for the functions that read them.
@@ -456,6 +461,16 @@ VT_EXPORT const char *vt_json_write_builds(const char *text, int length) {
     json.end_object();
   }
   return give(json);
+}
+
+VT_EXPORT const char *vt_shown_text(const char *text, int length, int shown) {
+  returned = shown_text(text_of(text, length), shown_count(shown));
+  return returned.c_str();
+}
+
+VT_EXPORT const char *vt_quoted_text(const char *text, int length, int shown) {
+  returned = quoted_text(text_of(text, length), shown_count(shown));
+  return returned.c_str();
 }
 
 VT_EXPORT const char *vt_next_name(const char *name, int length) {

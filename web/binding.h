@@ -127,6 +127,12 @@ const char *vt_json_plan(const char *start, int start_length, const char *goal, 
 // or {"error": {...}}.
 const char *vt_json_read_builds(const char *text, int length);
 const char *vt_json_write_builds(const char *builds, int length);
+// Text from outside (a build's name, a file's name, a link's value) as a page
+// may show it, by the rule veltrane-calc's messages follow: controls and
+// direction marks escaped, cut after `shown` code points (none when shown is
+// negative) with an ellipsis; quoted_text also in double quotes.
+const char *vt_shown_text(const char *text, int length, int shown);
+const char *vt_quoted_text(const char *text, int length, int shown);
 // The name a copy of a build takes when its own is taken ("x" gives "x (2)",
 // "x (2)" "x (3)": next_build_name), as text.
 const char *vt_next_name(const char *name, int length);

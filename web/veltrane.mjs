@@ -72,6 +72,14 @@ function wrap(m) {
   };
   // A text in, a text out (not JSON).
   const textCall = (fn, s) => io.withText(s, (p, n) => io.text(fn(p, n)));
+  // A text and how many of its code points to show, for the text rule.
+  const shownCall = (fn, text, shown) => {
+    if (typeof text !== "string") throw new TypeError("a text is a string");
+    if (!(shown === Infinity || (Number.isInteger(shown) && shown >= 0)))
+      throw new TypeError("shown is a count of code points (a whole number from 0), or Infinity");
+    const count = shown > 0x7fffffff ? -1 : shown;
+    return io.withText(text, (p, n) => io.text(fn(p, n, count)));
+  };
   const lists = JSON.parse(io.text(m.vt_lists()));
   const weaponNames = {};
   for (const [name, { id }] of Object.entries(lists.weapons)) weaponNames[id] = name;
@@ -164,6 +172,13 @@ function wrap(m) {
       if (written.error) throw thrown(written);
       return written.text;
     },
+    // Text from outside (a build's name, a file's name, a link's value) as it
+    // may be shown, by the rule of veltrane-calc's messages: control and
+    // direction characters as \u escapes, cut after `shown` code points (40;
+    // Infinity for all) with an ellipsis. quote also puts it in double quotes,
+    // the quote and the backslash escaped.
+    shownText: (text, shown = 40) => shownCall(m.vt_shown_text, text, shown),
+    quote: (text, shown = 40) => shownCall(m.vt_quoted_text, text, shown),
     // The name a copy of a build takes when its own is taken: "x" gives
     // "x (2)", "x (2)" gives "x (3)", however large the number; the model's rule.
     nextName(name) {

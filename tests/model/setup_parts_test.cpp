@@ -84,10 +84,10 @@ TEST(SetupParts, WhatEachWeaponReads) {
 }
 
 TEST(SetupLink, ReadAsABrowserReadsAQuery) {
-  const Link_Setup link = read_setup_link(
-      "weapon=spear&attack=8%0A000&balance=8+0&will=300&&agility=2%30%30&extra=&unknown=1&"
-      "target=%EC%97%90%ED%94%BC%EC%86%8C%EB%93%9C1+%EB%B3%B4%EC%8A%A4+%EC%B5%9C%EB%8C%80&"
-      "moon-splitter=a%EB%9E%AD%ED%81%AC&windmill=Z&windmill=6&liberate=1&smash-mastery%=7");
+  const Link_Setup link =
+      read_setup_link("weapon=spear&attack=8%0A000&balance=8+0&will=300&&agility=2%30%30&extra=&unknown=1&"
+                      "target=%EC%97%90%ED%94%BC%EC%86%8C%EB%93%9C1+%EB%B3%B4%EC%8A%A4+%EC%B5%9C%EB%8C%80&"
+                      "moon-splitter=a%EB%9E%AD%ED%81%AC&windmill=Z&windmill=6&liberate=1&smash-mastery%=7");
   EXPECT_EQ(link.fields.weapon, Weapon::DualSpear);
   EXPECT_TRUE(link.bad.has(Part::Attack)) << "a line break inside a number marks it";
   EXPECT_EQ(link.texts[static_cast<std::size_t>(index_of(Part::Attack))], "8\n000");
@@ -149,6 +149,46 @@ TEST(MessageText, EscapedSoAMessageIsOneLineAndShowsWhatWasThere) {
     EXPECT_EQ(escaped_text(c.text), c.escaped) << c.why;
   EXPECT_EQ(quoted_text("say \"hi\"\\"), R"("say \"hi\"\\")");
   EXPECT_EQ(quoted_text(std::string(50, 'x')), "\"" + std::string(40, 'x') + "…\"");
+}
+
+// A text shown on its own (a build's name on the shelf): the same escapes and
+// cut as a quoted one, without the quotes, so that a name cannot turn the
+// line it stands on or make it as long as it likes.
+TEST(MessageText, ShownTextIsQuotedTextWithoutTheQuotes) {
+  std::string hangul_41;
+  for (int i = 0; i < 41; ++i)
+    hangul_41 += "빌";
+  std::string hangul_40 = hangul_41.substr(0, 40 * 3);
+  struct Case {
+    std::string text;
+    std::size_t shown;
+    std::string expected;
+    const char *why;
+  };
+  const Case cases[] = {
+      {"내 빌드", 40, "내 빌드", "plain"},
+      {"say \"hi\" \\", 40, "say \"hi\" \\", "quotes and backslashes as they are"},
+      {"abc\u202Egnp", 40, "abc\\u202Egnp", "a right-to-left override"},
+      {"a\nb", 40, "a\\u000Ab", "a line break"},
+      {std::string(40, 'x'), 40, std::string(40, 'x'), "exactly as long as shown: no ellipsis"},
+      {std::string(41, 'x'), 40, std::string(40, 'x') + "…", "one longer"},
+      {hangul_41, 40, hangul_40 + "…", "counted in code points, not bytes"},
+      {std::string(100000, 'x'), 40, std::string(40, 'x') + "…", "a huge name"},
+      {"\xff\xfe" + std::string(50, 'x'), 3, "\\xFF\\xFEx…", "a byte that is no UTF-8 counts as one"},
+      {"\u202E\u202E", 1, "\\u202E…", "cut after an escape"},
+      {"xyz", 0, "…", "nothing shown"},
+      {"", 0, "", "nothing to show"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(shown_text(c.text, c.shown), c.expected) << c.why;
+    // One rule: quoted, the same text between quotes, but for the quotes' own escapes.
+    if (c.text.find_first_of("\"\\") == std::string::npos) {
+      EXPECT_EQ(quoted_text(c.text, c.shown), "\"" + c.expected + "\"") << c.why;
+    }
+  }
+  EXPECT_EQ(quoted_text("say \"hi\" \\"), R"("say \"hi\" \\")");
+  EXPECT_EQ(shown_text(std::string(50, 'x')), std::string(40, 'x') + "…") << "40 by default";
+  EXPECT_EQ(escaped_text(std::string(50, 'x')), std::string(50, 'x')) << "a path is never cut";
 }
 
 } // namespace

@@ -193,6 +193,36 @@ test("nextName and freeName: the model's numbering, counted as text, never loopi
   assert.throws(() => v.nextName(5), TypeError);
 });
 
+test("shownText and quote: veltrane-calc's rule for outside text, for any string", async () => {
+  const cases = [
+    ["내 빌드", "내 빌드"],
+    ["abc\u202egnp", "abc\\u202Egnp"], // would turn the rest of the line around
+    ["a\nb\tc", "a\\u000Ab\\u0009c"],
+    ["x".repeat(40), "x".repeat(40)],
+    ["x".repeat(100000), "x".repeat(40) + "…"], // a name as long as a page
+    ["😀".repeat(41), "😀".repeat(40) + "…"], // code points, not UTF-16 units
+    ["\ud800x", "\ufffdx"], // a lone surrogate: U+FFFD, never a throw
+    ['say "hi"', 'say "hi"'],
+  ];
+  for (const [text, shown] of cases) {
+    assert.equal(v.shownText(text), shown, JSON.stringify(text));
+    if (!text.includes('"')) assert.equal(v.quote(text), `"${shown}"`, JSON.stringify(text));
+  }
+  assert.equal(v.quote('say "hi" \\'), '"say \\"hi\\" \\\\"');
+  assert.equal(v.shownText("x".repeat(50), 3), "xxx…");
+  assert.equal(v.shownText("x".repeat(50), 0), "…");
+  assert.equal(v.shownText("x".repeat(50), Infinity), "x".repeat(50));
+  for (const bad of [-1, 1.5, NaN, "40"]) assert.throws(() => v.shownText("x", bad), TypeError, String(bad));
+  assert.throws(() => v.quote(undefined), TypeError);
+
+  // The very quoting of veltrane-calc's messages: a build name it does not find.
+  const name = "\u202e" + "가".repeat(60) + '"\\';
+  const builds = await file("quote.json", v.writeBuilds([{ name: "a", setup: {} }]));
+  const cli = await calcRun(["--setup", builds, "--build", name]);
+  assert.equal(cli.status, 64);
+  assert.ok(cli.stderr.includes(`no build named ${v.quote(name)}`), cli.stderr);
+});
+
 test("readSetup: every file gets veltrane-calc --setup's verdict, byte for byte", async () => {
   const utf16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from('{"weapon": "sword"}', "utf16le")]);
   const files = [

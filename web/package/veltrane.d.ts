@@ -153,6 +153,13 @@ export interface Veltrane {
   readBuilds(text: string | Uint8Array | ArrayBuffer): { builds: Build[] } | Fault;
   /** Builds as a file of builds. Throws an Error (with kind and key) for what is no list of builds. */
   writeBuilds(builds: Build[]): string;
+  /** Text from outside (a build's name, a file's name, a link's value) as it may be shown, by veltrane-calc's
+   *  rule for messages: control characters, U+2028/U+2029 and the direction controls (U+202E, ...) as \uXXXX
+   *  escapes, cut after `shown` code points (40 by default; Infinity for none) with "…". Never throws for a
+   *  string: a lone surrogate is read as U+FFFD. */
+  shownText(text: string, shown?: number): string;
+  /** The same in double quotes, the quote and the backslash escaped: how veltrane-calc quotes a text. */
+  quote(text: string, shown?: number): string;
   /** The name a copy of a build takes when its own is taken: "x" gives "x (2)", "x (2)" gives "x (3)", the
    *  number counted as text however long it is. Any other name ending in brackets ("x (0)", "x (007)",
    *  "x ()") gets " (2)" after it. From any name the next names never repeat. A lone surrogate is read as
