@@ -40,6 +40,27 @@ struct Build_Names {
   }
 };
 
+// A count with its thousands set apart, as a message writes it: "9,997".
+std::string counted(std::size_t count) {
+  std::string digits = std::to_string(count);
+  for (std::size_t at = digits.size(); at > 3; at -= 3)
+    digits.insert(at - 3, 1, ',');
+  return digits;
+}
+
+// The names of a file of builds as a message lists them: all of a few, or the
+// first three and how many more, so that a file of thousands of builds still
+// gives a line one can read.
+std::string listed_names(const Builds &all) {
+  constexpr std::size_t all_up_to = 5, first = 3;
+  const std::size_t shown = all.size() <= all_up_to ? all.size() : first;
+  std::string names;
+  for (std::size_t i = 0; i < shown; ++i)
+    names += (i == 0 ? "" : ", ") + quoted_text(all[i].name);
+  if (shown < all.size()) names += " and " + counted(all.size() - shown) + " more";
+  return names;
+}
+
 // The setup file's parts, or why it cannot be used: one line that names the
 // file (escaped, as every text from outside in a message) and the fault. A file
 // of builds gives the build the next --build names.
@@ -58,15 +79,13 @@ std::variant<Setup_Fields, Failure> read_setup_file(const std::string &path, Bui
     auto read = read_builds_json(file.text);
     if (const auto *error = std::get_if<Setup_Error>(&read)) return failure(error->message);
     const Builds &all = std::get<Builds>(read);
-    std::string names;
-    for (const Build &build : all)
-      names += (names.empty() ? "" : ", ") + quoted_text(build.name);
+    if (all.empty()) return failure("a file of builds with no build in it");
     if (builds.next == builds.names.size())
-      return failure("a file of builds: choose one with --build NAME (" + names + ")");
+      return failure("a file of builds: choose one with --build NAME (" + listed_names(all) + ")");
     const std::string &wanted = builds.names[builds.next++];
     for (const Build &build : all)
       if (build.name == wanted) return build.fields;
-    return failure("no build named " + quoted_text(wanted) + " (" + names + ")");
+    return failure("no build named " + quoted_text(wanted) + " (" + listed_names(all) + ")");
   }
   Setup_Read read = read_setup_json(file.text);
   if (const auto *error = std::get_if<Setup_Error>(&read)) return failure(error->message);

@@ -285,7 +285,9 @@ Setup_Read Setup_Reader::read() {
   // A saved result is known by its "input" key, which may come after any of its
   // other keys: the top level is read as a setup all the same, and its faults
   // count only when there turns out to be no "input".
+  bool has_builds = false;
   const auto member = [&](std::string_view key) {
+    has_builds = has_builds || key == builds_key;
     if (key != "input") return read_member(top, key);
     if (has_input) {
       input.report(Error::DuplicateKey, "input", [] { return std::string("duplicate key \"input\""); });
@@ -311,6 +313,10 @@ Setup_Read Setup_Reader::read() {
   if (!object)
     return Setup_Error{Error::NotSetup, "", "not a setup: expected a JSON object, found " + found(value)};
 
+  // A file of builds holds setups, but is none: a build is to be chosen.
+  if (has_builds && !has_input)
+    return Setup_Error{Error::BuildsFile, "",
+                       "a file of builds, not a setup: a setup is one of its builds, chosen by its name"};
   Setup_Object &setup = has_input ? input : top;
   if (setup.error) return std::move(*setup.error);
   return setup.fields;
@@ -522,6 +528,9 @@ std::variant<Builds, Setup_Error> read_builds_json(std::string_view text) {
     well_formed = json.finish(value, 1);
   if (well_formed) well_formed = json.read_end();
   if (!well_formed) return setups.syntax_error();
+  if (object && !seen_builds && std::holds_alternative<Setup_Fields>(read_setup_json(text)))
+    return Setup_Error{Error::SetupFile, "",
+                       "a setup file, not a file of builds (a file of builds is {\"builds\": [...]})"};
   if (!object || !seen_builds)
     return Setup_Error{Error::NotSetup, "", "not a file of builds: expected {\"builds\": [...]}"};
   // A repeated name is found where its second build ends, after that build's
@@ -603,6 +612,8 @@ std::string_view error_kind_name(Setup_Error::Kind kind) {
   case Error::UnknownTarget: return "unknown-target";
   case Error::UnknownSkill: return "unknown-skill";
   case Error::MissingKey: return "missing-key";
+  case Error::BuildsFile: return "builds-file";
+  case Error::SetupFile: return "setup-file";
   case Error::UnknownRank: break;
   }
   return "unknown-rank";

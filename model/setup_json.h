@@ -50,6 +50,8 @@ struct Setup_Error {
     UnknownSkill,  // a key in "ranks" that is no skill
     UnknownRank,   // a rank that the skill's scale lacks
     MissingKey,    // a build without its name or its setup
+    BuildsFile,    // a file of builds where a setup was asked: a build is to be chosen from it
+    SetupFile,     // a setup file (or a saved result) where a file of builds was asked
   };
   Kind kind = Kind::NotJson;
   // The setup key at fault: "attack", "ranks.smash-mastery", the unknown key as
@@ -77,7 +79,9 @@ Setup_Read read_setup_json(std::string_view text);
 Setup_Error too_large_error();
 
 // The short name of a fault's kind, for a front end that words it in its own
-// language: "not-json", "not-utf-8", "too-large", ..., "unknown-rank".
+// language: "not-json", "not-utf-8", "too-large", ..., "unknown-rank",
+// "builds-file" (a file of builds read as a setup), "setup-file" (a setup read
+// as a file of builds).
 std::string_view error_kind_name(Setup_Error::Kind kind);
 
 // One line of JSON with the present parts only, keys in the order above; target
@@ -108,8 +112,11 @@ using Builds = std::vector<Build>;
 std::string next_build_name(std::string_view name);
 
 // Whether a text is a file of builds rather than a setup: a JSON object with
-// the key "builds". A text that is neither is judged by read_setup_json.
+// the key "builds". A text that is neither is judged by read_setup_json, which
+// refuses a file of builds as one (BuildsFile, key "").
 bool is_builds_json(std::string_view text);
+// Reads a file of builds; a text that read_setup_json accepts (a setup file or
+// a saved result) is refused as one (SetupFile, key "").
 std::variant<Builds, Setup_Error> read_builds_json(std::string_view text);
 std::string write_builds_json(const Builds &builds);
 

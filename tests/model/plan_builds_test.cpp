@@ -195,6 +195,11 @@ TEST(Builds, ReadAndWritten) {
        "builds[1].name", "a repeated name before a build that is no object"},
       {R"({"builds": [1,]})", Kind::NotJson, "", "not JSON"},
       {R"([])", Kind::NotSetup, "", "no object"},
+      {R"({"weapon": "sword", "attack": 8000})", Kind::SetupFile, "", "a setup file"},
+      {R"({"rows": [], "input": {"weapon": "spear"}})", Kind::SetupFile, "", "a saved result"},
+      {"\xEF\xBB\xBF{}", Kind::SetupFile, "", "an empty setup, after a byte order mark"},
+      {R"({"hello": 1})", Kind::NotSetup, "", "an object that is neither"},
+      {R"({"attack": 1.5})", Kind::NotSetup, "", "a setup file with a fault: no setup the reader takes"},
   };
   for (const Bad &b : bad) {
     const auto result = read_builds_json(b.text);

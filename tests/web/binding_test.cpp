@@ -363,6 +363,7 @@ TEST(Binding, SetupFilesBothWays) {
       {R"({"atack": 1})", "unknown-key", "atack"},
       {R"({"will": 2147483648})", "beyond-range", "will"},
       {R"({"ranks": {"windmill": "G"}})", "unknown-rank", "ranks.windmill"},
+      {R"({"builds": [{"name": "a", "setup": {"attack": 1}}]})", "builds-file", ""},
   };
   for (const Bad &b : bad) {
     EXPECT_EQ(read_json(1, b.json), static_cast<int>(Set_Result::Bad)) << b.json;

@@ -162,6 +162,15 @@ test("plan and builds: what --plan prints, and a file of builds read as --build 
   }
   assert.deepEqual(v.readBuilds(builds).builds.map((b) => b.name), ["start", "goal"]);
   assert.equal(v.readBuilds('{"builds": [{"name": "a"}]}').error.kind, "missing-key");
+  // A file of the other kind is named as such, by the module as by the page.
+  assert.deepEqual(v.readSetup(builds).error.kind, "builds-file");
+  assert.equal(v.readSetup(builds).error.key, "");
+  for (const text of [v.writeSetup(start), JSON.stringify({ rows: [], input: start }), "{}"])
+    assert.equal(v.readBuilds(text).error.kind, "setup-file", text);
+  assert.equal(v.readBuilds('{"hello": 1}').error.kind, "not-setup");
+  const listed = await calcRun(["--setup", buildsFile]);
+  assert.equal(listed.status, 64);
+  assert.match(listed.stderr, /choose one with --build NAME \("start", "goal"\)\n$/);
   assert.equal(v.plan(start, worked("spear")).error.kind, "other-weapon");
   assert.ok(v.plan(start, { weapon: "sword" }).goal.refused);
   assert.throws(() => v.writeBuilds([{ name: "", setup: {} }]), { kind: "wrong-type" });
