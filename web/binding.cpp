@@ -1,6 +1,7 @@
 #include "binding.h"
 
 #include <charconv>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ std::array<Page_Result, slot_count> results;
 
 Set_Result set_part(Page_Setup &page, Part part, std::string_view text) {
   const auto index = static_cast<std::size_t>(index_of(part));
+  if (page.duplicate.has(part)) {
+    if (text == page.texts[index]) return Set_Result::Bad;
+    page.duplicate.remove(part);
+  }
   page.texts[index] = std::string(text);
   visit_part(page.fields, part, [](auto &value) { value.reset(); });
   Field_State &state = page.states[index];
@@ -43,8 +48,15 @@ Page_Setup page_setup_of(const Setup_Fields &fields) {
 
 Page_Setup page_setup_of(const Link_Setup &link) {
   Page_Setup page;
-  for (int i = 0; i < part_count; ++i)
-    set_part(page, part_at(i), link.texts[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < part_count; ++i) {
+    const Part part = part_at(i);
+    set_part(page, part, link.texts[static_cast<std::size_t>(i)]);
+    if (link.duplicate.has(part)) {
+      visit_part(page.fields, part, [](auto &value) { value.reset(); });
+      page.states[static_cast<std::size_t>(i)] = Field_State::Bad;
+    }
+  }
+  page.duplicate = link.duplicate;
   return page;
 }
 
@@ -189,7 +201,25 @@ void write_link_json(const Link_Setup &link, Json_Writer &json) {
     json.key(part_key(part));
     json.string(link.texts[static_cast<std::size_t>(index_of(part))]);
   }
+  // A key given twice has one place in an object: its first text, as a part's.
+  std::set<std::string_view> written;
+  for (const Link_Pair &pair : link.unknown) {
+    if (!written.insert(pair.key).second) continue;
+    json.outside_key(pair.key);
+    json.string(pair.text);
+  }
   json.end_object();
+  if (!link.duplicate.empty()) {
+    json.key("duplicate");
+    json.begin_array();
+    for (const Part part : link.duplicate.in_check_order())
+      json.string(part_key(part));
+    json.end_array();
+  }
+  if (!link.holds_setup()) {
+    json.key("empty");
+    json.boolean(true);
+  }
   json.end_object();
 }
 
@@ -590,8 +620,16 @@ VT_EXPORT const char *vt_link(int slot) {
   return give(valid_slot(slot) ? write_setup_link(page_setup(slot).texts) : "");
 }
 
-VT_EXPORT void vt_read_link_into(int slot, const char *query, int length) {
-  if (valid_slot(slot)) page_setup(slot) = page_setup_of(read_setup_link(text_of(query, length)));
+VT_EXPORT int vt_read_link_into(int slot, const char *query, int length) {
+  if (!valid_slot(slot)) return 0;
+  const Link_Setup link = read_setup_link(text_of(query, length));
+  page_setup(slot) = page_setup_of(link);
+  return link.holds_setup() ? 1 : 0;
+}
+
+VT_EXPORT int vt_duplicate(int slot, const char *key, int key_length) {
+  const std::optional<Part> part = part_of(key, key_length);
+  return valid_slot(slot) && part && page_setup(slot).duplicate.has(*part) ? 1 : 0;
 }
 
 VT_EXPORT int vt_evaluate(int slot) {

@@ -52,10 +52,12 @@ function setupText(setup) {
   return JSON.stringify(setup);
 }
 
-// A query or a whole address: the part after '#', if it has one.
+// A query or a whole address: the part after '#', if it has one; nothing, for
+// an address ("https://...") without one.
 function queryOf(link) {
   const hash = link.indexOf("#");
-  return hash < 0 ? link : link.slice(hash + 1);
+  if (hash >= 0) return link.slice(hash + 1);
+  return /^[a-z][a-z0-9+.-]*:\/\//i.test(link) ? "" : link;
 }
 
 // An error of the model's JSON ({ error: { kind, key, message } }) thrown.
@@ -206,7 +208,11 @@ function wrap(m) {
       if (written.error) throw thrown(written);
       return written.text;
     },
-    // A share link (an address, or its part after '#') read: { setup, bad: { key: text } }.
+    // A share link (an address, or its part after '#') read: { setup, bad: { key: text } },
+    // bad holding every key whose text gives no value (a part's key given twice,
+    // with its first text, and a key that is no part's); duplicate: [the
+    // parts' keys given twice] when there are any; empty: true when the link
+    // held no part's key (no setup in it).
     readLink: (link) => call(m.vt_json_read_link, queryOf(String(link))),
     // A setup object as a share link's query (what follows '#').
     writeLink(setup) {

@@ -275,6 +275,18 @@ test("writeSetup and links: what the module writes, veltrane-calc and the module
     setup: { weapon: "spear", target: 4 },
     bad: { attack: "8\n000" },
   });
+  const links = [
+    ["https://example.invalid/index.html", { setup: {}, bad: {}, empty: true }],
+    ["index.html#builds", { setup: {}, bad: { builds: "" }, empty: true }],
+    ["#wea", { setup: {}, bad: { wea: "" }, empty: true }], // cut short by a chat app
+    ["#weapon=spear&attack=8000&bal", { setup: { weapon: "spear", attack: 8000 }, bad: { bal: "" } }],
+    [
+      "#attack=1&will=3&attack=2&hello=x&hello=y&a%22b%0A=%E2%80%AE",
+      { setup: { will: 3 }, bad: { attack: "1", hello: "x", 'a"b\n': "\u202e" }, duplicate: ["attack"] },
+    ],
+    ["#windmill=6&windmill=6", { setup: {}, bad: { windmill: "6" }, duplicate: ["windmill"] }],
+  ];
+  for (const [link, read] of links) assert.deepStrictEqual(v.readLink(link), read, link);
   assert.throws(() => v.writeSetup({ attack: 1.5 }), { kind: "wrong-type", key: "attack" });
   assert.throws(() => v.evaluate("not an object"), TypeError);
 });

@@ -171,8 +171,13 @@ export interface Veltrane {
   readSetup(text: string | Uint8Array | ArrayBuffer): { setup: Setup } | Fault;
   /** The setup file's text. Throws an Error (with kind and key) for what is no setup. */
   writeSetup(setup: Setup): string;
-  /** A share link, or its part after '#'. */
-  readLink(link: string): { setup: Setup; bad: { [key: string]: string } };
+  /** A share link, or its part after '#'. `setup` holds the parts whose text is a value of theirs. `bad` maps
+   *  every other key, as written (decoded), to its text: a part's text that is no value of it; a part's key
+   *  given twice, with its first text (which value was meant is not known, so the part counts as bad and
+   *  no number comes from it); a key that is no part's (with its first text, if given twice). `duplicate`
+   *  lists the parts' keys given twice, when there are any. `empty` is true when the link held no part's key
+   *  at all ("#", "#builds", a link cut short before its first key): it holds no setup. */
+  readLink(link: string): { setup: Setup; bad: { [key: string]: string }; duplicate?: string[]; empty?: true };
   /** The share link's part after '#'. Throws an Error (with kind and key) for what is no setup. */
   writeLink(setup: Setup): string;
 }
