@@ -51,14 +51,14 @@ std::string counted(std::size_t count) {
 // The names of a file of builds as a message lists them: all of a few, or the
 // first three and how many more, so that a file of thousands of builds still
 // gives a line one can read.
-std::string listed_names(const Builds &all) {
-  constexpr std::size_t all_up_to = 5, first = 3;
-  const std::size_t shown = all.size() <= all_up_to ? all.size() : first;
-  std::string names;
+constexpr std::size_t all_names_up_to = 5, first_names = 3;
+std::string listed_names(const std::vector<std::string> &names, std::size_t count) {
+  const std::size_t shown = count <= all_names_up_to ? count : first_names;
+  std::string listed;
   for (std::size_t i = 0; i < shown; ++i)
-    names += (i == 0 ? "" : ", ") + quoted_text(all[i].name);
-  if (shown < all.size()) names += " and " + counted(all.size() - shown) + " more";
-  return names;
+    listed += (i == 0 ? "" : ", ") + quoted_text(names[i]);
+  if (shown < count) listed += " and " + counted(count - shown) + " more";
+  return listed;
 }
 
 // The setup file's parts, or why it cannot be used: one line that names the
@@ -76,16 +76,21 @@ std::variant<Setup_Fields, Failure> read_setup_file(const std::string &path, Bui
   case File_Read::Status::TooLarge: return failure(too_large_error().message);
   }
   if (is_builds_json(file.text)) {
-    auto read = read_builds_json(file.text);
-    if (const auto *error = std::get_if<Setup_Error>(&read)) return failure(error->message);
-    const Builds &all = std::get<Builds>(read);
-    if (all.empty()) return failure("a file of builds with no build in it");
-    if (builds.next == builds.names.size())
-      return failure("a file of builds: choose one with --build NAME (" + listed_names(all) + ")");
-    const std::string &wanted = builds.names[builds.next++];
-    for (const Build &build : all)
-      if (build.name == wanted) return build.fields;
-    return failure("no build named " + quoted_text(wanted) + " (" + listed_names(all) + ")");
+    // Only the build asked for is kept, and the first names for a message.
+    const std::string *wanted = builds.next < builds.names.size() ? &builds.names[builds.next++] : nullptr;
+    std::vector<std::string> names;
+    std::size_t count = 0;
+    std::optional<Setup_Fields> found;
+    const auto error = read_builds_json(file.text, [&](Build &&build) {
+      if (count++ < all_names_up_to) names.push_back(build.name);
+      if (wanted && build.name == *wanted) found = build.fields;
+    });
+    if (error) return failure(error->message);
+    if (count == 0) return failure("a file of builds with no build in it");
+    if (!wanted)
+      return failure("a file of builds: choose one with --build NAME (" + listed_names(names, count) + ")");
+    if (found) return *found;
+    return failure("no build named " + quoted_text(*wanted) + " (" + listed_names(names, count) + ")");
   }
   Setup_Read read = read_setup_json(file.text);
   if (const auto *error = std::get_if<Setup_Error>(&read)) return failure(error->message);

@@ -363,18 +363,18 @@ namespace {
 // The first build, in the file's order, whose name an earlier build has: the
 // names sorted once (with their indices, so equal names keep the file's
 // order), which no choice of names can make slower than n log n comparisons.
-std::optional<std::size_t> first_repeated_name(const Builds &builds) {
-  std::vector<std::size_t> order(builds.size());
+std::optional<std::size_t> first_repeated_name(const std::vector<std::string> &names) {
+  std::vector<std::size_t> order(names.size());
   for (std::size_t i = 0; i < order.size(); ++i)
     order[i] = i;
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const int by_name = builds[a].name.compare(builds[b].name);
+    const int by_name = names[a].compare(names[b]);
     return by_name != 0 ? by_name < 0 : a < b;
   });
   std::optional<std::size_t> first;
   for (std::size_t i = 1; i < order.size(); ++i) {
-    const std::string &name = builds[order[i]].name;
-    if (!name.empty() && name == builds[order[i - 1]].name && (!first || order[i] < *first)) first = order[i];
+    const std::string &name = names[order[i]];
+    if (!name.empty() && name == names[order[i - 1]] && (!first || order[i] < *first)) first = order[i];
   }
   return first;
 }
@@ -416,12 +416,23 @@ std::string build_path(std::size_t index) {
 } // namespace
 
 std::variant<Builds, Setup_Error> read_builds_json(std::string_view text) {
+  Builds builds;
+  builds.reserve(count_builds(without_byte_order_mark(text)));
+  if (auto error = read_builds_json(text, [&](Build &&build) { builds.push_back(std::move(build)); }))
+    return std::move(*error);
+  return builds;
+}
+
+std::optional<Setup_Error> read_builds_json(std::string_view text,
+                                            const std::function<void(Build &&)> &each) {
   if (auto fault = byte_fault(text)) return std::move(*fault);
   text = without_byte_order_mark(text);
   Json_Reader json(text);
   Setup_Reader setups(json);
-  Builds builds;
-  builds.reserve(count_builds(text));
+  // The names of the builds read before the first fault, by their place in
+  // the file: the builds after it are only checked, as no repeated name
+  // there counts.
+  std::vector<std::string> names;
   // The first fault, and where it was found (2N + 1 inside build N, 2N after
   // it), to be weighed against a repeated name, which is looked for once every
   // build has been read.
@@ -435,9 +446,7 @@ std::variant<Builds, Setup_Error> read_builds_json(std::string_view text) {
   };
   bool seen_builds = false;
   // One build: {"name": "...", "setup": {...}}, its keys under "builds[N].",
-  // a path made only for a message (most files have none). Builds are kept
-  // until the first fault, so that a build's index is its place in the file;
-  // after it they are only checked, as no repeated name there counts.
+  // a path made only for a message (most files have none).
   const auto read_build = [&](std::size_t index) {
     now_at = 2 * index + 1;
     Value value;
@@ -497,7 +506,10 @@ std::variant<Builds, Setup_Error> read_builds_json(std::string_view text) {
                  (named ? "setup" : "name"));
     if (setup.error) report(setup.error->kind, setup.error->key, setup.error->message);
     build.fields = setup.fields;
-    if (!error) builds.push_back(std::move(build));
+    if (!error) {
+      names.push_back(build.name);
+      each(std::move(build));
+    }
     now_at = 2 * index + 2;
     return true;
   };
@@ -535,14 +547,13 @@ std::variant<Builds, Setup_Error> read_builds_json(std::string_view text) {
     return Setup_Error{Error::NotSetup, "", "not a file of builds: expected {\"builds\": [...]}"};
   // A repeated name is found where its second build ends, after that build's
   // own faults and before the next build's.
-  if (const auto repeated = first_repeated_name(builds);
+  if (const auto repeated = first_repeated_name(names);
       repeated && (!error || 2 * (*repeated + 1) <= error_at)) {
     const std::string path = build_path(*repeated) + ".name";
     return Setup_Error{Error::DuplicateKey, path,
-                       path + ": a second build named " + quoted_text(builds[*repeated].name)};
+                       path + ": a second build named " + quoted_text(names[*repeated])};
   }
-  if (error) return std::move(*error);
-  return builds;
+  return error;
 }
 
 std::string next_build_name(std::string_view name) {
@@ -576,17 +587,28 @@ std::string write_builds_json(const Builds &builds) {
 }
 
 void write_builds_json(const Builds &builds, Json_Writer &json) {
+  begin_builds_json(json);
+  for (const Build &build : builds)
+    write_build_json(build, json);
+  end_builds_json(json);
+}
+
+void begin_builds_json(Json_Writer &json) {
   json.begin_object();
   json.key(builds_key);
   json.begin_array();
-  for (const Build &build : builds) {
-    json.begin_object();
-    json.key("name");
-    json.string(build.name);
-    json.key("setup");
-    write_setup_json(build.fields, json);
-    json.end_object();
-  }
+}
+
+void write_build_json(const Build &build, Json_Writer &json) {
+  json.begin_object();
+  json.key("name");
+  json.string(build.name);
+  json.key("setup");
+  write_setup_json(build.fields, json);
+  json.end_object();
+}
+
+void end_builds_json(Json_Writer &json) {
   json.end_array();
   json.end_object();
 }

@@ -16,6 +16,8 @@
 #include "setup.h"
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -118,6 +120,11 @@ bool is_builds_json(std::string_view text);
 // Reads a file of builds; a text that read_setup_json accepts (a setup file or
 // a saved result) is refused as one (SetupFile, key "").
 std::variant<Builds, Setup_Error> read_builds_json(std::string_view text);
+// The same, each build handed to `each` as it is read, in the file's order,
+// rather than all kept: for a reader that needs one build of a large file, or
+// writes them on. They come before the file is judged, and count only when
+// no fault is returned.
+std::optional<Setup_Error> read_builds_json(std::string_view text, const std::function<void(Build &&)> &each);
 std::string write_builds_json(const Builds &builds);
 
 class Json_Writer;
@@ -127,5 +134,9 @@ void write_setup_json(const Setup_Fields &fields, Json_Writer &json);
 // Builds as a value in a document being written, in the document's style (the
 // setups in theirs, as above).
 void write_builds_json(const Builds &builds, Json_Writer &json);
+// The same a build at a time, as they are read: begin, each build, end.
+void begin_builds_json(Json_Writer &json);
+void write_build_json(const Build &build, Json_Writer &json);
+void end_builds_json(Json_Writer &json);
 
 } // namespace veltrane

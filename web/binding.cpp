@@ -1,5 +1,6 @@
 #include "binding.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 #include <string>
@@ -466,28 +467,38 @@ VT_EXPORT const char *vt_json_plan(const char *start_text, int start_length, con
   return give(json);
 }
 
+// A file of builds is written as it is read, build by build: a file of 16
+// MiB may hold 400,000 builds, and keeping them all before writing them took
+// most of the memory the module's first read of one had to be given (page by
+// page, at a cost on every platform).
 VT_EXPORT const char *vt_json_read_builds(const char *text, int length) {
-  auto read = read_builds_json(text_of(text, length));
-  if (const auto *error = std::get_if<Setup_Error>(&read)) {
-    Json_Writer json = json_out();
-    write_setup_error_json(*error, json);
-    return give(json);
-  }
-  // Compact: a file of builds may hold megabytes, and the module parses it all.
-  Json_Writer json = json_out();
-  write_builds_json(std::get<Builds>(read), json);
-  return give(json);
+  // Compact, in room for about as much as was read: the module parses it all.
+  std::string room;
+  room.reserve(static_cast<std::size_t>(std::max(length, 0)) / 8 * 9 + 64);
+  Json_Writer json(Json_Writer::Style::Compact, std::move(room));
+  begin_builds_json(json);
+  const auto error =
+      read_builds_json(text_of(text, length), [&](Build &&build) { write_build_json(build, json); });
+  end_builds_json(json);
+  if (!error) return give(json);
+  Json_Writer fault = json_out();
+  write_setup_error_json(*error, fault);
+  return give(fault);
 }
 
 VT_EXPORT const char *vt_json_write_builds(const char *text, int length) {
-  auto read = read_builds_json(text_of(text, length));
+  Json_Writer file(Json_Writer::Style::Pretty);
+  begin_builds_json(file);
+  const auto error =
+      read_builds_json(text_of(text, length), [&](Build &&build) { write_build_json(build, file); });
+  end_builds_json(file);
   Json_Writer json = json_out();
-  if (const auto *error = std::get_if<Setup_Error>(&read)) {
+  if (error) {
     write_setup_error_json(*error, json);
   } else {
     json.begin_object();
     json.key("text");
-    json.string(write_builds_json(std::get<Builds>(read)));
+    json.string(file.take_text());
     json.end_object();
   }
   return give(json);

@@ -281,6 +281,16 @@ TEST(Builds, ManyBuildsAndARepeatedNameFarApart) {
   ASSERT_EQ(builds.size(), static_cast<std::size_t>(count));
   EXPECT_EQ(builds.back().name, "빌드 99999");
   EXPECT_EQ(builds.back().fields.attack, 99999);
+  // Read build by build, the same builds in the same order.
+  std::size_t visited = 0;
+  const auto none = read_builds_json(unique, [&](Build &&build) {
+    if (visited < builds.size()) {
+      EXPECT_EQ(build, builds[visited]) << visited;
+    }
+    ++visited;
+  });
+  EXPECT_FALSE(none) << none->message;
+  EXPECT_EQ(visited, builds.size());
 
   const auto repeated = read_builds_json(text + tail);
   const auto *error = std::get_if<Setup_Error>(&repeated);
