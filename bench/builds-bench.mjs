@@ -104,18 +104,33 @@ function timeModule(pkg, filePath, builds) {
   return seconds;
 }
 
+// JSON.parse of the file itself, for scale: what making its objects in
+// JavaScript takes at the least, whoever reads it.
+const parser = `
+  const text = (await import("node:fs")).readFileSync(process.argv[1], "utf8");
+  const start = process.hrtime.bigint();
+  const read = JSON.parse(text);
+  console.log(Number(process.hrtime.bigint() - start) / 1e9, read.builds.length);`;
+function timeParse(filePath) {
+  const run = spawnSync(process.execPath, ["--input-type=module", "-e", parser, filePath], { encoding: "utf8" });
+  if (run.status !== 0) throw new Error(run.stderr);
+  return Number(run.stdout.split(" ")[0]);
+}
+
 const shown = (seconds) => (seconds >= limit ? `> ${limit} s` : `${seconds.toFixed(3)} s`);
 for (const f of files) {
   const filePath = path.join(dir, "builds.json");
   writeFileSync(filePath, f.text);
   console.log(`${f.what}: ${f.builds.toLocaleString("en")} builds, ${(Buffer.byteLength(f.text) / 1048576).toFixed(2)} MiB`);
-  const times = new Map([...calcs, ...packages].map((k) => [k, []]));
+  const times = new Map([...calcs, ...packages, "parse"].map((k) => [k, []]));
   // Taking turns, so that a change in the machine's load falls on all alike.
   for (let r = 0; r < runs; r++) {
     for (const c of calcs) times.get(c).push(timeCalc(c, filePath));
     for (const p of packages) times.get(p).push(timeModule(p, filePath, f.builds));
+    times.get("parse").push(timeParse(filePath));
   }
   for (const c of calcs) console.log(`  veltrane-calc ${c}: median ${shown(median(times.get(c)))} of ${runs}`);
   for (const p of packages) console.log(`  readBuilds ${p}: median ${shown(median(times.get(p)))} of ${runs}`);
+  console.log(`  JSON.parse of the file: median ${shown(median(times.get("parse")))} of ${runs}`);
   console.log(`  load average ${loadavg().map((x) => x.toFixed(1)).join(", ")}`);
 }

@@ -379,35 +379,6 @@ std::optional<std::size_t> first_repeated_name(const std::vector<std::string> &n
   return first;
 }
 
-// The smallest build a file can hold, {"name":"x","setup":{}} and a comma.
-constexpr std::size_t smallest_build = 24;
-
-// How many elements the text's "builds" list has (of the first such key; 0
-// where the text has none or is no JSON), counted by passing over them, so
-// that the list is allocated once: growing it as it is read touched twice the
-// memory, and a file of small builds took half its time in the page faults.
-// No more than builds of the smallest size would fill the text: a list of
-// numbers is longer, and refused at its first.
-std::size_t count_builds(std::string_view text) {
-  Json_Reader json(text);
-  Value value;
-  std::size_t count = 0;
-  bool counted = false;
-  if (!json.read_value(value) || value.kind != Kind::Object) return 0;
-  json.read_object(1, [&](std::string_view key) {
-    if (key != builds_key || counted) return json.skip_value(2);
-    counted = true;
-    Value list;
-    if (!json.read_value(list)) return false;
-    if (list.kind != Kind::Array) return json.finish(list, 2);
-    return json.read_array(2, [&] {
-      ++count;
-      return json.skip_value(3);
-    });
-  });
-  return std::min(count, text.size() / smallest_build);
-}
-
 // "builds[N]", the way messages name a build.
 std::string build_path(std::size_t index) {
   return std::string(builds_key) + "[" + std::to_string(index) + "]";
@@ -417,7 +388,6 @@ std::string build_path(std::size_t index) {
 
 std::variant<Builds, Setup_Error> read_builds_json(std::string_view text) {
   Builds builds;
-  builds.reserve(count_builds(without_byte_order_mark(text)));
   if (auto error = read_builds_json(text, [&](Build &&build) { builds.push_back(std::move(build)); }))
     return std::move(*error);
   return builds;
@@ -582,15 +552,11 @@ std::string next_build_name(std::string_view name) {
 
 std::string write_builds_json(const Builds &builds) {
   Json_Writer json(Json_Writer::Style::Pretty);
-  write_builds_json(builds, json);
-  return json.take_text();
-}
-
-void write_builds_json(const Builds &builds, Json_Writer &json) {
   begin_builds_json(json);
   for (const Build &build : builds)
     write_build_json(build, json);
   end_builds_json(json);
+  return json.take_text();
 }
 
 void begin_builds_json(Json_Writer &json) {

@@ -131,10 +131,9 @@ class Json_Writer;
 // The same as a value in a document being written (a result's "input"), in
 // the form above whatever the document's style.
 void write_setup_json(const Setup_Fields &fields, Json_Writer &json);
-// Builds as a value in a document being written, in the document's style (the
-// setups in theirs, as above).
-void write_builds_json(const Builds &builds, Json_Writer &json);
-// The same a build at a time, as they are read: begin, each build, end.
+// A file of builds written into a document a build at a time, as they are
+// read, in the document's style (the setups in theirs, as above): begin, each
+// build, end.
 void begin_builds_json(Json_Writer &json);
 void write_build_json(const Build &build, Json_Writer &json);
 void end_builds_json(Json_Writer &json);
