@@ -9,8 +9,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <version>
@@ -175,8 +175,7 @@ TEST(Display, ShortestTextFromBitsMatchesLibrary) {
   // short decimal (1e23 lies halfway between two doubles).
   for (int exponent = -320; exponent <= 308; ++exponent)
     for (const char *digits : {"1", "2", "5", "123"}) {
-      const double value =
-          std::strtod((std::string(digits) + "e" + std::to_string(exponent)).c_str(), nullptr);
+      const double value = std::strtod((std::string(digits) + "e" + std::to_string(exponent)).c_str(), nullptr);
       for (const double near : {value, std::nextafter(value, 0.0), std::nextafter(value, HUGE_VAL)})
         expect_same(near);
     }

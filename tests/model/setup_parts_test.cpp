@@ -84,10 +84,10 @@ TEST(SetupParts, WhatEachWeaponReads) {
 }
 
 TEST(SetupLink, ReadAsABrowserReadsAQuery) {
-  const Link_Setup link =
-      read_setup_link("weapon=spear&attack=8%0A000&balance=8+0&will=300&&agility=2%30%30&extra=&unknown=1&"
-                      "target=%EC%97%90%ED%94%BC%EC%86%8C%EB%93%9C1+%EB%B3%B4%EC%8A%A4+%EC%B5%9C%EB%8C%80&"
-                      "moon-splitter=a%EB%9E%AD%ED%81%AC&windmill=Z&windmill=6&liberate=1&smash-mastery%=7");
+  const Link_Setup link = read_setup_link(
+      "weapon=spear&attack=8%0A000&balance=8+0&will=300&&agility=2%30%30&extra=&unknown=1&"
+      "target=%EC%97%90%ED%94%BC%EC%86%8C%EB%93%9C1+%EB%B3%B4%EC%8A%A4+%EC%B5%9C%EB%8C%80&"
+      "moon-splitter=a%EB%9E%AD%ED%81%AC&windmill=Z&windmill=6&liberate=1&smash-mastery%=7");
   EXPECT_EQ(link.fields.weapon, Weapon::DualSpear);
   EXPECT_TRUE(link.bad.has(Part::Attack)) << "a line break inside a number marks it";
   EXPECT_EQ(link.texts[static_cast<std::size_t>(index_of(Part::Attack))], "8\n000");
