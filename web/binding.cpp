@@ -628,7 +628,18 @@ VT_EXPORT int vt_state(int slot, const char *key, int key_length) {
 }
 
 VT_EXPORT const char *vt_link(int slot) {
-  return give(valid_slot(slot) ? write_setup_link(page_setup(slot).texts) : "");
+  if (!valid_slot(slot)) return give("");
+  const Page_Setup &page = page_setup(slot);
+  std::string link = write_setup_link(page.texts);
+  // A part a link gave twice, still marked, is written twice again: the
+  // address holds what the form holds, and a reload marks it as before.
+  for (const Part part : page.duplicate.in_check_order()) {
+    Part_Texts again;
+    again[static_cast<std::size_t>(index_of(part))] = page.texts[static_cast<std::size_t>(index_of(part))];
+    const std::string pair = write_setup_link(again);
+    if (!pair.empty()) link += (link.empty() ? "" : "&") + pair;
+  }
+  return give(link);
 }
 
 VT_EXPORT int vt_read_link_into(int slot, const char *query, int length) {

@@ -4,6 +4,16 @@
 // faults in Korean, naming the field.
 const FILE_NAME = "veltrane-setup.json";
 const status = document.getElementById("file-status");
+// The model, for its rule of showing outside text (a file's name, a key in it).
+let model = null;
+
+// Called once the model has started.
+export function listen(m) {
+  model = m;
+}
+
+// A key given twice, in a file or a link: which of its values was meant is not known.
+export const TWICE = "항목이 두 번 있습니다";
 
 // What the model's kind of fault means, for a field label (or the key as
 // written, when it is no field).
@@ -14,7 +24,7 @@ const FAULTS = {
   "too-deep": () => "JSON이 너무 깊게 중첩되어 있습니다",
   "not-setup": () => "설정이 아닙니다 (JSON 객체가 아닙니다)",
   "unknown-key": (field) => `알 수 없는 항목이 있습니다: ${field}`,
-  "duplicate-key": (field) => `${field} 항목이 두 번 있습니다`,
+  "duplicate-key": (field) => `${field} ${TWICE}`,
   "wrong-type": (field) => `${field}: 값의 형식이 맞지 않습니다`,
   "beyond-range": (field) => `${field}: 정수 범위(-2147483648 ~ 2147483647)를 벗어났습니다`,
   "unknown-weapon": (field) => `${field}: 알 수 없는 무기입니다 (sword, spear)`,
@@ -45,7 +55,7 @@ export function save(json) {
 export function faultText(fault, label) {
   const key = fault.key.startsWith("ranks.") ? fault.key.slice("ranks.".length) : fault.key;
   const known = fault.kind !== "unknown-key" && fault.kind !== "unknown-skill";
-  const field = known && key !== "" ? label(key) : key;
+  const field = known && key !== "" ? label(key) : model.quote(key);
   const words = FAULTS[fault.kind] || (() => "설정 파일이 아닙니다");
   return words(field);
 }
@@ -58,9 +68,9 @@ function report(lines, bad) {
 }
 
 export function loaded(name) {
-  report([`설정 파일을 불러왔습니다: ${name}`], false);
+  report([`설정 파일을 불러왔습니다: ${model.quote(name)}`], false);
 }
 
 export function refused(name, fault, label) {
-  report([`설정 파일을 불러오지 못했습니다 (${name}): ${faultText(fault, label)}`, fault.message], true);
+  report([`설정 파일을 불러오지 못했습니다 (${model.quote(name)}): ${faultText(fault, label)}`, fault.message], true);
 }

@@ -21,7 +21,7 @@ const PINNED = 1; // the setup pinned as A
 const GOAL = 2; // the goal of a plan
 const $ = (id) => document.getElementById(id);
 const BAD_NUMBER = "정수만 쓸 수 있습니다 (-2147483648 ~ 2147483647)";
-const BAD_VALUE = (value) => `읽을 수 없는 값입니다: ${value}`;
+const BAD_VALUE = (quoted) => `읽을 수 없는 값입니다: ${quoted}`;
 const MISSING_TEXT = "비어 있습니다";
 const MISSING_CHOICE = "선택되지 않았습니다";
 const ZERO = "0이면 계산할 수 없습니다";
@@ -131,16 +131,23 @@ function showLinkFirst(query) {
 
 // advice: false leaves the advice as it was (the first frame's results come without it).
 function update({ advice: withAdvice = true } = {}) {
-  const pairs = form.read();
+  // Each part's text as the form holds it; where a link, storage or a file gave
+  // a text that was no value of its part (one a list cannot show, a line break
+  // a text field drops), that text, until the player changes the field. So the
+  // address and the kept setup hold what the player sees marked, and a reload
+  // marks it again.
+  const given = form.badGivenValues();
+  const pairs = form.read().map(([key, value]) => [key, given.has(key) ? given.get(key) : value]);
   form.startMarks();
-  binding.clear(SLOT);
-  // Each part's text read by the model's rule for it; a text given by a link,
-  // storage or a file that was no value of its part stays marked until the
-  // player changes that field.
+  // Each text read by the model's rule for its part. The slot is not emptied
+  // first: a part a link gave twice stays marked while its text is the one kept.
   const bad = new Map();
-  for (const [key, value] of pairs) if (binding.set(SLOT, key, value) === "bad") bad.set(key, BAD_NUMBER);
-  for (const [key, value] of form.badGivenValues())
-    if (!bad.has(key)) bad.set(key, form.isTyped(key) ? BAD_NUMBER : BAD_VALUE(value));
+  for (const [key, value] of pairs) {
+    if (binding.set(SLOT, key, value) !== "bad") continue;
+    if (binding.duplicate(SLOT, key)) bad.set(key, files.TWICE);
+    else if (form.isTyped(key)) bad.set(key, BAD_NUMBER);
+    else bad.set(key, BAD_VALUE(binding.model.quote(value)));
+  }
 
   const weapon = binding.weapons[binding.get(SLOT, "weapon")];
   const liberate = binding.part("liberate");
@@ -180,6 +187,16 @@ function update({ advice: withAdvice = true } = {}) {
   kept = text;
   storage.keep(text);
   $("share-link").href = storage.link(text);
+}
+
+const holdsSetup = (query) => !binding.model.readLink(query).empty;
+
+// Says that the link the page was opened with (or given) held no setup, so
+// the setup on the page is not the link's; gone at the player's next edit.
+function noSetupIn(query) {
+  const note = $("link-note");
+  note.textContent = `링크에 설정이 없습니다 (#${binding.model.shownText(query)}). 지금 설정을 그대로 두었습니다.`;
+  note.hidden = false;
 }
 
 function copied(promise, done) {
@@ -240,7 +257,14 @@ function showExample() {
 
 function listen() {
   const edited = (event) => {
-    if (event.target.name) form.forget(event.target.name);
+    $("link-note").hidden = true;
+    const key = event.target.name;
+    if (key) {
+      form.forget(key);
+      // The player's edit makes the field's text theirs, even the one a link
+      // gave twice: the slot forgets the mark with the old text.
+      if (binding.duplicate(SLOT, key)) binding.set(SLOT, key, "");
+    }
     update();
   };
   form.element.addEventListener("input", edited);
@@ -280,11 +304,15 @@ function listen() {
   // A link pasted into the address bar of the open page changes only the fragment.
   window.addEventListener("hashchange", () => {
     const query = storage.fromLink();
-    if (query && query !== kept) {
-      loadLink(query);
-      update();
-      view.show("results");
+    if (query === null || query === kept) return;
+    if (!holdsSetup(query)) {
+      noSetupIn(query);
+      storage.keep(kept ?? ""); // the address holds the setup the form holds
+      return;
     }
+    loadLink(query);
+    update();
+    view.show("results");
   });
   view.listen();
 }
@@ -320,8 +348,15 @@ loadBinding((b) => {
   try {
     performance.mark("veltrane-module-ready");
     binding = b;
-    // A share link comes before the setup kept from the last visit.
-    const query = storage.fromLink() || storage.fromStorage();
+    files.listen(b.model);
+    // A share link comes before the setup kept from the last visit; a link
+    // that holds no setup ("#builds", one cut short) leaves the kept one as it is.
+    let query = storage.fromLink();
+    if (query !== null && !holdsSetup(query)) {
+      noSetupIn(query);
+      query = null;
+    }
+    query = query ?? storage.fromStorage();
     const numbersFirst = query !== null && showLinkFirst(query);
     const withForm = () => {
       form.build(b);

@@ -416,6 +416,15 @@ TEST(Binding, LinksWithNoSetupAndKeysGivenTwice) {
   EXPECT_STREQ(vt_text(0, "attack", 6), "8000") << "the first text";
   EXPECT_EQ(duplicate(0, "will"), 0);
   EXPECT_NE(vt_evaluate(0), 0) << "no numbers from an ambiguous link";
+  // The slot's link gives each marked part twice, with the text kept: read
+  // back (a reload of the address) it is marked the same.
+  const std::string again = vt_link(0);
+  EXPECT_NE(again.find("&attack=8000"), std::string::npos) << again;
+  EXPECT_EQ(again.find("9000"), std::string::npos) << again;
+  ASSERT_EQ(read_link(2, again), 1);
+  EXPECT_EQ(duplicate(2, "attack"), 1);
+  EXPECT_EQ(duplicate(2, "windmill"), 1);
+  EXPECT_EQ(duplicate(2, "will"), 0);
 
   vt_copy(0, 1);
   EXPECT_EQ(duplicate(1, "attack"), 1) << "a copy keeps the mark";

@@ -240,7 +240,7 @@ test("setup files: a bad file is named in Korean, with the field, and the form s
     { json: `{"attack": 2147483648}`, message: /공격력: 정수 범위\(-2147483648 ~ 2147483647\)를 벗어났습니다/, why: "past 32 bits" },
     { json: `{"attack": "8000"}`, message: /공격력: 값의 형식이 맞지 않습니다/, why: "a number as text" },
     { json: `{"target": 59}`, message: /대상체: 없는 대상체입니다/, why: "no such target" },
-    { json: `{"atack": 8000}`, message: /알 수 없는 항목이 있습니다: atack/, why: "a misspelt key" },
+    { json: `{"atack": 8000}`, message: /알 수 없는 항목이 있습니다: "atack"/, why: "a misspelt key" },
     { json: `{"weapon": "sword",}`, message: /JSON 형식이 아닙니다/, why: "not JSON" },
   ];
   const page = await open(browser, link(workedExample("sword")));
@@ -250,7 +250,7 @@ test("setup files: a bad file is named in Korean, with the field, and the form s
     await writeFile(file, c.json);
     await page.evaluate(() => (document.getElementById("file-status").textContent = ""));
     const text = await load(page, file);
-    assert.match(text, /^설정 파일을 불러오지 못했습니다 \(bad-\d\.json\): /, c.why);
+    assert.match(text, /^설정 파일을 불러오지 못했습니다 \("bad-\d\.json"\): /, c.why);
     assert.match(text, c.message, c.why);
     assert.deepEqual(await readResults(page), before, `${c.why}: the form is untouched`);
   }

@@ -150,6 +150,71 @@ test("share link: precedence over storage, missing keys, labels and bad values",
   await marked.selectOption("#gut-stinger", "B");
   assert.equal(await invalid(marked, "#gut-stinger"), null);
   assert.equal(await invalid(marked, "#attack"), "true");
+
+  // The address and the kept setup hold the marked texts as given, a line
+  // break the text field dropped included, so a reload shows the same marks.
+  const broken = workedExample("sword").replace("attack=8000", "attack=8%0A000").replace("gut-stinger=A", "gut-stinger=Z");
+  const held = await open(browser, link(broken));
+  const address = () => new URL(held.url()).hash.slice(1);
+  assert.equal(await invalid(held, "#attack"), "true");
+  assert.match(address(), /(^|&)attack=8%0A000(&|$)/);
+  assert.match(address(), /(^|&)gut-stinger=Z(&|$)/);
+  await held.waitForFunction((query) => localStorage.getItem("veltrane.setup") === query, address());
+  await held.goto(server.url);
+  await held.waitForSelector("html[data-ready]");
+  assert.equal(await invalid(held, "#attack"), "true", "the kept setup marks the attack again");
+  assert.equal(await invalid(held, "#gut-stinger"), "true");
+  assert.match(address(), /(^|&)attack=8%0A000(&|$)/);
+});
+
+test("share link: one with no setup leaves the kept one; a key given twice is marked; outside text shown safely", async () => {
+  const kept = await open(browser, link(workedExample("spear")));
+  const swordNumbers = await readResults(await open(browser, link(workedExample("sword"))));
+  const address = (page) => new URL(page.url()).hash.slice(1);
+  const stored = (page) => page.evaluate(() => localStorage.getItem("veltrane.setup"));
+  await kept.waitForFunction((query) => localStorage.getItem("veltrane.setup") === query, workedExample("sword"));
+
+  // Opened with no setup key after '#': the kept setup opens, and the page says why.
+  for (const fragment of ["builds", "hello", "weap"]) {
+    const page = await open(browser, link(fragment));
+    assert.deepEqual(await readResults(page), swordNumbers, `#${fragment}: the kept setup's numbers`);
+    assert.equal(await page.isChecked("#weapon-sword"), true);
+    assert.match(await page.innerText("#link-note"), new RegExp(`링크에 설정이 없습니다 \\(#${fragment}\\)`));
+    assert.equal(address(page), workedExample("sword"), "the address holds the setup shown");
+    assert.equal(await stored(page), workedExample("sword"), "the kept setup is unchanged");
+  }
+
+  // A link with no setup pasted into the open page's address changes nothing.
+  const page = await open(browser, link(workedExample("sword")));
+  await page.evaluate(() => (location.hash = "#%E2%80%AEdlrow"));
+  await page.waitForFunction(() => !document.getElementById("link-note").hidden);
+  const note = await page.innerText("#link-note");
+  assert.match(note, /^링크에 설정이 없습니다 \(#\S*dlrow\)\. 지금 설정을 그대로 두었습니다\.$/);
+  assert.ok(!note.includes("\u202E"), "a direction character is shown escaped or encoded, never applied");
+  assert.deepEqual(await readResults(page), swordNumbers);
+  await page.waitForFunction((query) => location.hash === "#" + query, workedExample("sword"));
+  await page.fill("#attack", "8001");
+  assert.equal(await page.isHidden("#link-note"), true, "the note goes at the next edit");
+
+  // A key given twice: its field is marked as a file's would be, nothing is
+  // computed, the address gives it twice again, and a reload marks it as before.
+  const twice = await open(browser, link(workedExample("sword") + "&attack=9000"));
+  assert.equal(await twice.inputValue("#attack"), "8000", "the first text");
+  assert.equal(await invalid(twice, "#attack"), "true");
+  assert.equal(await noteOf(twice, "attack"), "항목이 두 번 있습니다");
+  assert.equal(await twice.locator("#results tr[data-row]").count(), 0);
+  assert.equal((address(twice).match(/(^|&)attack=8000(?=&|$)/g) || []).length, 2, address(twice));
+  await twice.reload();
+  await twice.waitForSelector("html[data-ready]");
+  assert.equal(await noteOf(twice, "attack"), "항목이 두 번 있습니다");
+  await twice.fill("#attack", "8000");
+  assert.equal(await invalid(twice, "#attack"), null, "typed anew, the text is the player's");
+  assert.deepEqual(await readResults(twice), swordNumbers);
+
+  // A value that is no value of its part is quoted with the model's rule.
+  const bidi = await open(browser, link(workedExample("sword").replace("gut-stinger=A", "gut-stinger=%E2%80%AEZ%0A")));
+  assert.equal(await noteOf(bidi, "gut-stinger"), '읽을 수 없는 값입니다: "\\u202EZ\\u000A"');
+  assert.deepEqual([...kept.errors, ...page.errors, ...twice.errors, ...bidi.errors], []);
 });
 
 test("local storage: the setup comes back on the next visit", async () => {
