@@ -647,23 +647,25 @@ async function start() {
     note.textContent =
       "이 브라우저에서는 빌드를 보관할 저장소를 쓸 수 없습니다 (저장소가 꺼져 있거나, 개인 정보 보호 창이거나, 파일로 연 페이지입니다). " +
       "저장한 빌드는 이 탭에만 있고 탭을 닫으면 사라집니다: 빌드 모두 내보내기로 파일에 보관하세요.";
-  const move = () =>
-    shelf.moveOld(store, (text) => binding.model.readBuilds(text), (ops, old) => addAll(ops, old, { same: true }));
-  let moved = null;
-  try {
-    moved = await move();
-  } catch (error) {
-    say(`전에 저장한 빌드를 옮기지 못했습니다 (${why(error)}). 그대로 두었으니 다음에 다시 옮깁니다.`);
-  }
+  await moveOld();
   await readAll();
-  if (moved && moved.asides) say("전에 저장한 빌드를 읽지 못해 그 내용을 따로 보관했습니다.", [asideButton()]);
   store.listen((message) => (message.all ? readAll() : readAgain(message.names)));
   // An older version of the page, open in another tab, still writes the old way.
-  addEventListener("storage", async (event) => {
-    if (event.key !== shelf.OLD_KEY || event.newValue === null) return;
-    const again = await move().catch(() => null);
-    if (again && again.builds) await readAll();
+  addEventListener("storage", (event) => {
+    if (event.key === shelf.OLD_KEY && event.newValue !== null) busy(() => moveOld().then(readAll));
   });
+}
+
+// Moves the builds an older page kept into the store, and tells of an old text
+// that the model could not read.
+async function moveOld() {
+  let moved = null;
+  try {
+    moved = await shelf.moveOld(store, (text) => binding.model.readBuilds(text), (ops, old) => addAll(ops, old, { same: true }));
+  } catch (error) {
+    return say(`전에 저장한 빌드를 옮기지 못했습니다 (${why(error)}). 그대로 두었으니 다음에 다시 옮깁니다.`);
+  }
+  if (moved && moved.asides) say("전에 저장한 빌드를 읽지 못해 그 내용을 따로 보관했습니다.", [asideButton()]);
 }
 
 // b: the binding; a: { current(), open(text, name), pin(text, name), goal(name) }.

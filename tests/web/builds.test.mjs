@@ -11,6 +11,7 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { launch } from "./browser.mjs";
 import { calc, serve, workedExample, readResults, open, valueNames } from "./site.mjs";
+import { build, names, save, settled, setupOf, status } from "./shelf.mjs";
 
 const run = promisify(execFile);
 
@@ -35,41 +36,7 @@ beforeEach(async () => {
 afterEach(() => browser.close());
 
 const link = (query) => `${server.url}#${query}`;
-const names = (page) => page.$$eval("#build-list li", (items) => items.map((li) => li.dataset.build));
-// What the page's store holds (IndexedDB): { builds: [{ name, setup }] } in the
-// shelf's order, and the texts set aside.
-const stored = (page) =>
-  page.evaluate(async () => {
-    const db = await new Promise((resolve, reject) => {
-      const request = indexedDB.open("veltrane", 1);
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
-    const all = (store) =>
-      new Promise((resolve) => (db.transaction(store).objectStore(store).getAll().onsuccess = (e) => resolve(e.target.result)));
-    const [records, aside] = [await all("builds"), await all("aside")];
-    db.close();
-    const order = (a, b) => {
-      for (let i = 0; i < Math.min(a.length, b.length); i++) if (a[i] !== b[i]) return a[i] - b[i];
-      return a.length - b.length;
-    };
-    records.sort((a, b) => order(a.order, b.order));
-    return { builds: records.map(({ name, setup }) => ({ name, setup })), aside };
-  });
-const setupOf = async (page, name) => (await stored(page)).builds.find((b) => b.name === name).setup;
 const hash = (page) => new URL(page.url()).hash.slice(1);
-const row = (name) => `#build-list li[data-build="${name.replace(/["\\]/g, "\\$&")}"]`;
-const build = (page, name, action) => page.click(`${row(name)} button[data-action="${action}"]`);
-// Once the shelf has no action waiting for the store.
-const settled = (page) => page.waitForSelector("#builds[data-ready]:not([aria-busy])", { state: "attached" });
-const status = async (page) => (await settled(page), page.innerText("#builds-status"));
-
-async function save(page, name) {
-  await settled(page);
-  await page.fill("#build-name", name);
-  await page.click("#save-build");
-  return status(page);
-}
 
 async function saveFile(page, selector, file) {
   const [download] = await Promise.all([page.waitForEvent("download"), page.click(selector)]);
