@@ -54,7 +54,7 @@ const setupText = (setup) => JSON.stringify(setup);
 // A name in a message, and on the shelf, as the model shows any outside text:
 // control and direction characters made visible, a long one cut.
 const quote = (name) => (binding.model.quote ? binding.model.quote(name) : `"${name}"`);
-const shown = (name) => (binding.model.shownText ? binding.model.shownText(name) : name);
+const shownName = (name) => (binding.model.shownText ? binding.model.shownText(name) : name);
 // The model's numbering of a taken name ("name (2)", "name (3)", ...); taken(name) tells a taken one.
 function freeName(name, taken) {
   if (binding.model.freeName) return binding.model.freeName(name, taken);
@@ -218,7 +218,7 @@ const ACTIONS = [
 ];
 
 function row({ name, setup }) {
-  const cut = shown(name);
+  const cut = shownName(name);
   const weapon = binding.weapons[setup.weapon];
   const buttons = ACTIONS.map(([action, text]) => {
     const el = element("button", { type: "button", textContent: text });
@@ -292,9 +292,10 @@ function counts() {
   $("export-builds").disabled = builds.length === 0;
 }
 
-function changed() {
+// names: the builds changed, or null when the whole list was read anew.
+function changed(names) {
   counts();
-  for (const listener of changeListeners) listener(builds);
+  for (const listener of changeListeners) listener(names);
 }
 
 function drawAll(records) {
@@ -304,7 +305,7 @@ function drawAll(records) {
   drawn = 0;
   list.replaceChildren();
   drawMore();
-  changed();
+  changed(null);
 }
 
 // ---- Reading the store
@@ -321,7 +322,7 @@ async function readAgain(names) {
   const { good, bad } = check([...found.values()].filter(Boolean));
   for (const [name, record] of found) if (!record) drop(name);
   for (const build of good) put(build);
-  changed();
+  changed(names);
   if (bad.length) await setAside(bad);
 }
 
@@ -384,7 +385,7 @@ async function save() {
   const { record, name, ours } = done.result;
   put(record);
   setOpen(record.name, setup);
-  changed();
+  changed([record.name]);
   nameInput.value = record.name;
   const saved = record.name;
   if (saved === name) say(`${quote(name)} 빌드를 저장했습니다.${onlyHere()}`);
@@ -411,7 +412,7 @@ async function rename(from, text) {
   const { result } = done;
   if (result.gone) {
     drop(from);
-    changed();
+    changed([from]);
     return gone(from);
   }
   if (result.taken) return say(`${quote(to)} 빌드가 이미 있습니다. 다른 이름을 쓰세요.`);
@@ -421,7 +422,7 @@ async function rename(from, text) {
     setOpen(to, JSON.parse(open.base));
     nameInput.value = to;
   }
-  changed();
+  changed([from, to]);
   say(`${quote(from)} 빌드의 이름을 ${quote(to)}(으)로 바꿨습니다.`);
 }
 
@@ -437,11 +438,11 @@ async function duplicate(name) {
   const { record } = done.result;
   if (!record) {
     drop(name);
-    changed();
+    changed([name]);
     return gone(name);
   }
   put(record);
-  changed();
+  changed([record.name]);
   say(`${quote(name)} 빌드를 ${quote(record.name)}(으)로 복제했습니다.`);
 }
 
@@ -476,7 +477,7 @@ function undoButton(record) {
         ]);
       }
       put(restored.record);
-      changed();
+      changed([restored.record.name]);
       say(`${quote(restored.record.name)} 빌드를 되살렸습니다.`);
     }),
     "undo"
@@ -493,7 +494,7 @@ async function remove(name) {
   if (!done) return;
   const { record } = done.result;
   drop(name);
-  changed();
+  changed([name]);
   if (!record) return gone(name);
   if (open && open.name === name) setOpen(null);
   say(`${quote(name)} 빌드를 지웠습니다.`, [undoButton(record)]);
@@ -511,7 +512,7 @@ function openBuild(name) {
 // The name in place of its line, as a text field: Enter renames, Escape does not.
 function startRename(li, name) {
   const input = element("input", { type: "text", value: name, maxLength: Math.max(100, name.length), spellcheck: false });
-  input.setAttribute("aria-label", `${shown(name)}의 새 이름`);
+  input.setAttribute("aria-label", `${shownName(name)}의 새 이름`);
   const back = () => {
     redraw(name);
     rowOf(name)?.querySelector('button[data-action="rename"]')?.focus();
@@ -696,8 +697,16 @@ export function listen(b, a, label) {
   $("builds-file").addEventListener("change", (event) => busy(() => importFile(event.target, label)));
 }
 
-// The builds as they stand, and a listener told of every change to them.
+// The builds as they stand, in order, and a listener told of every change to
+// them: listener(names), the names of the builds changed, or null for all.
 export const all = () => builds;
+// A build's place in all(), or -1.
+export function position(name) {
+  const build = named.get(name);
+  return build ? indexOf(build) : -1;
+}
+// A name as the shelf shows it.
+export const shown = (name) => shownName(name);
 export const byName = (name) => named.get(name);
 export function onChange(listener) {
   changeListeners.push(listener);
