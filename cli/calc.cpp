@@ -90,13 +90,13 @@ Setup_Or_Failure accepted_setup(const Setup_Fields &fields, bool all_targets, st
 
 // Checks a row number against the weapon's table.
 std::optional<Failure> check_row(const Request &request, Weapon weapon) {
-  if (request.row_text.empty()) return std::nullopt;
+  if (!request.row_text) return std::nullopt;
   const auto fault = row_fault(weapon, request.row);
   if (!fault) return std::nullopt;
   const std::string_view option = request.mode == Mode::Explain  ? "--explain"
                                   : request.mode == Mode::Advise ? "--advise"
                                                                  : "--plan";
-  return Failure{exit_usage, std::string(option) + ": " + quoted_text(request.row_text) + " " + *fault, ""};
+  return Failure{exit_usage, std::string(option) + ": " + quoted_text(*request.row_text) + " " + *fault, ""};
 }
 
 std::variant<std::monostate, Failure> run_one(const Request &request, std::ostream &out) {
@@ -378,6 +378,11 @@ int run_batch(const Request &request, Batch_Source &in, std::ostream &out, std::
     spares.pop_back();
     return space;
   };
+  // Said here: a failed read has the same status and a message of its own.
+  const auto cannot_write = [&] {
+    err << program << "the output could not be written\n";
+    return exit_cannot_write;
+  };
   const auto hand_out_oldest = [&] {
     Block_Output output = pending.front().get();
     pending.pop_front();
@@ -399,10 +404,10 @@ int run_batch(const Request &request, Batch_Source &in, std::ostream &out, std::
     // Before the rest of an overlong line is read (which may take long, or
     // never end), what came before it and its error are written.
     while (pending.size() > (overlong ? 0 : workers))
-      if (!hand_out_oldest() || (overlong && !out.flush())) return exit_cannot_write;
+      if (!hand_out_oldest() || (overlong && !out.flush())) return cannot_write();
   }
   while (!pending.empty())
-    if (!hand_out_oldest()) return exit_cannot_write;
+    if (!hand_out_oldest()) return cannot_write();
   if (input.failed()) {
     out.flush();
     err << program << "standard input could not be read; the results above are of the lines before\n";

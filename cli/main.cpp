@@ -72,7 +72,13 @@ int wmain(int argc, wchar_t **argv) {
 
 #else
 
+#include <csignal>
+
 int main(int argc, char **argv) {
+  // A reader that stops early (a pipe into head, a closed socket) is a failed
+  // write, status 74 and a message like any other, not a silent death by
+  // SIGPIPE (status 141 in a shell).
+  std::signal(SIGPIPE, SIG_IGN);
   // The output stream keeps its own buffer: a batch writes a line at a time.
   std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace veltrane::cli {
@@ -103,6 +104,9 @@ Parse_Outcome usage_error(std::string message) {
 struct Given {
   std::map<std::string_view, std::vector<std::string>> values;
   std::map<std::string_view, std::string> seconds; // an option's second value
+  // The options whose (optional) value was given, "" included: "--advise" asks
+  // for the mean, "--advise ''" for a row that is no row.
+  std::set<std::string_view> valued;
   bool has(std::string_view name) const { return values.contains(name); }
   const std::string &one(std::string_view name) const { return values.at(name).front(); }
 };
@@ -277,11 +281,13 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
     if (equals != std::string::npos) {
       if (option->value.empty()) return usage_error(std::string(name) + ": takes no value");
       value = arg.substr(equals + 1);
+      given.valued.insert(option->name);
     } else if (!option->value.empty()) {
       // A value never starts with "--" (a negative number starts with one "-").
       const bool next_is_value = i + 1 < args.size() && !args[i + 1].starts_with("--");
       if (next_is_value) {
         value = args[++i];
+        given.valued.insert(option->name);
       } else if (!option->value_optional) {
         return usage_error(std::string(name) + ": value missing (" + std::string(option->value) + ")");
       }
@@ -398,13 +404,15 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
     const std::string_view option = request.mode == Mode::Explain  ? "--explain"
                                     : request.mode == Mode::Advise ? "--advise"
                                                                    : "--plan";
-    request.row_text = request.mode == Mode::Plan
-                           ? (given.seconds.contains(option) ? given.seconds.at(option) : "")
-                           : given.one(option);
-    if (!request.row_text.empty()) {
-      const auto row = parse_int32(request.row_text);
+    if (request.mode == Mode::Plan) {
+      if (given.seconds.contains(option)) request.row_text = given.seconds.at(option);
+    } else if (given.valued.contains(option)) {
+      request.row_text = given.one(option);
+    }
+    if (request.row_text) {
+      const auto row = parse_int32(*request.row_text);
       if (!row || *row < 1)
-        return usage_error(std::string(option) + ": " + in_quotes(request.row_text) +
+        return usage_error(std::string(option) + ": " + in_quotes(*request.row_text) +
                            " is not a row number (from 1)");
       request.row = *row;
     }

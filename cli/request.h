@@ -40,7 +40,9 @@ struct Request {
   // Explain: the row (from 1). Advise and Plan: the row to rank by, 0 for the
   // mean. The row is checked against the weapon's table once the weapon is known.
   std::int32_t row = 0;
-  std::string row_text; // as given, for the error message
+  // The row as given, for the error message; nullopt when none was given (an
+  // empty text is a row given, and not a row number).
+  std::optional<std::string> row_text;
   Statistic_Steps steps;
 };
 

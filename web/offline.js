@@ -33,7 +33,16 @@ export function start() {
 
 // Offers a version that has installed while one was already in charge; the
 // browser may have found it before the page registered, while loading it.
+//
+// The browser looks for a new version when a page of the site is opened; a
+// page kept open (an app on a phone's home screen, for days) asks again each
+// time it comes back into view. A version whose files are not all up yet fails
+// to install (sw.js), and one of these checks takes it once the upload is over.
 function watch(registration) {
+  document.addEventListener("visibilitychange", () => {
+    // Offline, or the host gone: the version in charge stays, as it would.
+    if (document.visibilityState === "visible") registration.update().catch(() => {});
+  });
   const offerOnceInstalled = (worker) => {
     if (!worker) return;
     if (worker.state === "installed") return offer();

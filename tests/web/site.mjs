@@ -29,10 +29,14 @@ export const types = {
 
 // Serves the site folder (or another) as any static host would; close() stops
 // it, and use(dir) serves another folder at the same address from then on, as
-// a host does once a new version is put up.
-export async function serve(dir = siteDir) {
+// a host does once a new version is put up. With prettyAddresses, index.html
+// redirects to its folder's address, as some hosts have it.
+export async function serve(dir = siteDir, { prettyAddresses = false } = {}) {
   const server = createServer(async (request, response) => {
-    const name = new URL(request.url, "http://127.0.0.1").pathname.replace(/^\/$/, "/index.html");
+    const pathname = new URL(request.url, "http://127.0.0.1").pathname;
+    if (prettyAddresses && pathname.endsWith("/index.html"))
+      return response.writeHead(301, { location: pathname.slice(0, -"index.html".length) }).end();
+    const name = pathname.replace(/^\/$/, "/index.html");
     const file = path.join(dir, path.normalize(name));
     if (!file.startsWith(dir + path.sep)) return response.writeHead(403).end();
     try {
