@@ -252,3 +252,36 @@ test("shelf: without IndexedDB the builds stay in the tab, and the shelf says so
   assert.match(await old.evaluate(() => localStorage.getItem("veltrane.builds")), /옛 빌드/);
   assert.deepEqual(page.errors, []);
 });
+
+test("shelf: a name typed with half a character is kept whole, and a dialog lists a few taken names and how many more", async () => {
+  const page = await open(browser, link(workedExample("sword")));
+  await settled(page);
+  await page.evaluate(() => {
+    document.getElementById("build-name").value = "반쪽 \ud800 글자";
+    document.getElementById("save-build").click();
+  });
+  assert.equal(await status(page), '"반쪽 \ufffd 글자" 빌드를 저장했습니다.');
+  await build(page, "반쪽 \ufffd 글자", "rename");
+  await page.evaluate(() => {
+    const field = document.querySelector("#build-list input");
+    field.value = "\udc00끝";
+    field.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+  });
+  assert.equal(await status(page), '"반쪽 \ufffd 글자" 빌드의 이름을 "\ufffd끝"(으)로 바꿨습니다.');
+  assert.deepEqual((await stored(page)).builds.map((b) => b.name), ["\ufffd끝"]);
+
+  // Eight names taken at once: five are named, and the rest counted.
+  const all = Array.from({ length: 8 }, (_, i) => `같은 이름 ${i}`);
+  await importMany(page, "같은 이름", 8);
+  const file = path.join(dir, "taken.json");
+  await writeFile(file, JSON.stringify({ builds: all.map((name) => ({ name, setup: sword })) }));
+  await page.setInputFiles("#builds-file", file);
+  await page.waitForSelector("#import-choice[open]");
+  assert.equal(
+    await page.innerText("#import-choice-names"),
+    '"같은 이름 0", "같은 이름 1", "같은 이름 2", "같은 이름 3", "같은 이름 4" 외 3개'
+  );
+  await page.click("#import-cancel");
+  assert.equal(await status(page), "빌드를 가져오지 않았습니다.");
+  assert.deepEqual(page.errors, []);
+});
