@@ -32,9 +32,10 @@
 // --builds N measures the shelf of builds instead, with N builds on it and
 // with none, in one run, the loads of the two taking turns (each in a browser
 // profile of its own that keeps its shelf, the page's files cached in both):
-// from navigation to the first frame with the results and to the shelf listed,
-// and, LOADS times each, from a click to the shelf drawn and the status written
-// (layout included) for a save, a rename, a delete and its undo.
+// the import that fills it, from navigation to the first frame with the
+// results and to the shelf listed, and, LOADS times each, from a click to the
+// shelf drawn and the status written (layout included) for a save, a rename, a
+// delete and its undo. With --against, the other site's shelves take turns too.
 //
 //   node tests/web/measure.mjs [--against DIR] [--viewport WxH] [--cpu-only | --builds N] [LOADS [EDITS]]
 import { spawn } from "node:child_process";
@@ -407,9 +408,11 @@ async function editTimes(chromium, url, traced) {
   return { ...times, cpuPerEdit: cpu };
 }
 
-// A shelf of count builds, brought in as a file through the page's own import.
+// A shelf of count builds, brought in as a file through the page's own import:
+// the time from choosing the file to the status written, and the longest the
+// page went without drawing a frame meanwhile.
 async function fillShelf(page, count) {
-  if (count === 0) return;
+  if (count === 0) return null;
   const file = path.join(await mkdtemp(path.join(tmpdir(), "veltrane-shelf-")), "builds.json");
   const setups = [workedExample("sword"), workedExample("spear")].map((query) => Object.fromEntries(new URLSearchParams(query)));
   const setup = (i) => {
@@ -418,28 +421,53 @@ async function fillShelf(page, count) {
   };
   const builds = Array.from({ length: count }, (_, i) => ({ name: `빌드 ${i}`, setup: setup(i) }));
   await writeFile(file, JSON.stringify({ builds }));
-  await page.setInputFiles("#builds-file", file);
-  await page.waitForFunction(() => /가져왔습니다/.test(document.getElementById("builds-status").textContent), null, {
-    timeout: 600000,
+  await page.evaluate(() => {
+    window.measureFrames = { last: performance.now(), longest: 0, start: performance.now(), end: 0 };
+    const frame = (now) => {
+      const frames = window.measureFrames;
+      frames.longest = Math.max(frames.longest, now - frames.last);
+      frames.last = now;
+      if (!frames.end) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+    new MutationObserver((_, observer) => {
+      if (!/가져왔습니다/.test(document.getElementById("builds-status").textContent)) return;
+      observer.disconnect();
+      window.measureFrames.end = performance.now();
+    }).observe(document.getElementById("builds-status"), { childList: true, subtree: true, characterData: true });
   });
+  await page.setInputFiles("#builds-file", file);
+  await page.waitForFunction(() => window.measureFrames.end > 0, null, { timeout: 600000, polling: 100 });
   await rm(path.dirname(file), { recursive: true, force: true });
+  return page.evaluate(() => {
+    const { start, end, last, longest } = window.measureFrames;
+    return { took: end - start, longest: Math.max(longest, end - last) };
+  });
 }
 
-const shelfReady = (page) => page.waitForSelector("#builds[data-ready]:not([aria-busy])", { state: "attached", timeout: 600000 });
+// The shelf listed and no action waiting: a page that reads its shelf at
+// once (an older one) has no #builds-more nor data-ready on it.
+function shelfListed() {
+  const shelf = document.getElementById("builds");
+  const listed = shelf.dataset.ready || !document.getElementById("builds-more");
+  return Boolean(document.documentElement.dataset.ready && listed && !shelf.hasAttribute("aria-busy"));
+}
+// Marks the time the shelf is listed. (Set up before the page's own scripts.)
+function markShelfListed(listed) {
+  new MutationObserver((_, observer) => {
+    if (!document.getElementById("builds") || !listed()) return;
+    observer.disconnect();
+    performance.mark("measure-shelf-listed");
+  }).observe(document, { subtree: true, attributes: true, childList: true });
+}
+const shelfReady = (page) => page.waitForFunction(shelfListed, null, { timeout: 600000, polling: 20 });
 
 // From navigation to the first frame with the results, to the frame after it,
 // and to the shelf listed, in a new page of the context (which keeps its shelf).
 async function shelfLoad(context, url) {
   const page = await context.newPage();
   await page.addInitScript(watchFirstFrame, false);
-  await page.addInitScript(() =>
-    new MutationObserver((_, observer) => {
-      const shelf = document.getElementById("builds");
-      if (!shelf || !shelf.dataset.ready || shelf.hasAttribute("aria-busy")) return;
-      observer.disconnect();
-      performance.mark("measure-shelf-listed");
-    }).observe(document, { subtree: true, attributes: true, childList: true })
-  );
+  await page.addInitScript(`(${markShelfListed})(${shelfListed});`);
   const drawn = nextFrame(page);
   await page.goto(url, { waitUntil: "commit" });
   await drawn;
@@ -490,28 +518,31 @@ function timeShelfAction(page, action) {
 async function measureShelf(count) {
   const actions = ["save", "rename", "delete", "undo"];
   const shelves = [];
-  for (const size of [0, count]) {
-    const profile = await mkdtemp(path.join(tmpdir(), "veltrane-measure-shelf-"));
-    const context = await chromiumTypes.launchPersistentContext(profile, { executablePath: chromiumPath, args: flags, viewport });
-    const page = await context.newPage();
-    await page.goto(sites[0].server.url + `#${workedExample("sword")}`);
-    await shelfReady(page);
-    await fillShelf(page, size);
-    await page.close();
-    shelves.push({ size, profile, context, first: [], next: [], listed: [], ...Object.fromEntries(actions.map((a) => [a, []])) });
-  }
-  const url = sites[0].server.url + `#${workedExample("sword")}`;
-  for (const shelf of shelves) await shelfLoad(shelf.context, url); // the browser's own start-up
+  for (const site of sites)
+    for (const size of [0, count]) {
+      const profile = await mkdtemp(path.join(tmpdir(), "veltrane-measure-shelf-"));
+      const context = await chromiumTypes.launchPersistentContext(profile, { executablePath: chromiumPath, args: flags, viewport });
+      const url = site.server.url + `#${workedExample("sword")}`;
+      const page = await context.newPage();
+      await page.goto(url);
+      await shelfReady(page);
+      const filled = await fillShelf(page, size);
+      await page.close();
+      const name = `${site.name}, shelf of ${size} builds`;
+      shelves.push({ name, url, filled, profile, context, first: [], next: [], listed: [], ...Object.fromEntries(actions.map((a) => [a, []])) });
+    }
+  for (const shelf of shelves) await shelfLoad(shelf.context, shelf.url); // the browser's own start-up
   for (let i = 0; i < loads; i++)
     for (const shelf of shelves) {
-      const [first, next, listed] = await shelfLoad(shelf.context, url);
+      const [first, next, listed] = await shelfLoad(shelf.context, shelf.url);
       shelf.first.push(first);
       shelf.next.push(next);
       shelf.listed.push(listed);
     }
+  const pages = [];
   for (const shelf of shelves) {
     const page = await shelf.context.newPage();
-    await page.goto(url);
+    await page.goto(shelf.url);
     await shelfReady(page);
     // Rows to act on, on the empty shelf as on the full one.
     for (let i = 0; i < 3; i++) {
@@ -519,16 +550,19 @@ async function measureShelf(count) {
       await page.click("#save-build");
       await shelfReady(page);
     }
-    for (let i = 0; i < loads; i++)
-      for (const action of actions) {
-        shelf[action].push(await timeShelfAction(page, action));
-        await shelfReady(page);
-      }
-    await page.close();
+    pages.push(page);
   }
+  for (let i = 0; i < loads; i++)
+    for (const [k, shelf] of shelves.entries())
+      for (const action of actions) {
+        shelf[action].push(await timeShelfAction(pages[k], action));
+        await shelfReady(pages[k]);
+      }
   console.log(`machine load average (1 min): ${loadavg()[0].toFixed(2)}`);
   for (const shelf of shelves) {
-    console.log(`\nshelf of ${shelf.size} builds`);
+    console.log(`\n${shelf.name}`);
+    if (shelf.filled)
+      console.log(`import of the builds: ${shelf.filled.took.toFixed(0)} ms, the longest without a frame ${shelf.filled.longest.toFixed(0)} ms`);
     console.log(`share link, navigation to the first frame:     ${summary(shelf.first)}`);
     console.log(`share link, navigation to the next frame:      ${summary(shelf.next)}`);
     console.log(`share link, navigation to the shelf listed:    ${summary(shelf.listed)}`);
