@@ -321,6 +321,7 @@ async function readAgain(names) {
   const found = await store.get(names);
   const { good, bad } = check([...found.values()].filter(Boolean));
   for (const [name, record] of found) if (!record) drop(name);
+  for (const { record } of bad) drop(record.name);
   for (const build of good) put(build);
   changed(names);
   if (bad.length) await setAside(bad);
@@ -611,15 +612,45 @@ async function importFile(input, label) {
   const file = input.files[0];
   if (!file) return;
   input.value = "";
-  const read =
-    file.size > binding.maxSetupSize
-      ? { error: binding.tooLarge() }
-      : binding.model.readBuilds(new Uint8Array(await file.arrayBuffer()));
-  if (read.error) {
-    const fault = { ...read.error, key: buildKey(read.error.key) };
-    return say(`빌드 파일을 가져오지 못했습니다 (${file.name}): ${faultText(fault, label)} — ${read.error.message}`);
-  }
-  await importBuilds(read.builds, file.name);
+  const bytes = file.size > binding.maxSetupSize ? null : new Uint8Array(await file.arrayBuffer());
+  const read = bytes ? binding.model.readBuilds(bytes) : { error: binding.tooLarge() };
+  if (!read.error) return importBuilds(read.builds, file.name);
+  // A setup file (or a result) where a file of builds was asked: offered as one build.
+  const one = bytes && binding.model.readSetup(bytes);
+  if (one && !one.error)
+    return say(`${quote(file.name)}은(는) 빌드 파일이 아니라 설정 파일입니다. 한 빌드로 저장할 수 있습니다.`, [
+      button("파일 이름으로 저장", () => busy(() => keepAsBuild(one.setup, file.name))),
+    ]);
+  const fault = { ...read.error, key: buildKey(read.error.key) };
+  say(`빌드 파일을 가져오지 못했습니다 (${quote(file.name)}): ${faultText(fault, label)} — ${read.error.message}`);
+}
+
+// A setup file kept as one build, named after the file (the next free name when taken).
+async function keepAsBuild(setup, fileName) {
+  const typed = typedName(fileName.replace(/\.json$/i, ""));
+  const wanted = typed && !nameFault(typed, setup) ? typed : null;
+  await ready;
+  const done = await change(async (ops) => {
+    const name = wanted ? await freeIn(ops, wanted) : await defaultName(ops);
+    const record = { name, setup, order: await ops.end() };
+    await ops.add(record);
+    return { changed: [name], record };
+  }, "빌드를 저장하지 못했습니다");
+  if (!done) return;
+  put(done.result.record);
+  changed([done.result.record.name]);
+  say(`${quote(fileName)}의 설정을 ${quote(done.result.record.name)} 빌드로 저장했습니다.${onlyHere()}`);
+}
+
+// For a file given where a setup file was asked: when it is a file of builds,
+// what it is and a button that imports its builds; else null.
+export function importOffer(bytes, fileName) {
+  const read = binding.model.readBuilds(bytes);
+  if (read.error) return null;
+  return {
+    text: `설정 파일이 아니라 빌드 ${read.builds.length}개가 든 빌드 파일입니다. 저장한 빌드로 가져올 수 있습니다.`,
+    button: button("빌드 가져오기", () => busy(() => importBuilds(read.builds, fileName))),
+  };
 }
 
 async function importBuilds(added, fileName) {
@@ -630,13 +661,13 @@ async function importBuilds(added, fileName) {
   const done = await change(async (ops) => {
     const names = await addAll(ops, added, { replace: choice === "replace" });
     return { changed: names };
-  }, `빌드를 가져오지 못했습니다 (${fileName})`);
+  }, `빌드를 가져오지 못했습니다 (${quote(fileName)})`);
   if (!done) return;
   const replaced = choice === "replace" && open && taken.includes(open.name);
   if (done.result.changed.length > ROWS) await readAll();
   else await readAgain(done.result.changed);
   if (replaced) setOpen(null);
-  say(`빌드 ${added.length}개를 가져왔습니다 (${fileName}).${onlyHere()}`);
+  say(`빌드 ${added.length}개를 가져왔습니다 (${quote(fileName)}).${onlyHere()}`);
 }
 
 // Opens the store, moves the builds an older page kept, and lists them.

@@ -100,7 +100,7 @@ test("shelf: sixty saves fired at once in two tabs keep sixty builds, and every 
 test("shelf: with thousands of builds, a save 300 ms after another tab's keeps both", async () => {
   const one = await open(browser, link(workedExample("sword")));
   const two = await open(browser, link(workedExample("spear")));
-  assert.equal(await importMany(one, "빌드", 3000), "빌드 3000개를 가져왔습니다 (빌드.json).");
+  assert.equal(await importMany(one, "빌드", 3000), '빌드 3000개를 가져왔습니다 ("빌드.json").');
   // Fifty rows are drawn, and the next fifty as the end of the list scrolls into view.
   await two.waitForFunction(() => document.getElementById("builds-more").textContent === "빌드 2950개 더 보기");
   assert.equal((await names(two)).length, 50);
@@ -283,5 +283,44 @@ test("shelf: a name typed with half a character is kept whole, and a dialog list
   );
   await page.click("#import-cancel");
   assert.equal(await status(page), "빌드를 가져오지 않았습니다.");
+  assert.deepEqual(page.errors, []);
+});
+
+test("shelf: a setup file brought in as builds is named so and kept as one build; a builds file opened as a setup is offered as builds", async () => {
+  const page = await open(browser, link(workedExample("spear")));
+  await settled(page);
+  // The setup file the page itself downloads.
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#save-setup")]);
+  const setupFile = path.join(dir, "내 설정.json");
+  await download.saveAs(setupFile);
+  const setup = JSON.parse(await readFile(setupFile, "utf8"));
+  for (const name of ["내 설정", "내 설정 (2)"]) {
+    await page.setInputFiles("#builds-file", setupFile);
+    assert.equal(
+      await status(page),
+      '"내 설정.json"은(는) 빌드 파일이 아니라 설정 파일입니다. 한 빌드로 저장할 수 있습니다. 파일 이름으로 저장'
+    );
+    await page.click("#builds-status button");
+    assert.equal(await status(page), `"내 설정.json"의 설정을 "${name}" 빌드로 저장했습니다.`);
+  }
+  assert.deepEqual((await stored(page)).builds, [
+    { name: "내 설정", setup },
+    { name: "내 설정 (2)", setup },
+  ]);
+
+  // A file of builds given to "설정 파일 불러오기": the form stays, and its builds can come in.
+  const buildsFile = path.join(dir, "친구 빌드.json");
+  await writeFile(buildsFile, JSON.stringify({ builds: [{ name: "친구 소드", setup: sword }, { name: "친구 창", setup: spear }] }));
+  const before = await page.inputValue("#attack");
+  await page.setInputFiles("#setup-file", buildsFile);
+  await page.waitForSelector("#file-status button");
+  assert.equal(
+    await page.innerText("#file-status p"),
+    "설정 파일을 불러오지 못했습니다 (친구 빌드.json): 설정 파일이 아니라 빌드 2개가 든 빌드 파일입니다. 저장한 빌드로 가져올 수 있습니다."
+  );
+  assert.equal(await page.inputValue("#attack"), before);
+  await page.click("#file-status button");
+  assert.equal(await status(page), '빌드 2개를 가져왔습니다 ("친구 빌드.json").');
+  assert.deepEqual(await names(page), ["내 설정", "내 설정 (2)", "친구 소드", "친구 창"]);
   assert.deepEqual(page.errors, []);
 });
