@@ -1,0 +1,286 @@
+// The page's key paths in each engine players' phones run (engines.mjs):
+// Chromium, Firefox and WebKit. A share link opens on its numbers, builds
+// follow from tab to tab, the page opens and calculates offline after one
+// visit, and a phone's screen shows one view at a time. Every test is written
+// once and runs in each engine; a breach of the page's Content-Security-Policy
+// or an uncaught error fails it in every engine.
+import { describe, test, before, after, beforeEach, afterEach } from "node:test";
+import assert from "node:assert/strict";
+import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { engines, launch, takeFaults } from "./engines.mjs";
+import { serve, siteDir, fileUrl, workedExample, shownValues } from "./site.mjs";
+
+const DESKTOP = { width: 1280, height: 900 };
+const PHONE = { width: 360, height: 780 };
+
+const texts = (rows) => rows.map((r) => r.values);
+const controlled = () => navigator.serviceWorker.controller !== null;
+const names = () => [...document.querySelectorAll("#build-list li")].map((li) => li.dataset.build).sort();
+const build = (name, action) => `#build-list li[data-build="${name}"] button[data-action="${action}"]`;
+const pressed = (page) =>
+  page.evaluate(() => ({
+    form: document.getElementById("show-form").getAttribute("aria-pressed"),
+    results: document.getElementById("show-results").getAttribute("aria-pressed"),
+  }));
+
+// What each engine says to a service worker from file://: none lets a page
+// from the disk register one, which is why the page never asks.
+const fileWorker = {
+  chromium: /^refused: TypeError: .*URL protocol of the current origin \('null'\) is not supported/,
+  firefox: /^refused: TypeError: .*scheme is not 'http' or 'https'/,
+  webkit: /^refused: TypeError: .*protocol is either HTTP or HTTPS/,
+};
+
+// Takes the profile's breaches until every pattern has a line, and a moment
+// more for any that trail them, so that the check after the test finds none.
+async function caught(browser, patterns) {
+  let lines = "";
+  const take = async () =>
+    (lines += (await browser.faults()).violations.map((line) => `${line.replace(/^\w+: /, "")}\n`).join(""));
+  for (const end = Date.now() + 10_000; Date.now() < end && !patterns.every((p) => p.test(lines)); ) {
+    await take();
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  await take();
+  for (const pattern of patterns) assert.match(lines, pattern);
+}
+
+let expected;
+before(async () => {
+  expected = await shownValues();
+});
+
+for (const name of engines) {
+  describe(name, () => {
+    let engine;
+    let server;
+    let profile;
+    const link = (query) => `${server.url}#${query}`;
+    const browse = async (viewport = DESKTOP) => (profile = await engine.profile({ viewport }));
+
+    before(async () => {
+      engine = await launch(name);
+    });
+    after(() => engine?.close());
+    beforeEach(async () => {
+      server = await serve();
+    });
+    afterEach(async () => {
+      await profile?.close();
+      profile = undefined;
+      await server.close();
+      const { violations, errors } = await takeFaults();
+      assert.deepEqual(violations, [], "no page may breach its Content-Security-Policy");
+      assert.deepEqual(errors, [], "no page may throw");
+    });
+
+    test("share link: opens on its numbers, a bad value is marked, the address follows an edit", async () => {
+      const browser = await browse();
+      const spear = await browser.open(link(workedExample("spear")));
+      assert.deepEqual(texts(await spear.readResults()), expected.spear);
+
+      // Another link in another tab wins over the setup the first one kept.
+      const page = await browser.open(link(workedExample("sword")));
+      assert.deepEqual(texts(await page.readResults()), expected.sword);
+      await page.fill("#attack", "8600");
+      const edited = await page.waitForFunction(() => /[#&]attack=8600&/.test(location.hash) && location.href, undefined, {
+        what: "attack=8600 in the address",
+      });
+      const numbers = texts(await page.readResults());
+      assert.notDeepEqual(numbers, expected.sword, "the edit changed the numbers");
+      const copy = await browser.open(edited);
+      assert.deepEqual(texts(await copy.readResults()), numbers, "the address opens on the edited numbers");
+      assert.equal(await copy.inputValue("#attack"), "8600");
+
+      const bad = workedExample("sword").replace("attack=8000", "attack=12abc").replace("gut-stinger=A", "gut-stinger=Z");
+      const marked = await browser.open(link(bad));
+      assert.equal(await marked.inputValue("#attack"), "12abc", "the text stays as given");
+      assert.equal(await marked.attribute("#attack", "aria-invalid"), "true");
+      assert.match(await marked.innerText("#attack-note"), /정수만/);
+      assert.equal(await marked.attribute("#gut-stinger", "aria-invalid"), "true");
+      assert.match(await marked.innerText("#gut-stinger-note"), /Z/);
+      assert.deepEqual(await marked.readResults(), []);
+      // Typing a number clears its mark; the rank is still bad.
+      await marked.fill("#attack", "8000");
+      await marked.waitForFunction(() => !document.getElementById("attack").hasAttribute("aria-invalid"), undefined, {
+        what: "the attack field unmarked",
+      });
+      assert.equal(await marked.attribute("#gut-stinger", "aria-invalid"), "true");
+      assert.deepEqual(await marked.readResults(), []);
+
+      // A target by its Korean label, as a chat shows a link: written out, or
+      // percent-escaped and cut short in the middle of a character.
+      const label = "에피소드1 보스 최대";
+      const written = await browser.open(link(workedExample("sword").replace("target=4", `target=${label}`)));
+      assert.equal(await written.inputValue("#target"), "4");
+      assert.deepEqual(texts(await written.readResults()), expected.sword);
+      const escaped = workedExample("sword").replace("target=4", `target=${encodeURIComponent(label)}`);
+      const cut = await browser.open(link(escaped.slice(0, escaped.indexOf("target=") + "target=%EC%97%9".length)));
+      assert.equal(await cut.inputValue("#attack"), "8000", "what the link holds is read");
+      assert.equal(await cut.attribute("#target", "aria-invalid"), "true");
+      assert.match(await cut.innerText("#target-note"), /읽을 수 없는 값/);
+      assert.equal(await cut.inputValue("#windmill"), "", "what was cut off is empty");
+      assert.deepEqual(await cut.readResults(), []);
+    });
+
+    test("builds: saved in one tab, they appear in the other; renamed, deleted and taken back", async () => {
+      const browser = await browse();
+      const one = await browser.open(link(workedExample("sword")));
+      const two = await browser.open(link(workedExample("spear")));
+      const save = async (page, name) => {
+        await page.fill("#build-name", name);
+        await page.click("#save-build");
+        return page.waitForFunction(
+          (name) => {
+            const status = document.getElementById("builds-status").innerText;
+            return status.includes(`"${name}"`) && status;
+          },
+          name,
+          { what: `the shelf's word on "${name}"` }
+        );
+      };
+      const list = (page, want) =>
+        page.waitForFunction((want) => JSON.stringify(want) === JSON.stringify(
+          [...document.querySelectorAll("#build-list li")].map((li) => li.dataset.build).sort()
+        ), want, { what: `the builds ${want.join(", ") || "(none)"}` });
+
+      assert.equal(await save(one, "소드"), '"소드" 빌드를 저장했습니다.');
+      await list(two, ["소드"]);
+      assert.equal(await save(two, "스피어"), '"스피어" 빌드를 저장했습니다.');
+      await list(one, ["소드", "스피어"]);
+
+      // Opened in the other tab: the form holds it and the numbers follow.
+      await two.click(build("소드", "open"));
+      await two.waitForFunction(() => document.getElementById("weapon-sword").checked, undefined, { what: "sword chosen" });
+      assert.deepEqual(texts(await two.readResults()), expected.sword);
+
+      await two.click(build("스피어", "rename"));
+      await two.fill('#build-list input[type="text"]', "창");
+      await two.press('#build-list input[type="text"]', "Enter");
+      await list(one, ["소드", "창"]);
+      await one.click(build("소드", "delete"));
+      await list(two, ["창"]);
+      await one.click("#builds-status button.undo");
+      await list(two, ["소드", "창"]);
+      assert.deepEqual(await one.evaluate(names), await two.evaluate(names));
+
+      // With the first tab closed, a tab opened now lists them too, and opens
+      // one on its numbers.
+      await one.close();
+      const three = await browser.open(server.url);
+      await list(three, ["소드", "창"]);
+      await three.click(build("창", "open"));
+      await three.waitForFunction(() => document.getElementById("weapon-spear").checked, undefined, { what: "spear chosen" });
+      assert.deepEqual(texts(await three.readResults()), expected.spear);
+    });
+
+    test("offline: after one visit over http, a reload and a new tab open and calculate from the service worker", async () => {
+      const browser = await browse();
+      const page = await browser.open(link(workedExample("spear")));
+      await page.waitForFunction(controlled, undefined, { what: "the service worker in charge" });
+      await server.close();
+
+      await page.reload();
+      assert.equal(await page.evaluate(controlled), true, "the reloaded page is the worker's");
+      assert.deepEqual(texts(await page.readResults()), expected.spear);
+      // With the server gone, only the worker can have given a new tab its page.
+      const other = await browser.open(link(workedExample("sword")));
+      assert.equal(await other.evaluate(controlled), true);
+      assert.deepEqual(texts(await other.readResults()), expected.sword);
+    });
+
+    test("offline: from file:// the page calculates with no worker, which the engine would refuse there", async () => {
+      const browser = await browse();
+      const page = await browser.open(`${fileUrl}#${workedExample("sword")}`);
+      assert.deepEqual(texts(await page.readResults()), expected.sword);
+      assert.equal(await page.evaluate(controlled), false);
+      const asked = await page.evaluate(async () => {
+        if (!("serviceWorker" in navigator)) return "no navigator.serviceWorker";
+        try {
+          await navigator.serviceWorker.register("sw.js");
+          return "registered";
+        } catch (error) {
+          return `refused: ${error.name}: ${error.message}`;
+        }
+      });
+      assert.match(asked, fileWorker[name]);
+    });
+
+    test("phone: at 360 × 780 a share link opens on its numbers, and the bar switches views", async () => {
+      const browser = await browse(PHONE);
+      const page = await browser.open(link(workedExample("sword")));
+      assert.deepEqual(await page.viewport(), PHONE);
+      assert.deepEqual(texts(await page.readResults()), expected.sword);
+      assert.deepEqual(await pressed(page), { form: "false", results: "true" });
+      assert.equal(await page.isVisible("#setup"), false, "the form waits behind its tap");
+      const onScreen = () => {
+        const box = document.querySelector('#results tr[data-row="1"]').getBoundingClientRect();
+        return window.scrollY === 0 && box.top >= 0 && box.bottom <= window.innerHeight && box.right <= window.innerWidth;
+      };
+      assert.equal(await page.evaluate(onScreen), true, "row 1 on screen without scrolling");
+      assert.equal(await page.innerText("#show-form"), "입력");
+      assert.equal(await page.innerText("#show-results"), "결과");
+
+      await page.click("#show-form");
+      assert.deepEqual(await pressed(page), { form: "true", results: "false" });
+      assert.equal(await page.isVisible("#output"), false);
+      assert.equal(await page.isVisible("#attack"), true);
+      const width = () => document.documentElement.scrollWidth <= window.innerWidth;
+      assert.equal(await page.evaluate(width), true, "no sideways scrolling");
+      await page.fill("#attack", "8600");
+      assert.deepEqual(await pressed(page), { form: "true", results: "false" }, "an edit keeps the form");
+
+      await page.click("#show-results");
+      assert.deepEqual(await pressed(page), { form: "false", results: "true" });
+      assert.equal(await page.isVisible("#setup"), false);
+      assert.notDeepEqual(texts(await page.readResults()), expected.sword, "the edit's numbers");
+    });
+
+    test("a breach of the page's Content-Security-Policy is blocked and recorded", async () => {
+      const browser = await browse();
+      const page = await browser.open(server.url);
+      const blocked = await page.evaluate(() => {
+        const script = document.createElement("script");
+        script.textContent = "window.injected = true";
+        document.body.append(script);
+        document.body.setAttribute("style", "color: red");
+        return { ran: window.injected === true, colour: document.body.style.color };
+      });
+      assert.deepEqual(blocked, { ran: false, colour: "" });
+      const patterns = [/^script-src-elem refused inline/m, /^style-src-attr refused inline/m];
+      // Chromium and Firefox also write a breach to the console; WebKit's
+      // console is out of WebDriver's reach.
+      if (name !== "webkit") patterns.push(/^console: .*Content[ -]Security[ -]Policy/m);
+      await caught(browser, patterns);
+    });
+
+    test("a breach while the page loads is caught too: a style sheet that is not the one its policy allows", async () => {
+      const altered = await mkdtemp(path.join(tmpdir(), "veltrane-altered-"));
+      try {
+        await cp(siteDir, altered, { recursive: true });
+        const page = await readFile(path.join(altered, "index.html"), "utf8");
+        const changed = page.replace(/<style>\n/, "<style>\n/* not the built style sheet */\n");
+        assert.notEqual(changed, page, "index.html has its style sheet inside");
+        await writeFile(path.join(altered, "index.html"), changed);
+        const elsewhere = await serve(altered);
+        try {
+          const browser = await browse();
+          await browser.open(`${elsewhere.url}#${workedExample("sword")}`);
+          await caught(
+            browser,
+            name === "webkit"
+              ? [/^style-src: an inline style sheet was not applied/m]
+              : [/^style-src-elem refused inline/m, /^console: .*Content[ -]Security[ -]Policy/m]
+          );
+        } finally {
+          await elsewhere.close();
+        }
+      } finally {
+        await rm(altered, { recursive: true, force: true });
+      }
+    });
+  });
+}
