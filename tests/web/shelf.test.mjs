@@ -324,3 +324,23 @@ test("shelf: a setup file brought in as builds is named so and kept as one build
   assert.deepEqual(await names(page), ["내 설정", "내 설정 (2)", "친구 소드", "친구 창"]);
   assert.deepEqual(page.errors, []);
 });
+
+test("shelf: a 100 KB name takes a line or two, and stays whole in its title and its rename field", async () => {
+  const page = await open(browser, link(workedExample("sword")));
+  const long = "아주 긴 이름 ".repeat(12500);
+  const file = path.join(dir, "long.json");
+  await writeFile(file, JSON.stringify({ builds: [{ name: long, setup: sword }, { name: "짧은 이름", setup: spear }] }));
+  await page.setInputFiles("#builds-file", file);
+  assert.match(await status(page), /^빌드 2개를 가져왔습니다/);
+  const shown = await page.evaluate(() => {
+    const li = document.querySelector("#build-list li");
+    const name = li.querySelector(".build-name");
+    return { height: li.getBoundingClientRect().height, title: name.title.length, shelf: document.getElementById("builds").getBoundingClientRect().height };
+  });
+  assert.ok(shown.height < 120, `the row is ${shown.height} px tall`);
+  assert.ok(shown.shelf < 600, `the shelf is ${shown.shelf} px tall`);
+  assert.equal(shown.title, long.length);
+  await page.click("#build-list li:first-child button[data-action='rename']");
+  assert.equal((await page.inputValue("#build-list li:first-child input")).length, long.length);
+  assert.deepEqual(page.errors, []);
+});
