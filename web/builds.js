@@ -672,7 +672,9 @@ async function importBuilds(added, fileName) {
 
 // Opens the store, moves the builds an older page kept, and lists them.
 async function start() {
-  store = await shelf.open();
+  // A browser whose storage hangs (a damaged profile) is named, not waited on in silence.
+  const slow = setTimeout(() => say("브라우저 저장소가 답하지 않아 저장한 빌드를 아직 읽지 못했습니다."), 5000);
+  store = await shelf.open().finally(() => clearTimeout(slow));
   const note = $("builds-storage");
   note.hidden = store.kept;
   if (!store.kept)

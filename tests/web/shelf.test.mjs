@@ -8,7 +8,7 @@ import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { launch } from "./browser.mjs";
-import { serve, workedExample, open } from "./site.mjs";
+import { serve, workedExample, open, readResults } from "./site.mjs";
 import { build, names, row, save, settled, status, stored } from "./shelf.mjs";
 
 let server;
@@ -342,5 +342,18 @@ test("shelf: a 100 KB name takes a line or two, and stays whole in its title and
   assert.equal(shown.title, long.length);
   await page.click("#build-list li:first-child button[data-action='rename']");
   assert.equal((await page.inputValue("#build-list li:first-child input")).length, long.length);
+  assert.deepEqual(page.errors, []);
+});
+
+test("shelf: a storage that never answers is named on the shelf, and the page works on", async () => {
+  await browser.addInitScript(() => {
+    IDBFactory.prototype.open = () => ({}); // a request whose events never come
+  });
+  const page = await open(browser, link(workedExample("sword")));
+  await page.waitForFunction(() => /브라우저 저장소가 답하지 않아/.test(document.getElementById("builds-status").textContent));
+  const before = await readResults(page);
+  await page.fill("#attack", "8100");
+  assert.notDeepEqual(await readResults(page), before, "the numbers follow the edit");
+  assert.equal(await page.getAttribute("#builds", "aria-busy"), "true");
   assert.deepEqual(page.errors, []);
 });
