@@ -25,7 +25,7 @@ export const stored = (page) =>
     return { builds: records.map(({ name, setup }) => ({ name, setup })), aside };
   });
 export const setupOf = async (page, name) => (await stored(page)).builds.find((b) => b.name === name).setup;
-export const row = (name) => `#build-list li[data-build="${name.replace(/["\\]/g, "\\$&")}"]`;
+const row = (name) => `#build-list li[data-build="${name.replace(/["\\]/g, "\\$&")}"]`;
 export const build = (page, name, action) => page.click(`${row(name)} button[data-action="${action}"]`);
 // Once the shelf has no action waiting for the store.
 export const settled = (page) => page.waitForSelector("#builds[data-ready]:not([aria-busy])", { state: "attached" });

@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { launch } from "./browser.mjs";
 import { serve, workedExample, open, readResults } from "./site.mjs";
-import { build, names, row, save, settled, status, stored } from "./shelf.mjs";
+import { build, names, save, settled, status, stored } from "./shelf.mjs";
 
 let server;
 let chromium;
