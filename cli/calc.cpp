@@ -40,6 +40,27 @@ struct Build_Names {
   }
 };
 
+// A count with its thousands set apart, as a message writes it: "9,997".
+std::string counted(std::size_t count) {
+  std::string digits = std::to_string(count);
+  for (std::size_t at = digits.size(); at > 3; at -= 3)
+    digits.insert(at - 3, 1, ',');
+  return digits;
+}
+
+// The names of a file of builds as a message lists them: all of a few, or the
+// first three and how many more, so that a file of thousands of builds still
+// gives a line one can read.
+constexpr std::size_t all_names_up_to = 5, first_names = 3;
+std::string listed_names(const std::vector<std::string> &names, std::size_t count) {
+  const std::size_t shown = count <= all_names_up_to ? count : first_names;
+  std::string listed;
+  for (std::size_t i = 0; i < shown; ++i)
+    listed += (i == 0 ? "" : ", ") + quoted_text(names[i]);
+  if (shown < count) listed += " and " + counted(count - shown) + " more";
+  return listed;
+}
+
 // The setup file's parts, or why it cannot be used: one line that names the
 // file (escaped, as every text from outside in a message) and the fault. A file
 // of builds gives the build the next --build names.
@@ -55,18 +76,21 @@ std::variant<Setup_Fields, Failure> read_setup_file(const std::string &path, Bui
   case File_Read::Status::TooLarge: return failure(too_large_error().message);
   }
   if (is_builds_json(file.text)) {
-    auto read = read_builds_json(file.text);
-    if (const auto *error = std::get_if<Setup_Error>(&read)) return failure(error->message);
-    const Builds &all = std::get<Builds>(read);
-    std::string names;
-    for (const Build &build : all)
-      names += (names.empty() ? "" : ", ") + quoted_text(build.name);
-    if (builds.next == builds.names.size())
-      return failure("a file of builds: choose one with --build NAME (" + names + ")");
-    const std::string &wanted = builds.names[builds.next++];
-    for (const Build &build : all)
-      if (build.name == wanted) return build.fields;
-    return failure("no build named " + quoted_text(wanted) + " (" + names + ")");
+    // Only the build asked for is kept, and the first names for a message.
+    const std::string *wanted = builds.next < builds.names.size() ? &builds.names[builds.next++] : nullptr;
+    std::vector<std::string> names;
+    std::size_t count = 0;
+    std::optional<Setup_Fields> found;
+    const auto error = read_builds_json(file.text, [&](Build &&build) {
+      if (count++ < all_names_up_to) names.push_back(build.name);
+      if (wanted && build.name == *wanted) found = build.fields;
+    });
+    if (error) return failure(error->message);
+    if (count == 0) return failure("a file of builds with no build in it");
+    if (!wanted)
+      return failure("a file of builds: choose one with --build NAME (" + listed_names(names, count) + ")");
+    if (found) return *found;
+    return failure("no build named " + quoted_text(*wanted) + " (" + listed_names(names, count) + ")");
   }
   Setup_Read read = read_setup_json(file.text);
   if (const auto *error = std::get_if<Setup_Error>(&read)) return failure(error->message);

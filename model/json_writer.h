@@ -74,6 +74,14 @@ public:
     after_key_ = true;
   }
 
+  // A member's name from outside (a key a link gave), escaped as a string is.
+  void outside_key(std::string_view name) {
+    string(name);
+    put(':');
+    if (style_ != Style::Compact) put(' ');
+    after_key_ = true;
+  }
+
   void string(std::string_view text);
   VELTRANE_INLINE void integer(std::int64_t value) {
     before_value();

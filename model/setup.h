@@ -218,6 +218,7 @@ Setup_Fields read_fields(const Setup &setup);
 class Part_Set {
 public:
   constexpr void add(Part part) { bits_ |= std::uint32_t{1} << index_of(part); }
+  constexpr void remove(Part part) { bits_ &= ~(std::uint32_t{1} << index_of(part)); }
   constexpr bool has(Part part) const { return (bits_ >> index_of(part)) & 1; }
   constexpr bool empty() const { return bits_ == 0; }
   // In the order check_input judges the parts, as a refusal lists them: the

@@ -6,6 +6,9 @@
 #include "target_table.h"
 #include "text.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace veltrane {
 namespace {
 
@@ -282,7 +285,9 @@ Setup_Read Setup_Reader::read() {
   // A saved result is known by its "input" key, which may come after any of its
   // other keys: the top level is read as a setup all the same, and its faults
   // count only when there turns out to be no "input".
+  bool has_builds = false;
   const auto member = [&](std::string_view key) {
+    has_builds = has_builds || key == builds_key;
     if (key != "input") return read_member(top, key);
     if (has_input) {
       input.report(Error::DuplicateKey, "input", [] { return std::string("duplicate key \"input\""); });
@@ -308,6 +313,10 @@ Setup_Read Setup_Reader::read() {
   if (!object)
     return Setup_Error{Error::NotSetup, "", "not a setup: expected a JSON object, found " + found(value)};
 
+  // A file of builds holds setups, but is none: a build is to be chosen.
+  if (has_builds && !has_input)
+    return Setup_Error{Error::BuildsFile, "",
+                       "a file of builds, not a setup: a setup is one of its builds, chosen by its name"};
   Setup_Object &setup = has_input ? input : top;
   if (setup.error) return std::move(*setup.error);
   return setup.fields;
@@ -349,73 +358,129 @@ bool is_builds_json(std::string_view text) {
   return builds;
 }
 
+namespace {
+
+// The first build, in the file's order, whose name an earlier build has: the
+// names sorted once (with their indices, so equal names keep the file's
+// order), which no choice of names can make slower than n log n comparisons.
+std::optional<std::size_t> first_repeated_name(const std::vector<std::string> &names) {
+  std::vector<std::size_t> order(names.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const int by_name = names[a].compare(names[b]);
+    return by_name != 0 ? by_name < 0 : a < b;
+  });
+  std::optional<std::size_t> first;
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const std::string &name = names[order[i]];
+    if (!name.empty() && name == names[order[i - 1]] && (!first || order[i] < *first)) first = order[i];
+  }
+  return first;
+}
+
+// "builds[N]", the way messages name a build.
+std::string build_path(std::size_t index) {
+  return std::string(builds_key) + "[" + std::to_string(index) + "]";
+}
+
+} // namespace
+
 std::variant<Builds, Setup_Error> read_builds_json(std::string_view text) {
-  if (auto fault = byte_fault(text)) return std::move(*fault);
-  Json_Reader json(without_byte_order_mark(text));
-  Setup_Reader setups(json);
   Builds builds;
+  if (auto error = read_builds_json(text, [&](Build &&build) { builds.push_back(std::move(build)); }))
+    return std::move(*error);
+  return builds;
+}
+
+std::optional<Setup_Error> read_builds_json(std::string_view text,
+                                            const std::function<void(Build &&)> &each) {
+  if (auto fault = byte_fault(text)) return std::move(*fault);
+  text = without_byte_order_mark(text);
+  Json_Reader json(text);
+  Setup_Reader setups(json);
+  // The names of the builds read before the first fault, by their place in
+  // the file: the builds after it are only checked, as no repeated name
+  // there counts.
+  std::vector<std::string> names;
+  // The first fault, and where it was found (2N + 1 inside build N, 2N after
+  // it), to be weighed against a repeated name, which is looked for once every
+  // build has been read.
   std::optional<Setup_Error> error;
+  std::size_t error_at = 0;
+  std::size_t now_at = 0;
   const auto report = [&](Error kind, std::string key, std::string message) {
-    if (!error) error = Setup_Error{kind, std::move(key), std::move(message)};
+    if (error) return;
+    error = Setup_Error{kind, std::move(key), std::move(message)};
+    error_at = now_at;
   };
   bool seen_builds = false;
-  // One build: {"name": "...", "setup": {...}}, its keys under "builds[N].".
+  // One build: {"name": "...", "setup": {...}}, its keys under "builds[N].",
+  // a path made only for a message (most files have none).
   const auto read_build = [&](std::size_t index) {
-    const std::string path = std::string(builds_key) + "[" + std::to_string(index) + "]";
+    now_at = 2 * index + 1;
     Value value;
     if (!json.read_value(value)) return false;
     if (value.kind != Kind::Object) {
-      report(Error::WrongType, path,
-             path + ": expected a build {\"name\", \"setup\"}, found " + found(value));
+      report(Error::WrongType, build_path(index),
+             build_path(index) + ": expected a build {\"name\", \"setup\"}, found " + found(value));
       return json.finish(value, 3);
     }
     Build build;
     bool named = false;
-    const std::string setup_path = path + ".setup."; // the object holds a view of it
-    Setup_Object setup(setup_path, 4);
+    // The setup reader names its keys under this path, in its messages alone.
+    char setup_path[64];
+    char *end = std::copy(builds_key.begin(), builds_key.end(), setup_path);
+    *end++ = '[';
+    end = std::to_chars(end, setup_path + sizeof setup_path, index).ptr;
+    const std::string_view setup_suffix = "].setup.";
+    end = std::copy(setup_suffix.begin(), setup_suffix.end(), end);
+    Setup_Object setup(std::string_view(setup_path, static_cast<std::size_t>(end - setup_path)), 4);
     bool has_setup = false;
+    const auto key_path = [&](std::string_view key) { return build_path(index) + "." + std::string(key); };
     const bool well_formed = json.read_object(3, [&](std::string_view key) {
       if (key == "name") {
         if (named)
-          report(Error::DuplicateKey, path + ".name", "duplicate key " + quoted_text(path + ".name"));
+          report(Error::DuplicateKey, key_path("name"), "duplicate key " + quoted_text(key_path("name")));
         named = true;
         Value name;
         if (!json.read_value(name)) return false;
         if (name.kind != Kind::String || name.text.empty())
-          report(Error::WrongType, path + ".name", path + ".name: expected a name, found " + found(name));
+          report(Error::WrongType, key_path("name"),
+                 key_path("name") + ": expected a name, found " + found(name));
         else
           build.name = name.text;
         return json.finish(name, 4);
       }
       if (key == "setup") {
         if (has_setup)
-          report(Error::DuplicateKey, path + ".setup", "duplicate key " + quoted_text(path + ".setup"));
+          report(Error::DuplicateKey, key_path("setup"), "duplicate key " + quoted_text(key_path("setup")));
         has_setup = true;
         Value object;
         if (!json.read_value(object)) return false;
         if (object.kind != Kind::Object) {
-          report(Error::WrongType, path + ".setup",
-                 path + ".setup: expected a setup object, found " + found(object));
+          report(Error::WrongType, key_path("setup"),
+                 key_path("setup") + ": expected a setup object, found " + found(object));
           return json.finish(object, 4);
         }
         return setups.read_setup_object(setup);
       }
-      report(Error::UnknownKey, path + "." + std::string(key),
-             "unknown key " + quoted_text(path + "." + std::string(key)) +
-                 " (a build's keys are name, setup)");
+      report(Error::UnknownKey, key_path(key),
+             "unknown key " + quoted_text(key_path(key)) + " (a build's keys are name, setup)");
       return json.skip_value(4);
     });
     if (!well_formed) return false;
     if (!named || !has_setup)
-      report(Error::MissingKey, path + (named ? ".setup" : ".name"),
-             path + ": a build has a name and a setup, and this has no " + (named ? "setup" : "name"));
+      report(Error::MissingKey, key_path(named ? "setup" : "name"),
+             build_path(index) + ": a build has a name and a setup, and this has no " +
+                 (named ? "setup" : "name"));
     if (setup.error) report(setup.error->kind, setup.error->key, setup.error->message);
-    for (const Build &other : builds)
-      if (other.name == build.name && !build.name.empty())
-        report(Error::DuplicateKey, path + ".name",
-               path + ".name: a second build named " + quoted_text(build.name));
     build.fields = setup.fields;
-    builds.push_back(std::move(build));
+    if (!error) {
+      names.push_back(build.name);
+      each(std::move(build));
+    }
+    now_at = 2 * index + 2;
     return true;
   };
 
@@ -445,28 +510,73 @@ std::variant<Builds, Setup_Error> read_builds_json(std::string_view text) {
     well_formed = json.finish(value, 1);
   if (well_formed) well_formed = json.read_end();
   if (!well_formed) return setups.syntax_error();
+  if (object && !seen_builds && std::holds_alternative<Setup_Fields>(read_setup_json(text)))
+    return Setup_Error{Error::SetupFile, "",
+                       "a setup file, not a file of builds (a file of builds is {\"builds\": [...]})"};
   if (!object || !seen_builds)
     return Setup_Error{Error::NotSetup, "", "not a file of builds: expected {\"builds\": [...]}"};
-  if (error) return std::move(*error);
-  return builds;
+  // A repeated name is found where its second build ends, after that build's
+  // own faults and before the next build's.
+  if (const auto repeated = first_repeated_name(names);
+      repeated && (!error || 2 * (*repeated + 1) <= error_at)) {
+    const std::string path = build_path(*repeated) + ".name";
+    return Setup_Error{Error::DuplicateKey, path,
+                       path + ": a second build named " + quoted_text(names[*repeated])};
+  }
+  return error;
+}
+
+std::string next_build_name(std::string_view name) {
+  // The number is counted on as text, digit by digit: a double or a machine
+  // integer would stop growing (or wrap) where the text does not.
+  if (name.ends_with(')')) {
+    const std::size_t open = name.rfind(" (");
+    const std::string_view digits =
+        open == std::string_view::npos ? std::string_view() : name.substr(open + 2, name.size() - open - 3);
+    const bool ours = !digits.empty() && digits.front() != '0' &&
+                      digits.find_first_not_of("0123456789") == std::string_view::npos;
+    if (ours) {
+      std::string next(name.substr(0, name.size() - 1));
+      std::size_t at = next.size();
+      while (at > open + 2 && next[at - 1] == '9')
+        next[--at] = '0';
+      if (at == open + 2)
+        next.insert(at, 1, '1');
+      else
+        ++next[at - 1];
+      return next + ')';
+    }
+  }
+  return std::string(name) + " (2)";
 }
 
 std::string write_builds_json(const Builds &builds) {
   Json_Writer json(Json_Writer::Style::Pretty);
+  begin_builds_json(json);
+  for (const Build &build : builds)
+    write_build_json(build, json);
+  end_builds_json(json);
+  return json.take_text();
+}
+
+void begin_builds_json(Json_Writer &json) {
   json.begin_object();
   json.key(builds_key);
   json.begin_array();
-  for (const Build &build : builds) {
-    json.begin_object();
-    json.key("name");
-    json.string(build.name);
-    json.key("setup");
-    write_setup_json(build.fields, json);
-    json.end_object();
-  }
+}
+
+void write_build_json(const Build &build, Json_Writer &json) {
+  json.begin_object();
+  json.key("name");
+  json.string(build.name);
+  json.key("setup");
+  write_setup_json(build.fields, json);
+  json.end_object();
+}
+
+void end_builds_json(Json_Writer &json) {
   json.end_array();
   json.end_object();
-  return json.take_text();
 }
 
 Setup_Error too_large_error() {
@@ -490,6 +600,8 @@ std::string_view error_kind_name(Setup_Error::Kind kind) {
   case Error::UnknownTarget: return "unknown-target";
   case Error::UnknownSkill: return "unknown-skill";
   case Error::MissingKey: return "missing-key";
+  case Error::BuildsFile: return "builds-file";
+  case Error::SetupFile: return "setup-file";
   case Error::UnknownRank: break;
   }
   return "unknown-rank";

@@ -16,6 +16,8 @@
 #include "setup.h"
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -50,6 +52,8 @@ struct Setup_Error {
     UnknownSkill,  // a key in "ranks" that is no skill
     UnknownRank,   // a rank that the skill's scale lacks
     MissingKey,    // a build without its name or its setup
+    BuildsFile,    // a file of builds where a setup was asked: a build is to be chosen from it
+    SetupFile,     // a setup file (or a saved result) where a file of builds was asked
   };
   Kind kind = Kind::NotJson;
   // The setup key at fault: "attack", "ranks.smash-mastery", the unknown key as
@@ -77,7 +81,9 @@ Setup_Read read_setup_json(std::string_view text);
 Setup_Error too_large_error();
 
 // The short name of a fault's kind, for a front end that words it in its own
-// language: "not-json", "not-utf-8", "too-large", ..., "unknown-rank".
+// language: "not-json", "not-utf-8", "too-large", ..., "unknown-rank",
+// "builds-file" (a file of builds read as a setup), "setup-file" (a setup read
+// as a file of builds).
 std::string_view error_kind_name(Setup_Error::Kind kind);
 
 // One line of JSON with the present parts only, keys in the order above; target
@@ -97,15 +103,39 @@ struct Build {
 };
 using Builds = std::vector<Build>;
 
+// The name a copy of a build takes when its own is taken: "x" gives "x (2)",
+// and a name that ends in a number of ours, " (N)" with N written as we write
+// a number (decimal digits, the first not 0), counts on: "x (2)" gives
+// "x (3)", "x (99)" "x (100)", however many digits N has. Any other name has
+// " (2)" put after it: "x (0)" gives "x (0) (2)", as do "x (007)", "x ()" and
+// "x(5)" theirs. So every name has one next name, and the names that follow
+// from any name never repeat: from the first step on they differ only in N,
+// which grows.
+std::string next_build_name(std::string_view name);
+
 // Whether a text is a file of builds rather than a setup: a JSON object with
-// the key "builds". A text that is neither is judged by read_setup_json.
+// the key "builds". A text that is neither is judged by read_setup_json, which
+// refuses a file of builds as one (BuildsFile, key "").
 bool is_builds_json(std::string_view text);
+// Reads a file of builds; a text that read_setup_json accepts (a setup file or
+// a saved result) is refused as one (SetupFile, key "").
 std::variant<Builds, Setup_Error> read_builds_json(std::string_view text);
+// The same, each build handed to `each` as it is read, in the file's order,
+// rather than all kept: for a reader that needs one build of a large file, or
+// writes them on. They come before the file is judged, and count only when
+// no fault is returned.
+std::optional<Setup_Error> read_builds_json(std::string_view text, const std::function<void(Build &&)> &each);
 std::string write_builds_json(const Builds &builds);
 
 class Json_Writer;
 // The same as a value in a document being written (a result's "input"), in
 // the form above whatever the document's style.
 void write_setup_json(const Setup_Fields &fields, Json_Writer &json);
+// A file of builds written into a document a build at a time, as they are
+// read, in the document's style (the setups in theirs, as above): begin, each
+// build, end.
+void begin_builds_json(Json_Writer &json);
+void write_build_json(const Build &build, Json_Writer &json);
+void end_builds_json(Json_Writer &json);
 
 } // namespace veltrane

@@ -57,14 +57,27 @@ Link_Setup read_setup_link(std::string_view query) {
     query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
     if (pair.empty()) continue;
     const std::size_t equals = pair.find('=');
-    const std::optional<Part> part = part_named(decoded(pair.substr(0, equals)));
-    if (!part) continue;
-    link.texts[static_cast<std::size_t>(index_of(*part))] =
-        equals == std::string_view::npos ? std::string() : decoded(pair.substr(equals + 1));
+    std::string key = decoded(pair.substr(0, equals));
+    const auto text = [&] {
+      return equals == std::string_view::npos ? std::string() : decoded(pair.substr(equals + 1));
+    };
+    const std::optional<Part> part = part_named(key);
+    if (!part) {
+      link.unknown.push_back({std::move(key), text()});
+    } else if (link.given.has(*part)) {
+      link.duplicate.add(*part);
+    } else {
+      link.given.add(*part);
+      link.texts[static_cast<std::size_t>(index_of(*part))] = text();
+    }
   }
   for (int i = 0; i < part_count; ++i) {
+    const Part part = part_at(i);
     const std::string &text = link.texts[static_cast<std::size_t>(i)];
-    if (!text.empty() && !read_part(link.fields, part_at(i), text)) link.bad.add(part_at(i));
+    if (link.duplicate.has(part))
+      link.bad.add(part);
+    else if (!text.empty() && !read_part(link.fields, part, text))
+      link.bad.add(part);
   }
   return link;
 }

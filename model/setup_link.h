@@ -11,22 +11,39 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrane {
 
 // Each part's text as a form holds it, by Part; "" for an empty field.
 using Part_Texts = std::array<std::string, part_count>;
 
+// A key of a link that is no part's, as written (decoded), and its text.
+struct Link_Pair {
+  std::string key, text;
+  bool operator==(const Link_Pair &) const = default;
+};
+
 struct Link_Setup {
-  Part_Texts texts;    // each part's text as the link has it (decoded); "" where it has none
-  Setup_Fields fields; // the parts whose text is a value of theirs
-  Part_Set bad;        // the parts whose text is no value of theirs
+  Part_Texts texts;               // each part's text as the link has it (decoded); "" where it has none
+  Setup_Fields fields;            // the parts whose text is a value of theirs, given once
+  Part_Set bad;                   // the parts whose text is no value of theirs, or that are given twice
+  Part_Set given;                 // the parts whose key the link holds, with a text or without
+  Part_Set duplicate;             // the parts whose key the link holds more than once
+  std::vector<Link_Pair> unknown; // the keys that are no part's, in the link's order
+
+  // A link with no part's key holds no setup (an address with nothing or
+  // something else after '#', or one cut short before its first key): a
+  // front end leaves its setup as it is, rather than empty it.
+  bool holds_setup() const { return !given.empty(); }
 };
 
 // Reads a link's query (what follows '#', without it) as a browser reads a
 // URL query: pairs split at '&' and the first '=', '+' for a space, %XX for a
-// byte. A key that is no part is passed over; a key given twice keeps its
-// last text.
+// byte. A key that is no part is listed in unknown. A part's key given twice
+// keeps its first text (as URLSearchParams.get reads it) and marks the part
+// bad, as a setup file's duplicate key is a fault: which value was meant is
+// not known, so nothing is computed from it until the text is changed.
 Link_Setup read_setup_link(std::string_view query);
 
 // The link text of the parts' texts, in part order, an empty text left out;

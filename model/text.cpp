@@ -106,12 +106,14 @@ std::optional<std::int32_t> parse_int32(std::string_view text) {
   return value;
 }
 
-std::string escaped_text(std::string_view text) {
+std::string shown_text(std::string_view text, std::size_t shown) {
   std::string out;
-  out.reserve(text.size());
-  append_escaped(out, text, false, std::string_view::npos);
+  out.reserve(std::min(text.size(), shown));
+  append_escaped(out, text, false, shown);
   return out;
 }
+
+std::string escaped_text(std::string_view text) { return shown_text(text, std::string_view::npos); }
 
 std::string quoted_text(std::string_view text, std::size_t shown) {
   std::string out = "\"";

@@ -21,15 +21,20 @@ std::optional<char32_t> decode_utf8(std::string_view text, std::size_t &pos);
 // digits, nothing else (no blanks, no line breaks, no plus sign, no other base).
 std::optional<std::int32_t> parse_int32(std::string_view text);
 
-// Text from outside (a path, an argument, a key or value from a file or a link)
-// as a message may carry it: every control character (C0, DEL, C1), every
-// character that reorders or breaks a terminal's line (the bidirectional
-// controls, U+2028 and U+2029) as a \uXXXX escape, and a byte that is no UTF-8
-// as \xNN. So a message stays one line and shows what was there.
+// Text from outside (a path, an argument, a build's name, a key or value from
+// a file or a link) as a message or a page may show it: every control
+// character (C0, DEL, C1), every character that reorders or breaks a line (the
+// bidirectional controls, U+2028 and U+2029) as a \uXXXX escape, and a byte
+// that is no UTF-8 as \xNN; cut after `shown` code points of the text with an
+// ellipsis. So a line stays one line, in its own direction, of a bounded
+// length, and shows what was there.
+std::string shown_text(std::string_view text, std::size_t shown = 40);
+
+// The same, whole (no cut): a path in a message.
 std::string escaped_text(std::string_view text);
 
-// The same in double quotes, with the quote and the backslash escaped as in
-// JSON, and cut after `shown` code points with an ellipsis.
+// shown_text in double quotes, with the quote and the backslash also escaped,
+// as in JSON, so that the quotes show where the text begins and ends.
 std::string quoted_text(std::string_view text, std::size_t shown = 40);
 
 } // namespace veltrane

@@ -1,6 +1,8 @@
 #include "binding.h"
 
+#include <algorithm>
 #include <charconv>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,10 @@ std::array<Page_Result, slot_count> results;
 
 Set_Result set_part(Page_Setup &page, Part part, std::string_view text) {
   const auto index = static_cast<std::size_t>(index_of(part));
+  if (page.duplicate.has(part)) {
+    if (text == page.texts[index]) return Set_Result::Bad;
+    page.duplicate.remove(part);
+  }
   page.texts[index] = std::string(text);
   visit_part(page.fields, part, [](auto &value) { value.reset(); });
   Field_State &state = page.states[index];
@@ -43,8 +49,15 @@ Page_Setup page_setup_of(const Setup_Fields &fields) {
 
 Page_Setup page_setup_of(const Link_Setup &link) {
   Page_Setup page;
-  for (int i = 0; i < part_count; ++i)
-    set_part(page, part_at(i), link.texts[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < part_count; ++i) {
+    const Part part = part_at(i);
+    set_part(page, part, link.texts[static_cast<std::size_t>(i)]);
+    if (link.duplicate.has(part)) {
+      visit_part(page.fields, part, [](auto &value) { value.reset(); });
+      page.states[static_cast<std::size_t>(i)] = Field_State::Bad;
+    }
+  }
+  page.duplicate = link.duplicate;
   return page;
 }
 
@@ -111,6 +124,11 @@ bool valid_target(int position) { return position >= 0 && position < target_coun
 std::span<const Attack_Row> table_of(int weapon) { return attack_table(static_cast<Weapon>(weapon)); }
 bool valid_row(int weapon, int row) {
   return row >= 0 && static_cast<std::size_t>(row) < table_of(weapon).size();
+}
+
+// How many code points of a text to show: all, when negative.
+std::size_t shown_count(int shown) {
+  return shown < 0 ? std::string_view::npos : static_cast<std::size_t>(shown);
 }
 
 std::optional<Part> part_of(const char *key, int key_length) { return part_named(text_of(key, key_length)); }
@@ -184,7 +202,25 @@ void write_link_json(const Link_Setup &link, Json_Writer &json) {
     json.key(part_key(part));
     json.string(link.texts[static_cast<std::size_t>(index_of(part))]);
   }
+  // A key given twice has one place in an object: its first text, as a part's.
+  std::set<std::string_view> written;
+  for (const Link_Pair &pair : link.unknown) {
+    if (!written.insert(pair.key).second) continue;
+    json.outside_key(pair.key);
+    json.string(pair.text);
+  }
   json.end_object();
+  if (!link.duplicate.empty()) {
+    json.key("duplicate");
+    json.begin_array();
+    for (const Part part : link.duplicate.in_check_order())
+      json.string(part_key(part));
+    json.end_array();
+  }
+  if (!link.holds_setup()) {
+    json.key("empty");
+    json.boolean(true);
+  }
   json.end_object();
 }
 
@@ -431,29 +467,56 @@ VT_EXPORT const char *vt_json_plan(const char *start_text, int start_length, con
   return give(json);
 }
 
+// A file of builds is written as it is read, build by build: a file of 16
+// MiB may hold 400,000 builds, and keeping them all before writing them took
+// most of the memory the module's first read of one had to be given (page by
+// page, at a cost on every platform).
 VT_EXPORT const char *vt_json_read_builds(const char *text, int length) {
-  auto read = read_builds_json(text_of(text, length));
-  if (const auto *error = std::get_if<Setup_Error>(&read)) {
-    Json_Writer json = json_out();
-    write_setup_error_json(*error, json);
-    return give(json);
-  }
-  returned = write_builds_json(std::get<Builds>(read));
-  return returned.c_str();
+  // Compact, in room for about as much as was read: the module parses it all.
+  std::string room;
+  room.reserve(static_cast<std::size_t>(std::max(length, 0)) / 8 * 9 + 64);
+  Json_Writer json(Json_Writer::Style::Compact, std::move(room));
+  begin_builds_json(json);
+  const auto error =
+      read_builds_json(text_of(text, length), [&](Build &&build) { write_build_json(build, json); });
+  end_builds_json(json);
+  if (!error) return give(json);
+  Json_Writer fault = json_out();
+  write_setup_error_json(*error, fault);
+  return give(fault);
 }
 
 VT_EXPORT const char *vt_json_write_builds(const char *text, int length) {
-  auto read = read_builds_json(text_of(text, length));
+  Json_Writer file(Json_Writer::Style::Pretty);
+  begin_builds_json(file);
+  const auto error =
+      read_builds_json(text_of(text, length), [&](Build &&build) { write_build_json(build, file); });
+  end_builds_json(file);
   Json_Writer json = json_out();
-  if (const auto *error = std::get_if<Setup_Error>(&read)) {
+  if (error) {
     write_setup_error_json(*error, json);
   } else {
     json.begin_object();
     json.key("text");
-    json.string(write_builds_json(std::get<Builds>(read)));
+    json.string(file.take_text());
     json.end_object();
   }
   return give(json);
+}
+
+VT_EXPORT const char *vt_shown_text(const char *text, int length, int shown) {
+  returned = shown_text(text_of(text, length), shown_count(shown));
+  return returned.c_str();
+}
+
+VT_EXPORT const char *vt_quoted_text(const char *text, int length, int shown) {
+  returned = quoted_text(text_of(text, length), shown_count(shown));
+  return returned.c_str();
+}
+
+VT_EXPORT const char *vt_next_name(const char *name, int length) {
+  returned = next_build_name(text_of(name, length));
+  return returned.c_str();
 }
 
 VT_EXPORT const char *vt_json_read_setup(const char *text, int length) {
@@ -568,8 +631,16 @@ VT_EXPORT const char *vt_link(int slot) {
   return give(valid_slot(slot) ? write_setup_link(page_setup(slot).texts) : "");
 }
 
-VT_EXPORT void vt_read_link_into(int slot, const char *query, int length) {
-  if (valid_slot(slot)) page_setup(slot) = page_setup_of(read_setup_link(text_of(query, length)));
+VT_EXPORT int vt_read_link_into(int slot, const char *query, int length) {
+  if (!valid_slot(slot)) return 0;
+  const Link_Setup link = read_setup_link(text_of(query, length));
+  page_setup(slot) = page_setup_of(link);
+  return link.holds_setup() ? 1 : 0;
+}
+
+VT_EXPORT int vt_duplicate(int slot, const char *key, int key_length) {
+  const std::optional<Part> part = part_of(key, key_length);
+  return valid_slot(slot) && part && page_setup(slot).duplicate.has(*part) ? 1 : 0;
 }
 
 VT_EXPORT int vt_evaluate(int slot) {

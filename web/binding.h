@@ -45,6 +45,9 @@ struct Page_Setup {
   Part_Texts texts;
   Setup_Fields fields;                          // the parts given (the bad and empty ones absent)
   std::array<Field_State, part_count> states{}; // all Empty
+  // The parts a link read into the slot gave twice: bad while their text is
+  // the one the link kept, whatever it is; a text set anew clears the mark.
+  Part_Set duplicate;
 
   Setup setup() const { return complete_setup(fields); }
 };
@@ -58,11 +61,13 @@ struct Page_Result {
 };
 
 // Reads one part's text into the setup; an empty text leaves the part empty.
+// A part given twice stays bad while its text is the one it had.
 Set_Result set_part(Page_Setup &page, Part part, std::string_view text);
 
 // A setup as read from a file: the parts present are given, the rest empty.
 Page_Setup page_setup_of(const Setup_Fields &fields);
-// A setup as read from a link: every part's text, the bad ones marked.
+// A setup as read from a link: every part's text, the bad ones (and those
+// given twice) marked.
 Page_Setup page_setup_of(const Link_Setup &link);
 
 // Checks the setup and, when accepted, evaluates it with the model; when
@@ -127,12 +132,25 @@ const char *vt_json_plan(const char *start, int start_length, const char *goal, 
 // or {"error": {...}}.
 const char *vt_json_read_builds(const char *text, int length);
 const char *vt_json_write_builds(const char *builds, int length);
+// Text from outside (a build's name, a file's name, a link's value) as a page
+// may show it, by the rule veltrane-calc's messages follow: controls and
+// direction marks escaped, cut after `shown` code points (none when shown is
+// negative) with an ellipsis; quoted_text also in double quotes.
+const char *vt_shown_text(const char *text, int length, int shown);
+const char *vt_quoted_text(const char *text, int length, int shown);
+// The name a copy of a build takes when its own is taken ("x" gives "x (2)",
+// "x (2)" "x (3)": next_build_name), as text.
+const char *vt_next_name(const char *name, int length);
 // A setup file's text read as veltrane-calc --setup reads it: {"setup": {...}}
 // (the parts the file gives, as write_setup_json writes them) or {"error": {...}}.
 const char *vt_json_read_setup(const char *text, int length);
 // A setup object written as the setup file: {"text": "..."} or {"error": {...}}.
 const char *vt_json_write_setup(const char *setup, int length);
-// A share link's query read: {"setup": {...}, "bad": {key: text, ...}}.
+// A share link's query read: {"setup": {...}, "bad": {key: text, ...}}, bad
+// holding the parts whose text is no value of theirs, those given twice (with
+// their first text) and the keys that are no part's (as written, with their
+// first text), and, only when there are any, "duplicate": [the parts' keys
+// given twice], and "empty": true when the link held no part's key.
 const char *vt_json_read_link(const char *query, int length);
 // A setup object as a share link's query: {"text": "..."} or {"error": {...}}.
 const char *vt_json_write_link(const char *setup, int length);
@@ -162,9 +180,15 @@ const char *vt_get(int slot, const char *key, int key_length);
 const char *vt_text(int slot, const char *key, int key_length);
 int vt_state(int slot, const char *key, int key_length);
 // The slot's parts as the share link holds them (the texts as given, a bad one
-// included, empty ones left out); and a link's query read into the slot.
+// included, empty ones left out); and a link's query read into the slot,
+// which returns 1 when the link held a part's key and 0 when it held none (no
+// setup in it: "#", "#builds", a link cut short before its first key), the
+// slot then emptied. vt_duplicate says whether the link read into the slot
+// gave a part's key twice (its first text kept, the part bad) and its text
+// has not been set anew since.
 const char *vt_link(int slot);
-void vt_read_link_into(int slot, const char *query, int length);
+int vt_read_link_into(int slot, const char *query, int length);
+int vt_duplicate(int slot, const char *key, int key_length);
 
 // Evaluation: vt_evaluate returns the Input_Check (0 accepted, 1 weapon
 // missing, 2 input invalid); the texts below are those of the last evaluation.

@@ -50,9 +50,14 @@ function wrap(v, m) {
     state: (slot, key) => withKey(key, (k, kl) => STATES[m.vt_state(slot, k, kl)]),
     // The value as the page shows it: "듀얼소드", "On", a target's or a rank's label.
     valueLabel: (slot, key) => withKey(key, (k, kl) => text(m.vt_value_label(slot, k, kl))),
-    // The slot as a share link's query, every text as given; a query read into the slot.
+    // The slot as a share link's query, every text as given; a query read into
+    // the slot, true when the link held a part's key, false when it held none
+    // (no setup in it: "#builds", a link cut short; the slot is emptied all the same).
     link: (slot) => text(m.vt_link(slot)),
-    readLink: (slot, query) => withText(query, (q, ql) => m.vt_read_link_into(slot, q, ql)),
+    readLink: (slot, query) => withText(query, (q, ql) => m.vt_read_link_into(slot, q, ql)) === 1,
+    // Whether the link read into the slot gave the part's key twice (the field
+    // is "bad", its first text kept) and its text has not been set anew since.
+    duplicate: (slot, key) => withKey(key, (k, kl) => m.vt_duplicate(slot, k, kl)) === 1,
 
     // 0 accepted, 1 weapon missing, 2 input invalid.
     evaluate: (slot) => m.vt_evaluate(slot),

@@ -21,6 +21,8 @@ const FAULTS = {
   "unknown-target": (field) => `${field}: 없는 대상체입니다`,
   "unknown-skill": (field) => `알 수 없는 스킬이 있습니다: ${field}`,
   "unknown-rank": (field) => `${field}: 없는 랭크입니다`,
+  "builds-file": () => "빌드 파일입니다 (설정 파일이 아닙니다)",
+  "setup-file": () => "설정 파일입니다 (빌드 파일이 아닙니다)",
 };
 
 // Starts the download of a JSON text as a file of that name.

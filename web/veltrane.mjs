@@ -52,10 +52,12 @@ function setupText(setup) {
   return JSON.stringify(setup);
 }
 
-// A query or a whole address: the part after '#', if it has one.
+// A query or a whole address: the part after '#', if it has one; nothing, for
+// an address ("https://...") without one.
 function queryOf(link) {
   const hash = link.indexOf("#");
-  return hash < 0 ? link : link.slice(hash + 1);
+  if (hash >= 0) return link.slice(hash + 1);
+  return /^[a-z][a-z0-9+.-]*:\/\//i.test(link) ? "" : link;
 }
 
 // An error of the model's JSON ({ error: { kind, key, message } }) thrown.
@@ -69,6 +71,16 @@ function wrap(m) {
     // One text or two, each in the module's memory for the length of the call.
     if (texts.length === 1) return JSON.parse(io.withText(texts[0], (p, n) => io.text(fn(p, n))));
     return JSON.parse(io.withText(texts[0], (p, n) => io.withText(texts[1], (q, k) => io.text(fn(p, n, q, k)))));
+  };
+  // A text in, a text out (not JSON).
+  const textCall = (fn, s) => io.withText(s, (p, n) => io.text(fn(p, n)));
+  // A text and how many of its code points to show, for the text rule.
+  const shownCall = (fn, text, shown) => {
+    if (typeof text !== "string") throw new TypeError("a text is a string");
+    if (!(shown === Infinity || (Number.isInteger(shown) && shown >= 0)))
+      throw new TypeError("shown is a count of code points (a whole number from 0), or Infinity");
+    const count = shown > 0x7fffffff ? -1 : shown;
+    return io.withText(text, (p, n) => io.text(fn(p, n, count)));
   };
   const lists = JSON.parse(io.text(m.vt_lists()));
   const weaponNames = {};
@@ -162,6 +174,31 @@ function wrap(m) {
       if (written.error) throw thrown(written);
       return written.text;
     },
+    // Text from outside (a build's name, a file's name, a link's value) as it
+    // may be shown, by the rule of veltrane-calc's messages: control and
+    // direction characters as \u escapes, cut after `shown` code points (40;
+    // Infinity for all) with an ellipsis. quote also puts it in double quotes,
+    // the quote and the backslash escaped.
+    shownText: (text, shown = 40) => shownCall(m.vt_shown_text, text, shown),
+    quote: (text, shown = 40) => shownCall(m.vt_quoted_text, text, shown),
+    // The name a copy of a build takes when its own is taken: "x" gives
+    // "x (2)", "x (2)" gives "x (3)", however large the number; the model's rule.
+    nextName(name) {
+      if (typeof name !== "string") throw new TypeError("a name is a string");
+      return textCall(m.vt_next_name, name);
+    },
+    // The first of name, nextName(name), nextName(nextName(name)), ... that is
+    // not taken: taken is a Set of names or a function name -> boolean. The
+    // names never repeat, so a Set's free name is found within its size + 1 tries.
+    freeName(name, taken) {
+      if (typeof name !== "string") throw new TypeError("a name is a string");
+      const isTaken =
+        taken instanceof Set ? (n) => taken.has(n) : typeof taken === "function" ? (n) => Boolean(taken(n)) : null;
+      if (!isTaken) throw new TypeError("taken is a Set of names or a function name -> boolean");
+      let free = name;
+      while (isTaken(free)) free = v.nextName(free);
+      return free;
+    },
     // A setup file's text (or its bytes) read as veltrane-calc --setup reads it:
     // { setup } or { error: { kind, key, message } }.
     readSetup: (text) => call(m.vt_json_read_setup, text),
@@ -171,7 +208,11 @@ function wrap(m) {
       if (written.error) throw thrown(written);
       return written.text;
     },
-    // A share link (an address, or its part after '#') read: { setup, bad: { key: text } }.
+    // A share link (an address, or its part after '#') read: { setup, bad: { key: text } },
+    // bad holding every key whose text gives no value (a part's key given twice,
+    // with its first text, and a key that is no part's); duplicate: [the
+    // parts' keys given twice] when there are any; empty: true when the link
+    // held no part's key (no setup in it).
     readLink: (link) => call(m.vt_json_read_link, queryOf(String(link))),
     // A setup object as a share link's query (what follows '#').
     writeLink(setup) {

@@ -298,6 +298,48 @@ TEST_F(Files, BuildsChosenByName) {
   }
 }
 
+// Without --build, or with a name it lacks, a file of builds is refused with
+// its names: all of a few, else the first three and how many more, so that a
+// file of 10,000 builds gives a line, not 100 KB. Each name escaped, as every
+// text from outside.
+TEST_F(Files, BuildsListedByAFewNames) {
+  const auto builds_of = [&](int count) {
+    std::string text = R"({"builds": [{"name": ")"
+                       "\u202E"
+                       R"(a", "setup": {}})";
+    for (int i = 1; i < count; ++i)
+      text += R"(,{"name": "b)" + std::to_string(i) + R"(", "setup": {}})";
+    return file("many.json", text + "]}");
+  };
+  struct Case {
+    int count;
+    std::vector<std::string> more_args;
+    std::string names;
+    const char *why;
+  };
+  const Case cases[] = {
+      {5, {}, R"(("\u202Ea", "b1", "b2", "b3", "b4"))", "five, every one, the first escaped"},
+      {6, {}, R"(("\u202Ea", "b1", "b2" and 3 more))", "six: three and the rest counted"},
+      {10000, {}, R"(("\u202Ea", "b1", "b2" and 9,997 more))", "ten thousand"},
+      {10000,
+       {"--build", "nobody"},
+       R"(no build named "nobody" ("\u202Ea", "b1", "b2" and 9,997 more))",
+       "a name the file lacks"},
+      {300000, {}, R"(("\u202Ea", "b1", "b2" and 299,997 more))", "near the size limit"},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> args{"--setup", builds_of(c.count)};
+    args.insert(args.end(), c.more_args.begin(), c.more_args.end());
+    const auto result = run_calc(args);
+    EXPECT_EQ(result.status, 64) << c.why;
+    EXPECT_TRUE(result.err.ends_with(c.names + "\n") || result.err.ends_with(c.names + "\r\n"))
+        << c.why << ": " << result.err.substr(0, 300);
+    EXPECT_LT(result.err.size(), 300u) << c.why;
+  }
+  const auto empty = run_calc({"--setup", file("empty.json", R"({"builds": []})")});
+  EXPECT_NE(empty.err.find("a file of builds with no build in it"), std::string::npos) << empty.err;
+}
+
 // The typed worked-example tables of both weapons say what each difference must be.
 TEST_F(Files, CompareSwordWithSpearInEveryFormat) {
   const std::string spear =

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <set>
 #include <string>
 
 namespace veltrane {
@@ -175,19 +176,128 @@ TEST(Builds, ReadAndWritten) {
        "a fault of a build's setup: its key is the setup's, as in a saved result"},
       {R"({"builds": [{"name": "a", "setup": {"ranks": {"windmill": "G"}}}]})", Kind::UnknownRank,
        "ranks.windmill", "a rank's key is the setup's own"},
+      {R"({"builds": [{"name": "a", "setup": {}}, {"name": "\u0061", "setup": {}}]})", Kind::DuplicateKey,
+       "builds[1].name", "the same name written another way"},
+      // The first fault in the file's order, a repeated name among them.
+      {R"({"builds": [{"name": "a", "setup": {}}, {"name": "a", "setup": {}}, {"name": "b", "setup": {"attack": 1.5}}]})",
+       Kind::DuplicateKey, "builds[1].name", "a repeated name before a later build's fault"},
+      {R"({"builds": [{"name": "a", "setup": {}}, {"name": "b", "setup": {"attack": 1.5}}, {"name": "a", "setup": {}}]})",
+       Kind::WrongType, "attack", "a build's fault before a later repeated name"},
+      {R"({"builds": [{"name": "a", "setup": {}}, {"name": "a", "setup": {"attack": 1.5}}]})",
+       Kind::WrongType, "attack", "a build's own fault before its repeated name"},
+      {R"({"builds": [{"name": "a", "setup": {}}, {"name": "a", "setup": {}}], "extra": 1})",
+       Kind::DuplicateKey, "builds[1].name", "a repeated name before a key after the list"},
+      {R"({"extra": 1, "builds": [{"name": "a", "setup": {}}, {"name": "a", "setup": {}}]})",
+       Kind::UnknownKey, "extra", "a key before the list"},
+      {R"({"builds": [1, {"name": "a", "setup": {}}, {"name": "a", "setup": {}}]})", Kind::WrongType,
+       "builds[0]", "a build that is no object, before a repeated name"},
+      {R"({"builds": [{"name": "a", "setup": {}}, {"name": "a", "setup": {}}, 1]})", Kind::DuplicateKey,
+       "builds[1].name", "a repeated name before a build that is no object"},
       {R"({"builds": [1,]})", Kind::NotJson, "", "not JSON"},
       {R"([])", Kind::NotSetup, "", "no object"},
+      {R"({"weapon": "sword", "attack": 8000})", Kind::SetupFile, "", "a setup file"},
+      {R"({"rows": [], "input": {"weapon": "spear"}})", Kind::SetupFile, "", "a saved result"},
+      {"\xEF\xBB\xBF{}", Kind::SetupFile, "", "an empty setup, after a byte order mark"},
+      {R"({"hello": 1})", Kind::NotSetup, "", "an object that is neither"},
+      {R"({"attack": 1.5})", Kind::NotSetup, "", "a setup file with a fault: no setup the reader takes"},
   };
   for (const Bad &b : bad) {
     const auto result = read_builds_json(b.text);
     const auto *error = std::get_if<Setup_Error>(&result);
     ASSERT_NE(error, nullptr) << b.why;
     if (b.key == "attack") {
-      EXPECT_TRUE(error->message.starts_with("builds[0].setup.attack: ")) << error->message;
+      EXPECT_TRUE(error->message.starts_with("builds[") &&
+                  error->message.find("].setup.attack: ") != std::string::npos)
+          << error->message;
     }
     EXPECT_EQ(error->kind, b.kind) << b.why << ": " << error->message;
     EXPECT_EQ(error->key, b.key) << b.why << ": " << error->message;
   }
+}
+
+TEST(Builds, NextName) {
+  struct Case {
+    std::string name, next;
+    const char *why;
+  };
+  const Case cases[] = {
+      {"x", "x (2)", "a first copy"},
+      {"x (2)", "x (3)", "a copy of a copy counts on"},
+      {"x (1)", "x (2)", "1 is a number of ours"},
+      {"x (9)", "x (10)", "a carry"},
+      {"x (199)", "x (200)", "carries"},
+      {"x (9007199254740992)", "x (9007199254740993)", "past 2^53, where a double stops counting"},
+      {"x (18446744073709551615)", "x (18446744073709551616)", "past 64 bits"},
+      {"x (0)", "x (0) (2)", "0 is not how a copy is numbered"},
+      {"x (007)", "x (007) (2)", "a leading zero is not how we write a number"},
+      {"x ()", "x () (2)", "no digits"},
+      {"x (-3)", "x (-3) (2)", "a sign"},
+      {"x (3a)", "x (3a) (2)", "not only digits"},
+      {"x (３)", "x (３) (2)", "a full-width digit is no digit of ours"},
+      {"x(5)", "x(5) (2)", "no space before the number"},
+      {"x (5) ", "x (5)  (2)", "something after the number"},
+      {" (5)", " (6)", "a number alone, after a space"},
+      {"(5)", "(5) (2)", "a number alone, no space"},
+      {"x (5) (7)", "x (5) (8)", "only the last number counts"},
+      {"x (a (5)", "x (a (6)", "the last \" (\" begins the number"},
+      {")", ") (2)", "a bracket alone"},
+      {"", " (2)", "even the empty text has a next name"},
+      {"빌드 (99)", "빌드 (100)", "Hangul"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(next_build_name(c.name), c.next) << c.why;
+
+  std::string long_number = "x (" + std::string(5000, '9') + ")";
+  EXPECT_EQ(next_build_name(long_number), "x (1" + std::string(5000, '0') + ")");
+
+  // From any name the names never repeat.
+  for (const char *start : {"x", "x (0)", "x (98)", "x (2) (2)", ""}) {
+    std::set<std::string> seen{start};
+    std::string name = start;
+    for (int i = 0; i < 1000; ++i) {
+      name = next_build_name(name);
+      ASSERT_TRUE(seen.insert(name).second) << start << " gave " << name << " twice";
+    }
+  }
+}
+
+// A file of many builds, as large as the size limit allows in the page's
+// export: a repeated name is found however far apart the two are, the list
+// read whole otherwise.
+TEST(Builds, ManyBuildsAndARepeatedNameFarApart) {
+  constexpr int count = 100000;
+  std::string text = R"({"builds": [)";
+  for (int i = 0; i < count; ++i)
+    text +=
+        R"({"name": "빌드 )" + std::to_string(i) + R"(", "setup": {"attack": )" + std::to_string(i) + "}},";
+  const std::string tail = R"({"name": "빌드 0", "setup": {}}]})";
+  std::string unique = text;
+  unique.back() = ']';
+  unique += '}';
+
+  const auto read = read_builds_json(unique);
+  ASSERT_TRUE(std::holds_alternative<Builds>(read)) << std::get<Setup_Error>(read).message;
+  const Builds &builds = std::get<Builds>(read);
+  ASSERT_EQ(builds.size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(builds.back().name, "빌드 99999");
+  EXPECT_EQ(builds.back().fields.attack, 99999);
+  // Read build by build, the same builds in the same order.
+  std::size_t visited = 0;
+  const auto none = read_builds_json(unique, [&](Build &&build) {
+    if (visited < builds.size()) {
+      EXPECT_EQ(build, builds[visited]) << visited;
+    }
+    ++visited;
+  });
+  EXPECT_FALSE(none) << none->message;
+  EXPECT_EQ(visited, builds.size());
+
+  const auto repeated = read_builds_json(text + tail);
+  const auto *error = std::get_if<Setup_Error>(&repeated);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->kind, Setup_Error::Kind::DuplicateKey);
+  EXPECT_EQ(error->key, "builds[100000].name");
+  EXPECT_EQ(error->message, "builds[100000].name: a second build named \"빌드 0\"");
 }
 
 } // namespace

@@ -247,6 +247,10 @@ TEST(SetupJson, EachFaultHasItsKind) {
       {R"({"target": "에피소드1 보스 최댜"})", Kind::UnknownTarget, "no such label"},
       {R"({"ranks": {"smash": "6"}})", Kind::UnknownSkill, "no such skill"},
       {R"({"ranks": {"windmill": "G"}})", Kind::UnknownRank, "no such rank"},
+      {R"({"builds": [{"name": "a", "setup": {"attack": 1}}]})", Kind::BuildsFile, "a file of builds"},
+      {R"({"attack": 1, "builds": []})", Kind::BuildsFile, "a setup's key beside builds"},
+      {R"({"builds": [{"name": "a"}]})", Kind::BuildsFile, "a file of builds with a fault of its own"},
+      {R"({"builds": [1,]})", Kind::NotJson, "a file of builds that is no JSON"},
   };
   for (const Case &c : cases) {
     const Setup_Read read = read_setup_json(c.text);

@@ -97,10 +97,64 @@ TEST(SetupLink, ReadAsABrowserReadsAQuery) {
   EXPECT_FALSE(link.bad.has(Part::Extra));
   EXPECT_EQ(link.fields.target, 4) << "a label, percent-encoded UTF-8";
   EXPECT_EQ(link.fields.rank(Skill::MoonSplitter), 0);
-  EXPECT_EQ(link.fields.rank(Skill::Windmill), 0) << "a key given twice keeps its last text";
-  EXPECT_FALSE(link.bad.has(skill_part(Skill::Windmill)));
+  EXPECT_FALSE(link.fields.rank(Skill::Windmill)) << "a key given twice is no value";
+  EXPECT_TRUE(link.bad.has(skill_part(Skill::Windmill)));
+  EXPECT_EQ(link.texts[static_cast<std::size_t>(index_of(skill_part(Skill::Windmill)))], "Z")
+      << "it keeps its first text";
   EXPECT_FALSE(link.fields.rank(Skill::SmashMastery)) << "'%=' is no key of ours";
   EXPECT_EQ(link.fields.liberate, true);
+  EXPECT_EQ(link.unknown, (std::vector<Link_Pair>{{"unknown", "1"}, {"smash-mastery%", "7"}}));
+}
+
+// What a link holds besides its parts' values: whether it holds a setup at
+// all, the parts given twice, and the keys that are no part's.
+TEST(SetupLink, NoSetupKeysGivenTwiceAndUnknownKeys) {
+  struct Case {
+    std::string query;
+    bool holds_setup;
+    std::vector<Part> duplicate;
+    std::vector<Link_Pair> unknown;
+    std::vector<Part> bad;
+    const char *why;
+  };
+  const Case cases[] = {
+      {"", false, {}, {}, {}, "nothing after '#'"},
+      {"builds", false, {}, {{"builds", ""}}, {}, "the shelf's own anchor"},
+      {"hello&&x=1", false, {}, {{"hello", ""}, {"x", "1"}}, {}, "keys of something else"},
+      {"wea", false, {}, {{"wea", ""}}, {}, "cut short inside the first key"},
+      {"weapon", true, {}, {}, {}, "cut short after the first key: a setup with nothing in it"},
+      {"weapon=sp", true, {}, {}, {Part::Weapon}, "cut short inside the first value"},
+      {"weapon=spear&attack=8000&bal", true, {}, {{"bal", ""}}, {}, "cut short inside a later key"},
+      {"attack=8%0A000", true, {}, {}, {Part::Attack}, "a line break inside a number"},
+      {"attack=1&attack=1",
+       true,
+       {Part::Attack},
+       {},
+       {Part::Attack},
+       "a key twice, the same text both times"},
+      {"attack=1&will=3&attack=2&attack=", true, {Part::Attack}, {}, {Part::Attack}, "a key three times"},
+      {"extra=&extra=5", true, {Part::Extra}, {}, {Part::Extra}, "given twice, the first text empty"},
+      {"Attack=1&%61ttack=2", true, {}, {{"Attack", "1"}}, {}, "keys are read decoded and by case"},
+      {"x=1&x=2&y%22=%0A", false, {}, {{"x", "1"}, {"x", "2"}, {"y\"", "\n"}}, {}, "unknown keys as written"},
+  };
+  for (const Case &c : cases) {
+    const Link_Setup link = read_setup_link(c.query);
+    EXPECT_EQ(link.holds_setup(), c.holds_setup) << c.why;
+    Part_Set duplicate, bad;
+    for (const Part part : c.duplicate)
+      duplicate.add(part);
+    for (const Part part : c.bad)
+      bad.add(part);
+    EXPECT_EQ(link.duplicate, duplicate) << c.why;
+    EXPECT_EQ(link.bad, bad) << c.why;
+    EXPECT_EQ(link.unknown, c.unknown) << c.why;
+  }
+
+  // The text kept of a key given twice is the first.
+  const Link_Setup twice = read_setup_link("attack=1&will=3&attack=2");
+  EXPECT_EQ(twice.texts[static_cast<std::size_t>(index_of(Part::Attack))], "1");
+  EXPECT_FALSE(twice.fields.attack) << "no value is read from an ambiguous key";
+  EXPECT_EQ(twice.fields.will, 3);
 }
 
 TEST(SetupLink, WrittenAsABrowserWritesAQuery) {
@@ -149,6 +203,46 @@ TEST(MessageText, EscapedSoAMessageIsOneLineAndShowsWhatWasThere) {
     EXPECT_EQ(escaped_text(c.text), c.escaped) << c.why;
   EXPECT_EQ(quoted_text("say \"hi\"\\"), R"("say \"hi\"\\")");
   EXPECT_EQ(quoted_text(std::string(50, 'x')), "\"" + std::string(40, 'x') + "…\"");
+}
+
+// A text shown on its own (a build's name on the shelf): the same escapes and
+// cut as a quoted one, without the quotes, so that a name cannot turn the
+// line it stands on or make it as long as it likes.
+TEST(MessageText, ShownTextIsQuotedTextWithoutTheQuotes) {
+  std::string hangul_41;
+  for (int i = 0; i < 41; ++i)
+    hangul_41 += "빌";
+  std::string hangul_40 = hangul_41.substr(0, 40 * 3);
+  struct Case {
+    std::string text;
+    std::size_t shown;
+    std::string expected;
+    const char *why;
+  };
+  const Case cases[] = {
+      {"내 빌드", 40, "내 빌드", "plain"},
+      {"say \"hi\" \\", 40, "say \"hi\" \\", "quotes and backslashes as they are"},
+      {"abc\u202Egnp", 40, "abc\\u202Egnp", "a right-to-left override"},
+      {"a\nb", 40, "a\\u000Ab", "a line break"},
+      {std::string(40, 'x'), 40, std::string(40, 'x'), "exactly as long as shown: no ellipsis"},
+      {std::string(41, 'x'), 40, std::string(40, 'x') + "…", "one longer"},
+      {hangul_41, 40, hangul_40 + "…", "counted in code points, not bytes"},
+      {std::string(100000, 'x'), 40, std::string(40, 'x') + "…", "a huge name"},
+      {"\xff\xfe" + std::string(50, 'x'), 3, "\\xFF\\xFEx…", "a byte that is no UTF-8 counts as one"},
+      {"\u202E\u202E", 1, "\\u202E…", "cut after an escape"},
+      {"xyz", 0, "…", "nothing shown"},
+      {"", 0, "", "nothing to show"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(shown_text(c.text, c.shown), c.expected) << c.why;
+    // One rule: quoted, the same text between quotes, but for the quotes' own escapes.
+    if (c.text.find_first_of("\"\\") == std::string::npos) {
+      EXPECT_EQ(quoted_text(c.text, c.shown), "\"" + c.expected + "\"") << c.why;
+    }
+  }
+  EXPECT_EQ(quoted_text("say \"hi\" \\"), R"("say \"hi\" \\")");
+  EXPECT_EQ(shown_text(std::string(50, 'x')), std::string(40, 'x') + "…") << "40 by default";
+  EXPECT_EQ(escaped_text(std::string(50, 'x')), std::string(50, 'x')) << "a path is never cut";
 }
 
 } // namespace

@@ -363,6 +363,7 @@ TEST(Binding, SetupFilesBothWays) {
       {R"({"atack": 1})", "unknown-key", "atack"},
       {R"({"will": 2147483648})", "beyond-range", "will"},
       {R"({"ranks": {"windmill": "G"}})", "unknown-rank", "ranks.windmill"},
+      {R"({"builds": [{"name": "a", "setup": {"attack": 1}}]})", "builds-file", ""},
   };
   for (const Bad &b : bad) {
     EXPECT_EQ(read_json(1, b.json), static_cast<int>(Set_Result::Bad)) << b.json;
@@ -371,6 +372,64 @@ TEST(Binding, SetupFilesBothWays) {
     EXPECT_STRNE(vt_setup_error_message(), "") << b.json;
     EXPECT_STREQ(vt_get(1, "attack", 6), "6128") << b.json << ": the slot stays as it was";
   }
+}
+
+// A link read into a slot: whether it held a setup at all, and a part given
+// twice marked bad until its text is set anew.
+TEST(Binding, LinksWithNoSetupAndKeysGivenTwice) {
+  const auto read_link = [](int slot, std::string_view query) {
+    return vt_read_link_into(slot, query.data(), static_cast<int>(query.size()));
+  };
+  const auto state = [](std::string_view key) {
+    return static_cast<Field_State>(vt_state(0, key.data(), static_cast<int>(key.size())));
+  };
+  const auto duplicate = [](int slot, std::string_view key) {
+    return vt_duplicate(slot, key.data(), static_cast<int>(key.size()));
+  };
+  struct Case {
+    std::string_view query;
+    int holds_setup;
+    const char *why;
+  };
+  const Case cases[] = {
+      {"", 0, "nothing"},
+      {"builds", 0, "no key of a part"},
+      {"wea", 0, "cut short in the first key"},
+      {"weapon=sp", 1, "cut short in the first value"},
+      {"hello=1&attack=5", 1, "an unknown key beside a part's"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(read_link(0, c.query), c.holds_setup) << c.why;
+  EXPECT_EQ(read_link(slot_count, "attack=5"), 0) << "no such slot";
+
+  vt_clear(0);
+  set_all(worked_example);
+  set("weapon", "sword");
+  ASSERT_EQ(vt_evaluate(0), 0);
+  const std::string link = std::string(vt_link(0)) + "&windmill=7&attack=9000";
+  ASSERT_EQ(read_link(0, link), 1);
+  for (const char *key : {"windmill", "attack"}) {
+    EXPECT_EQ(duplicate(0, key), 1) << key;
+    EXPECT_EQ(state(key), Field_State::Bad) << key;
+    EXPECT_STREQ(vt_get(0, key, static_cast<int>(std::string_view(key).size())), "") << key << ": no value";
+  }
+  EXPECT_STREQ(vt_text(0, "attack", 6), "8000") << "the first text";
+  EXPECT_EQ(duplicate(0, "will"), 0);
+  EXPECT_NE(vt_evaluate(0), 0) << "no numbers from an ambiguous link";
+
+  vt_copy(0, 1);
+  EXPECT_EQ(duplicate(1, "attack"), 1) << "a copy keeps the mark";
+  EXPECT_EQ(set("attack", "8000"), bad) << "the same text again: still ambiguous";
+  EXPECT_EQ(duplicate(0, "attack"), 1);
+  EXPECT_EQ(set("attack", "8001"), accepted) << "a new text clears the mark";
+  EXPECT_EQ(duplicate(0, "attack"), 0);
+  EXPECT_EQ(set("windmill", ""), accepted);
+  EXPECT_EQ(state("windmill"), Field_State::Empty);
+  EXPECT_EQ(set("windmill", "6"), accepted);
+  EXPECT_EQ(vt_evaluate(0), 0);
+
+  ASSERT_EQ(read_link(0, "attack=1"), 1);
+  EXPECT_EQ(duplicate(0, "windmill"), 0) << "a new link, new marks";
 }
 
 } // namespace

@@ -162,9 +162,74 @@ test("plan and builds: what --plan prints, and a file of builds read as --build 
   }
   assert.deepEqual(v.readBuilds(builds).builds.map((b) => b.name), ["start", "goal"]);
   assert.equal(v.readBuilds('{"builds": [{"name": "a"}]}').error.kind, "missing-key");
+  // A file of the other kind is named as such, by the module as by the page.
+  assert.deepEqual(v.readSetup(builds).error.kind, "builds-file");
+  assert.equal(v.readSetup(builds).error.key, "");
+  for (const text of [v.writeSetup(start), JSON.stringify({ rows: [], input: start }), "{}"])
+    assert.equal(v.readBuilds(text).error.kind, "setup-file", text);
+  assert.equal(v.readBuilds('{"hello": 1}').error.kind, "not-setup");
+  const listed = await calcRun(["--setup", buildsFile]);
+  assert.equal(listed.status, 64);
+  assert.match(listed.stderr, /choose one with --build NAME \("start", "goal"\)\n$/);
   assert.equal(v.plan(start, worked("spear")).error.kind, "other-weapon");
   assert.ok(v.plan(start, { weapon: "sword" }).goal.refused);
   assert.throws(() => v.writeBuilds([{ name: "", setup: {} }]), { kind: "wrong-type" });
+});
+
+test("nextName and freeName: the model's numbering, counted as text, never looping", () => {
+  const cases = [
+    ["x", "x (2)"],
+    ["x (2)", "x (3)"],
+    ["x (9007199254740992)", "x (9007199254740993)"], // where a double stops counting
+    ["x (99999999999999999999)", "x (100000000000000000000)"],
+    ["x (0)", "x (0) (2)"],
+    ["x (007)", "x (007) (2)"],
+    ["x ()", "x () (2)"],
+    [" (5)", " (6)"],
+    ["빌드 (9)", "빌드 (10)"],
+    ["\ud800", "\ufffd (2)"], // a lone surrogate goes in as U+FFFD
+  ];
+  for (const [name, next] of cases) assert.equal(v.nextName(name), next, name);
+
+  const taken = new Set(["x (9007199254740992)", "x (9007199254740993)", "x (9007199254740994)"]);
+  assert.equal(v.freeName("x (9007199254740992)", taken), "x (9007199254740995)");
+  assert.equal(v.freeName("y", taken), "y", "a free name is its own");
+  assert.equal(v.freeName("x", (n) => n === "x" || n === "x (2)"), "x (3)", "taken as a function");
+  const many = new Set(["b"]);
+  for (let n = 2; n <= 2000; n++) many.add(`b (${n})`);
+  assert.equal(v.freeName("b", many), "b (2001)");
+  assert.throws(() => v.freeName("x", ["x"]), TypeError);
+  assert.throws(() => v.nextName(5), TypeError);
+});
+
+test("shownText and quote: veltrane-calc's rule for outside text, for any string", async () => {
+  const cases = [
+    ["내 빌드", "내 빌드"],
+    ["abc\u202egnp", "abc\\u202Egnp"], // would turn the rest of the line around
+    ["a\nb\tc", "a\\u000Ab\\u0009c"],
+    ["x".repeat(40), "x".repeat(40)],
+    ["x".repeat(100000), "x".repeat(40) + "…"], // a name as long as a page
+    ["😀".repeat(41), "😀".repeat(40) + "…"], // code points, not UTF-16 units
+    ["\ud800x", "\ufffdx"], // a lone surrogate: U+FFFD, never a throw
+    ['say "hi"', 'say "hi"'],
+  ];
+  for (const [text, shown] of cases) {
+    assert.equal(v.shownText(text), shown, JSON.stringify(text));
+    if (!text.includes('"')) assert.equal(v.quote(text), `"${shown}"`, JSON.stringify(text));
+  }
+  assert.equal(v.quote('say "hi" \\'), '"say \\"hi\\" \\\\"');
+  assert.equal(v.shownText("x".repeat(50), 3), "xxx…");
+  assert.equal(v.shownText("x".repeat(50), 0), "…");
+  assert.equal(v.shownText("x".repeat(50), Infinity), "x".repeat(50));
+  for (const bad of [-1, 1.5, NaN, "40"]) assert.throws(() => v.shownText("x", bad), TypeError, String(bad));
+  assert.throws(() => v.quote(undefined), TypeError);
+
+  // The very quoting of veltrane-calc's messages: a build name it does not find.
+  const name = "\u202e" + "가".repeat(60) + '"\\';
+  const builds = await file("quote.json", v.writeBuilds([{ name: "a", setup: {} }]));
+  const cli = await calcRun(["--setup", builds, "--build", name]);
+  assert.equal(cli.status, 64);
+  assert.ok(cli.stderr.includes(`no build named ${v.quote(name)}`), cli.stderr);
 });
 
 test("readSetup: every file gets veltrane-calc --setup's verdict, byte for byte", async () => {
@@ -210,6 +275,18 @@ test("writeSetup and links: what the module writes, veltrane-calc and the module
     setup: { weapon: "spear", target: 4 },
     bad: { attack: "8\n000" },
   });
+  const links = [
+    ["https://example.invalid/index.html", { setup: {}, bad: {}, empty: true }],
+    ["index.html#builds", { setup: {}, bad: { builds: "" }, empty: true }],
+    ["#wea", { setup: {}, bad: { wea: "" }, empty: true }], // cut short by a chat app
+    ["#weapon=spear&attack=8000&bal", { setup: { weapon: "spear", attack: 8000 }, bad: { bal: "" } }],
+    [
+      "#attack=1&will=3&attack=2&hello=x&hello=y&a%22b%0A=%E2%80%AE",
+      { setup: { will: 3 }, bad: { attack: "1", hello: "x", 'a"b\n': "\u202e" }, duplicate: ["attack"] },
+    ],
+    ["#windmill=6&windmill=6", { setup: {}, bad: { windmill: "6" }, duplicate: ["windmill"] }],
+  ];
+  for (const [link, read] of links) assert.deepStrictEqual(v.readLink(link), read, link);
   assert.throws(() => v.writeSetup({ attack: 1.5 }), { kind: "wrong-type", key: "attack" });
   assert.throws(() => v.evaluate("not an object"), TypeError);
 });

@@ -153,12 +153,31 @@ export interface Veltrane {
   readBuilds(text: string | Uint8Array | ArrayBuffer): { builds: Build[] } | Fault;
   /** Builds as a file of builds. Throws an Error (with kind and key) for what is no list of builds. */
   writeBuilds(builds: Build[]): string;
+  /** Text from outside (a build's name, a file's name, a link's value) as it may be shown, by veltrane-calc's
+   *  rule for messages: control characters, U+2028/U+2029 and the direction controls (U+202E, ...) as \uXXXX
+   *  escapes, cut after `shown` code points (40 by default; Infinity for none) with "…". Never throws for a
+   *  string: a lone surrogate is read as U+FFFD. */
+  shownText(text: string, shown?: number): string;
+  /** The same in double quotes, the quote and the backslash escaped: how veltrane-calc quotes a text. */
+  quote(text: string, shown?: number): string;
+  /** The name a copy of a build takes when its own is taken: "x" gives "x (2)", "x (2)" gives "x (3)", the
+   *  number counted as text however long it is. Any other name ending in brackets ("x (0)", "x (007)",
+   *  "x ()") gets " (2)" after it. From any name the next names never repeat. A lone surrogate is read as
+   *  U+FFFD. */
+  nextName(name: string): string;
+  /** The first of name, nextName(name), nextName(nextName(name)), ... that is not taken. */
+  freeName(name: string, taken: Set<string> | ((name: string) => boolean)): string;
   /** A setup file's text, or its bytes, read as veltrane-calc --setup reads it. */
   readSetup(text: string | Uint8Array | ArrayBuffer): { setup: Setup } | Fault;
   /** The setup file's text. Throws an Error (with kind and key) for what is no setup. */
   writeSetup(setup: Setup): string;
-  /** A share link, or its part after '#'. */
-  readLink(link: string): { setup: Setup; bad: { [key: string]: string } };
+  /** A share link, or its part after '#'. `setup` holds the parts whose text is a value of theirs. `bad` maps
+   *  every other key, as written (decoded), to its text: a part's text that is no value of it; a part's key
+   *  given twice, with its first text (which value was meant is not known, so the part counts as bad and
+   *  no number comes from it); a key that is no part's (with its first text, if given twice). `duplicate`
+   *  lists the parts' keys given twice, when there are any. `empty` is true when the link held no part's key
+   *  at all ("#", "#builds", a link cut short before its first key): it holds no setup. */
+  readLink(link: string): { setup: Setup; bad: { [key: string]: string }; duplicate?: string[]; empty?: true };
   /** The share link's part after '#'. Throws an Error (with kind and key) for what is no setup. */
   writeLink(setup: Setup): string;
 }
