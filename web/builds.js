@@ -53,18 +53,10 @@ const setupText = (setup) => JSON.stringify(setup);
 
 // A name in a message, and on the shelf, as the model shows any outside text:
 // control and direction characters made visible, a long one cut.
-const quote = (name) => (binding.model.quote ? binding.model.quote(name) : `"${name}"`);
-const shownName = (name) => (binding.model.shownText ? binding.model.shownText(name) : name);
+const quote = (name) => binding.model.quote(name);
+const shownName = (name) => binding.model.shownText(name);
 // The model's numbering of a taken name ("name (2)", "name (3)", ...); taken(name) tells a taken one.
-function freeName(name, taken) {
-  if (binding.model.freeName) return binding.model.freeName(name, taken);
-  if (!taken(name)) return name;
-  const numbered = name.match(/^(.*) \((\d+)\)$/);
-  const base = numbered ? numbered[1] : name;
-  let n = numbered ? Number(numbered[2]) + 1 : 2;
-  while (taken(`${base} (${n})`)) n++;
-  return `${base} (${n})`;
-}
+const freeName = (name, taken) => binding.model.freeName(name, taken);
 
 // A few names of a list, and how many more.
 function some(names) {

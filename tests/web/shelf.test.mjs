@@ -357,3 +357,32 @@ test("shelf: a storage that never answers is named on the shelf, and the page wo
   assert.equal(await page.getAttribute("#builds", "aria-busy"), "true");
   assert.deepEqual(page.errors, []);
 });
+
+test("shelf: names with direction and control characters are quoted by the model's rule, and a number past 2^53 counts on", async () => {
+  const page = await open(browser, link(workedExample("sword")));
+  const bidi = "\u202e거꾸로\u0007";
+  const big = "x (9007199254740992)";
+  const file = path.join(dir, "hostile.json");
+  await writeFile(file, JSON.stringify({ builds: [{ name: bidi, setup: sword }, { name: big, setup: spear }] }));
+  await page.setInputFiles("#builds-file", file);
+  assert.match(await status(page), /^빌드 2개를 가져왔습니다/);
+  const model = await page.evaluate((bidi) => {
+    const name = document.querySelector("#build-list li .build-name");
+    return { shown: name.textContent, title: name.title };
+  }, bidi);
+  assert.equal(model.title, bidi, "the whole name in the title");
+  assert.doesNotMatch(model.shown, /[\u202e\u0007]/, "shown with its direction and control characters made visible");
+
+  // The status line keeps its direction: the name in it is quoted and escaped.
+  await build(page, bidi, "duplicate");
+  const said = await status(page);
+  assert.doesNotMatch(said, /[\u202e\u0007]/);
+  assert.match(said, /빌드를 ".*"\(으\)로 복제했습니다\.$/);
+  assert.equal((await stored(page)).builds[1].name, `${bidi} (2)`);
+
+  // "x (9007199254740992)" is duplicated as "x (9007199254740993)", at once.
+  await build(page, big, "duplicate");
+  assert.equal(await status(page), '"x (9007199254740992)" 빌드를 "x (9007199254740993)"(으)로 복제했습니다.');
+  assert.deepEqual((await stored(page)).builds.map((b) => b.name).slice(2), [big, "x (9007199254740993)"]);
+  assert.deepEqual(page.errors, []);
+});
