@@ -1,25 +1,34 @@
-// The shelf of builds: setups saved under a name in this browser's storage, as
-// the file of builds the model writes ({"builds": [{"name", "setup"}]}), the
-// very file the export downloads and veltrane-calc --setup FILE --build NAME
-// reads. Every open tab lists the same builds (the storage event tells each
-// tab of another's change). A save never overwrites a build that another tab
-// changed since this tab opened or saved it: it is saved under a new name, and
-// the player is told.
+// The shelf of builds: setups saved under a name in this browser (the store,
+// build-store.js: one record per build), the very builds the export writes as
+// the model's file of builds and veltrane-calc --setup FILE --build NAME
+// reads. Every open tab lists the same builds: each action changes only the
+// builds it names, in one transaction, and tells the other tabs which. A save
+// never overwrites a build that another tab changed since this tab opened or
+// saved it: it is saved under a new name, and the player is told. Nothing is
+// said to be done before the store has committed it.
 import { download, faultText } from "./files.js";
+import * as shelf from "./build-store.js";
 
-const KEY = "veltrane.builds";
-const UNREADABLE_KEY = "veltrane.builds.unreadable";
 const OPEN_KEY = "veltrane.open-build"; // per tab (session storage)
 const FILE_NAME = "veltrane-builds.json";
+const ASIDE_FILE_NAME = "veltrane-builds-unreadable.json";
+const ROWS = 50; // rows drawn at a time, more as the list is scrolled to its end
+const CHECKED = 500; // builds the model reads at once when checking the stored ones
+const LISTED = 5; // names a message lists before saying how many more
 const $ = (id) => document.getElementById(id);
 const list = $("build-list");
 const nameInput = $("build-name");
 const status = $("builds-status");
+const more = $("builds-more");
 
 let binding = null;
 let actions = null; // { current(): setup text, open(build), pin(build), goal(build) }
-let builds = []; // [{ name, setup }], setup as the setup file's object, in stored order
-let unreadable = null; // the stored text, when the model could not read it
+let store = null;
+let ready = null; // resolves once the store is open and the builds listed
+// [{ name, setup, order }] in the shelf's order; the first `drawn` have their row in the list.
+let builds = [];
+const named = new Map(); // name -> build
+let drawn = 0;
 // The build this tab has open: its name and its setup as this tab opened or
 // last saved it, to tell whether another tab has changed it since. Read in
 // listen(), after the first frame: a page's first use of storage takes
@@ -34,7 +43,26 @@ function element(name, properties, children = []) {
   return el;
 }
 
+function button(text, action, className = "") {
+  const el = element("button", { type: "button", textContent: text, className });
+  el.addEventListener("click", action);
+  return el;
+}
+
 const setupText = (setup) => JSON.stringify(setup);
+
+// A name in a message, and on the shelf, as the model shows any outside text:
+// control and direction characters made visible, a long one cut.
+const quote = (name) => binding.model.quote(name);
+const shownName = (name) => binding.model.shownText(name);
+// The model's numbering of a taken name ("name (2)", "name (3)", ...); taken(name) tells a taken one.
+const freeName = (name, taken) => binding.model.freeName(name, taken);
+
+// A few names of a list, and how many more.
+function some(names) {
+  const listed = names.slice(0, LISTED).map(quote).join(", ");
+  return names.length > LISTED ? `${listed} 외 ${names.length - LISTED}개` : listed;
+}
 
 function readOpen() {
   try {
@@ -45,6 +73,7 @@ function readOpen() {
 }
 
 function setOpen(name, setup) {
+  const before = open && open.name;
   open = name === null ? null : { name, base: setupText(setup) };
   try {
     if (open) sessionStorage.setItem(OPEN_KEY, JSON.stringify(open));
@@ -52,170 +81,124 @@ function setOpen(name, setup) {
   } catch {
     // without session storage the open build is forgotten on reload
   }
+  for (const changed of new Set([before, name])) if (changed !== null) redraw(changed);
 }
 
-function say(text, undo) {
-  const children = [element("span", { textContent: text })];
-  if (undo) {
-    const button = element("button", { type: "button", textContent: "되돌리기", className: "undo" });
-    button.addEventListener("click", () => {
-      undo();
-      button.remove();
-    });
-    children.push(" ", button);
-  }
-  status.replaceChildren(...children);
-}
-
-// The stored builds as the model reads them. A text it cannot read is kept
-// aside (never silently dropped) the first time this tab writes.
-function load() {
-  let text = null;
+// The shelf is aria-busy while an action waits for the store.
+let pending = 0;
+async function busy(work) {
+  if (pending++ === 0) $("builds").setAttribute("aria-busy", "true");
   try {
-    text = localStorage.getItem(KEY);
-  } catch {
-    text = null;
+    return await work();
+  } finally {
+    if (--pending === 0) $("builds").removeAttribute("aria-busy");
   }
-  unreadable = null;
-  if (!text) return (builds = []);
-  const read = binding.model.readBuilds(text);
-  if (read.error) {
-    unreadable = text;
-    say(`저장된 빌드를 읽지 못했습니다 (${read.error.message}). 새로 저장하면 읽지 못한 내용은 따로 보관됩니다.`);
-    return (builds = []);
-  }
-  return (builds = read.builds);
 }
 
-function store(next) {
-  const text = binding.model.writeBuilds(next);
-  try {
-    if (unreadable !== null) localStorage.setItem(UNREADABLE_KEY, unreadable);
-    localStorage.setItem(KEY, text);
-  } catch {
-    say("브라우저 저장소에 저장하지 못했습니다 (저장소가 꺼져 있거나 가득 찼습니다).");
-    return false;
-  }
-  unreadable = null;
-  builds = next;
-  return true;
+function say(text, buttons = []) {
+  status.replaceChildren(element("span", { textContent: text }), ...buttons.flatMap((b) => [" ", b]));
 }
 
-// The first of "name", "name (2)", "name (3)", ... that no build has; a name
-// that has its number already counts on from it ("name (2)" gives "name (3)").
-function freeName(name, taken = builds) {
-  const names = new Set(taken.map((b) => b.name));
-  if (!names.has(name)) return name;
-  const numbered = name.match(/^(.*) \((\d+)\)$/);
-  const base = numbered ? numbered[1] : name;
-  let n = numbered ? Number(numbered[2]) + 1 : 2;
-  while (names.has(`${base} (${n})`)) n++;
-  return `${base} (${n})`;
+// Why the store did not keep a change, in the player's words.
+function why(error) {
+  const name = error && error.name;
+  if (name === "QuotaExceededError") return "브라우저 저장소가 가득 찼습니다";
+  if (name === "InvalidStateError") return "다른 탭에서 새 버전의 페이지가 열렸습니다. 새로 고침하세요";
+  return `브라우저 저장소가 거절했습니다${name ? `: ${name}` : ""}`;
 }
 
-const find = (name) => builds.find((b) => b.name === name);
-
-// A name for a build saved without one: "빌드 N", N the first free from the count.
-function defaultName() {
-  for (let n = builds.length + 1; ; n++) if (!find(`빌드 ${n}`)) return `빌드 ${n}`;
+// What the model says is wrong with a build of this name, or null.
+function nameFault(name, setup) {
+  const read = binding.model.readBuilds(JSON.stringify({ builds: [{ name, setup }] }));
+  return read.error ? read.error.message : null;
 }
 
-// Saves the current setup under the name typed (or "빌드 N"). The build this
-// tab has open is replaced while no other tab has changed it; any other name
-// that is taken gets a free one ("name (2)"), and the player is told why.
-function save() {
-  load(); // another tab may have written since the last storage event
-  const setup = JSON.parse(actions.current());
-  const name = nameInput.value.trim() || defaultName();
-  const existing = find(name);
-  const ours = open !== null && open.name === name;
-  const replace = existing && ours && open.base === setupText(existing.setup);
-  const saved = existing && !replace ? freeName(name) : name;
-  const next = replace
-    ? builds.map((b) => (b.name === name ? { name, setup } : b))
-    : [...builds, { name: saved, setup }];
-  if (!store(next)) return;
-  setOpen(saved, setup);
-  render();
-  nameInput.value = saved;
-  if (saved === name) say(`"${name}" 빌드를 저장했습니다.`);
-  else if (ours) say(`"${name}" 빌드가 다른 탭에서 바뀌어, 덮어쓰지 않고 "${saved}"(으)로 저장했습니다.`);
-  else say(`"${name}" 빌드가 이미 있어, 덮어쓰지 않고 "${saved}"(으)로 저장했습니다. 바꾸려면 그 빌드를 열고 저장하세요.`);
+// A typed text as a name: trimmed, and a lone surrogate (half of a character
+// that a text field can hold but no file can) replaced by the browser's own
+// rule, so that the model reads it; where the browser lacks that rule the
+// model refuses the name, and the player is told.
+function typedName(text) {
+  const name = text.trim();
+  return typeof name.toWellFormed === "function" ? name.toWellFormed() : name;
 }
 
-function rename(from, to) {
-  load();
-  to = to.trim();
-  if (!find(from)) return say(`"${from}" 빌드가 없습니다 (다른 탭에서 지워졌습니다).`);
-  if (to === "" || to === from) return render();
-  if (find(to)) return say(`"${to}" 빌드가 이미 있습니다. 다른 이름을 쓰세요.`);
-  if (!store(builds.map((b) => (b.name === from ? { name: to, setup: b.setup } : b)))) return;
-  if (open && open.name === from) {
-    setOpen(to, JSON.parse(open.base));
-    nameInput.value = to;
-  }
-  render();
-  say(`"${from}" 빌드의 이름을 "${to}"(으)로 바꿨습니다.`);
-}
-
-function duplicate(name) {
-  load();
-  const build = find(name);
-  if (!build) return say(`"${name}" 빌드가 없습니다 (다른 탭에서 지워졌습니다).`);
-  const copy = { name: freeName(name), setup: build.setup };
-  const at = builds.indexOf(build) + 1;
-  if (!store([...builds.slice(0, at), copy, ...builds.slice(at)])) return;
-  render();
-  say(`"${name}" 빌드를 "${copy.name}"(으)로 복제했습니다.`);
-}
-
-function remove(name) {
-  load();
-  const at = builds.findIndex((b) => b.name === name);
-  if (at < 0) return render();
-  const build = builds[at];
-  if (!store(builds.filter((b) => b !== build))) return;
-  if (open && open.name === name) setOpen(null);
-  render();
-  say(`"${name}" 빌드를 지웠습니다.`, () => {
-    load();
-    const restored = { name: freeName(name), setup: build.setup };
-    if (!store([...builds.slice(0, at), restored, ...builds.slice(at)])) return;
-    render();
-    say(`"${restored.name}" 빌드를 되살렸습니다.`);
-  });
-}
-
-function openBuild(name) {
-  const build = find(name);
-  if (!build) return;
-  actions.open(setupText(build.setup), name);
-  setOpen(name, build.setup);
-  nameInput.value = name;
-  render();
-  say(`"${name}" 빌드를 열었습니다.`);
-}
-
-// The name in place of its line, as a text field: Enter renames, Escape does not.
-function startRename(li, name) {
-  const input = element("input", { type: "text", value: name, maxLength: 100, spellcheck: false });
-  input.setAttribute("aria-label", `"${name}"의 새 이름`);
-  const done = element("button", { type: "button", textContent: "확인" });
-  const cancel = element("button", { type: "button", textContent: "취소" });
-  done.addEventListener("click", () => rename(name, input.value));
-  cancel.addEventListener("click", () => render());
-  input.addEventListener("keydown", (event) => {
-    if (event.key === "Enter") rename(name, input.value);
-    else if (event.key === "Escape") {
-      event.stopPropagation();
-      render();
-      list.querySelector(`li[data-build="${CSS.escape(name)}"] button[data-action="rename"]`)?.focus();
+// The records of the store that are builds, as the model reads them (in
+// batches: one read of many is quicker than many of one), and those that are not.
+function check(records) {
+  const good = [];
+  const bad = [];
+  const read = (some) => {
+    try {
+      return binding.model.readBuilds(JSON.stringify({ builds: some.map(({ name, setup }) => ({ name, setup })) }));
+    } catch (error) {
+      return { error: { key: "", message: String(error) } };
     }
-  });
-  li.replaceChildren(element("div", { className: "build-rename" }, [input, done, cancel]));
-  input.focus();
-  input.select();
+  };
+  const keep = (some, builds) => some.forEach((record, i) => good.push({ ...builds[i], order: record.order }));
+  const ordered = (record) => Array.isArray(record.order) && record.order.length > 0 && record.order.every(Number.isFinite);
+  for (let at = 0; at < records.length; at += CHECKED) {
+    let rest = [];
+    for (const record of records.slice(at, at + CHECKED))
+      if (ordered(record)) rest.push(record);
+      else bad.push({ record, why: "no place on the shelf (order)" });
+    while (rest.length) {
+      const all = read(rest);
+      if (!all.error) {
+        keep(rest, all.builds);
+        break;
+      }
+      const placed = all.error.key.match(/^builds\[(\d+)\]/);
+      const wrong = placed ? Number(placed[1]) : -1;
+      if (wrong < 0 || wrong >= rest.length) {
+        // Not placed in the batch (a text no JSON reader takes): each one alone.
+        for (const record of rest) {
+          const one = read([record]);
+          if (one.error) bad.push({ record, why: one.error.message });
+          else keep([record], one.builds);
+        }
+        break;
+      }
+      if (wrong > 0) keep(rest.slice(0, wrong), read(rest.slice(0, wrong)).builds);
+      bad.push({ record: rest[wrong], why: all.error.message });
+      rest = rest.slice(wrong + 1);
+    }
+  }
+  return { good: good.sort((a, b) => shelf.compare(a.order, b.order)), bad };
 }
+
+// Records that are no builds leave the shelf for the store's aside, where
+// nothing replaces them, and the player is told.
+async function setAside(bad) {
+  const text = (record) => {
+    try {
+      return JSON.stringify(record);
+    } catch {
+      return String(record);
+    }
+  };
+  try {
+    await store.change(async (ops) => {
+      for (const { record, why: reason } of bad) {
+        await ops.aside({ text: text(record), why: reason, from: "record" });
+        await ops.remove(record.name);
+      }
+    });
+  } catch {
+    // left where they are: they are not shown, and are set aside next time
+  }
+  say(`빌드가 아닌 기록 ${bad.length}개를 목록에서 빼 따로 보관했습니다.`, [asideButton()]);
+}
+
+function asideButton() {
+  return button("따로 보관한 내용 내려받기", async () => {
+    const asides = await store.change((ops) => ops.asides());
+    download(JSON.stringify({ unreadable: asides }, null, 2) + "\n", ASIDE_FILE_NAME);
+  });
+}
+
+// ---- The list on the page: a row per build, drawn as the list is scrolled
+// (a row has six buttons, and ten thousand rows at once take seconds), and
+// each change redraws only its own row.
 
 const ACTIONS = [
   ["open", "열기"],
@@ -226,67 +209,358 @@ const ACTIONS = [
   ["delete", "삭제"],
 ];
 
-function render() {
-  const items = builds.map(({ name, setup }) => {
-    const weapon = binding.weapons[setup.weapon];
-    const buttons = ACTIONS.map(([action, text]) => {
-      const button = element("button", { type: "button", textContent: text });
-      button.dataset.action = action;
-      button.setAttribute("aria-label", `${name} ${text}`);
-      return button;
-    });
-    const li = element("li", {}, [
-      element("div", { className: "build-title" }, [
-        element("span", { className: "build-name", textContent: name }),
-        element("span", { className: "build-weapon", textContent: weapon ? weapon.label : "무기 없음" }),
-        open && open.name === name ? element("span", { className: "build-open", textContent: "열림" }) : "",
-      ]),
-      element("div", { className: "build-actions" }, buttons),
-    ]);
-    li.dataset.build = name;
-    return li;
+function row({ name, setup }) {
+  const cut = shownName(name);
+  const weapon = binding.weapons[setup.weapon];
+  const buttons = ACTIONS.map(([action, text]) => {
+    const el = element("button", { type: "button", textContent: text });
+    el.dataset.action = action;
+    el.setAttribute("aria-label", `${cut} ${text}`);
+    return el;
   });
-  list.replaceChildren(...items);
-  $("builds-none").hidden = builds.length > 0;
-  $("export-builds").disabled = builds.length === 0;
-  for (const listener of changeListeners) listener(builds);
+  const li = element("li", {}, [
+    element("div", { className: "build-title" }, [
+      // The whole name on hover, and in the rename field.
+      element("span", { className: "build-name", textContent: cut, title: name }),
+      element("span", { className: "build-weapon", textContent: weapon ? weapon.label : "무기 없음" }),
+      open && open.name === name ? element("span", { className: "build-open", textContent: "열림" }) : "",
+    ]),
+    element("div", { className: "build-actions" }, buttons),
+  ]);
+  li.dataset.build = name;
+  return li;
 }
 
-function clicked(event) {
-  const button = event.target.closest("button[data-action]");
-  if (!button) return;
-  const name = button.closest("li").dataset.build;
-  const build = find(name);
-  const action = button.dataset.action;
+const indexOf = (build) => shelf.place(builds, build.order);
+
+function rowOf(name) {
+  const build = named.get(name);
+  const at = build ? indexOf(build) : drawn;
+  return at < drawn ? list.children[at] : null;
+}
+
+function redraw(name) {
+  const li = rowOf(name);
+  if (li) li.replaceWith(row(named.get(name)));
+}
+
+function drop(name) {
+  const build = named.get(name);
+  if (!build) return;
+  const at = indexOf(build);
+  builds.splice(at, 1);
+  named.delete(name);
+  if (at < drawn) {
+    list.children[at].remove();
+    drawn--;
+  }
+}
+
+// A build added or changed: its row in its place (drawn when the rows before it are).
+function put(build) {
+  drop(build.name);
+  const at = indexOf(build);
+  builds.splice(at, 0, build);
+  named.set(build.name, build);
+  if (at < drawn || drawn === builds.length - 1) {
+    list.insertBefore(row(build), list.children[at] || null);
+    drawn++;
+  }
+}
+
+function drawMore() {
+  const until = Math.min(builds.length, drawn + ROWS);
+  list.append(...builds.slice(drawn, until).map(row));
+  drawn = until;
+  counts();
+}
+
+// The counts on the page, and whoever follows the builds (the plan's goals).
+function counts() {
+  const left = builds.length - drawn;
+  more.hidden = left === 0;
+  if (left) more.textContent = `빌드 ${left}개 더 보기`;
+  $("builds-none").hidden = builds.length > 0;
+  $("export-builds").disabled = builds.length === 0;
+}
+
+// names: the builds changed, or null when the whole list was read anew.
+function changed(names) {
+  counts();
+  for (const listener of changeListeners) listener(names);
+}
+
+function drawAll(records) {
+  builds = records;
+  named.clear();
+  for (const build of builds) named.set(build.name, build);
+  drawn = 0;
+  list.replaceChildren();
+  drawMore();
+  changed(null);
+}
+
+// ---- Reading the store
+
+async function readAll() {
+  const { good, bad } = check(await store.list());
+  drawAll(good);
+  if (bad.length) await setAside(bad);
+}
+
+// Another tab changed these builds: each is read again, and its row redrawn.
+async function readAgain(names) {
+  const found = await store.get(names);
+  const { good, bad } = check([...found.values()].filter(Boolean));
+  for (const [name, record] of found) if (!record) drop(name);
+  for (const { record } of bad) drop(record.name);
+  for (const build of good) put(build);
+  changed(names);
+  if (bad.length) await setAside(bad);
+}
+
+// ---- Names
+
+// The first free name after a taken one, by the model's numbering ("name (2)",
+// "name (3)", ...): known names are skipped at once, and a name the store
+// holds that this tab had not heard of yet is skipped when the store has it.
+async function freeIn(ops, name, also = new Set()) {
+  const tried = new Set();
+  const taken = (n) => named.has(n) || also.has(n) || tried.has(n);
+  for (;;) {
+    const candidate = freeName(name, taken);
+    if (!(await ops.get(candidate))) return candidate;
+    tried.add(candidate);
+  }
+}
+
+// A name for a build saved without one: "빌드 N", N the first free from the count.
+async function defaultName(ops) {
+  for (let n = (await ops.count()) + 1; ; n++) if (!(await ops.get(`빌드 ${n}`))) return `빌드 ${n}`;
+}
+
+// ---- Actions. Each one: one transaction; its words once it has committed.
+
+// Runs work in one transaction; false (and the player told) when the store did not keep it.
+async function change(work, failed) {
+  try {
+    return { result: await store.change(work) };
+  } catch (error) {
+    say(`${failed} (${why(error)}).`);
+    return null;
+  }
+}
+
+const gone = (name) => say(`${quote(name)} 빌드가 없습니다 (다른 탭에서 지워졌습니다).`);
+const onlyHere = () => (store.kept ? "" : " 이 탭을 닫으면 사라집니다.");
+
+// Saves the current setup under the name typed (or "빌드 N"). The build this
+// tab has open is replaced while no other tab has changed it; any other name
+// that is taken gets a free one ("name (2)"), and the player is told why.
+async function save() {
+  const setup = JSON.parse(actions.current());
+  const typed = typedName(nameInput.value);
+  const fault = typed ? nameFault(typed, setup) : null;
+  if (fault) return say(`이 이름으로는 저장할 수 없습니다: ${fault}`);
+  await ready;
+  const opened = open;
+  const done = await change(async (ops) => {
+    const name = typed || (await defaultName(ops));
+    const existing = await ops.get(name);
+    const ours = opened !== null && opened.name === name;
+    const replace = Boolean(existing) && ours && opened.base === setupText(existing.setup);
+    const saved = existing && !replace ? await freeIn(ops, name) : name;
+    const record = { name: saved, setup, order: replace ? existing.order : await ops.end() };
+    await (replace ? ops.put(record) : ops.add(record));
+    return { changed: [saved], record, name, ours };
+  }, "빌드를 저장하지 못했습니다");
+  if (!done) return;
+  const { record, name, ours } = done.result;
+  put(record);
+  setOpen(record.name, setup);
+  changed([record.name]);
+  nameInput.value = record.name;
+  const saved = record.name;
+  if (saved === name) say(`${quote(name)} 빌드를 저장했습니다.${onlyHere()}`);
+  else if (ours) say(`${quote(name)} 빌드가 다른 탭에서 바뀌어, 덮어쓰지 않고 ${quote(saved)}(으)로 저장했습니다.`);
+  else say(`${quote(name)} 빌드가 이미 있어, 덮어쓰지 않고 ${quote(saved)}(으)로 저장했습니다. 바꾸려면 그 빌드를 열고 저장하세요.`);
+}
+
+async function rename(from, text) {
+  const to = typedName(text);
+  const build = named.get(from);
+  if (to === "" || to === from) return redraw(from);
+  const fault = nameFault(to, build ? build.setup : {});
+  if (fault) return say(`이 이름으로는 바꿀 수 없습니다: ${fault}`);
+  const done = await change(async (ops) => {
+    const record = await ops.get(from);
+    if (!record) return { gone: true, changed: [from] };
+    if (await ops.get(to)) return { taken: true };
+    await ops.remove(from);
+    const moved = { ...record, name: to };
+    await ops.add(moved);
+    return { changed: [from, to], record: moved };
+  }, "이름을 바꾸지 못했습니다");
+  if (!done) return;
+  const { result } = done;
+  if (result.gone) {
+    drop(from);
+    changed([from]);
+    return gone(from);
+  }
+  if (result.taken) return say(`${quote(to)} 빌드가 이미 있습니다. 다른 이름을 쓰세요.`);
+  drop(from);
+  put(result.record);
+  if (open && open.name === from) {
+    setOpen(to, JSON.parse(open.base));
+    nameInput.value = to;
+  }
+  changed([from, to]);
+  say(`${quote(from)} 빌드의 이름을 ${quote(to)}(으)로 바꿨습니다.`);
+}
+
+async function duplicate(name) {
+  const done = await change(async (ops) => {
+    const record = await ops.get(name);
+    if (!record) return { changed: [name] };
+    const copy = { name: await freeIn(ops, name), setup: record.setup, order: await ops.after(record.order) };
+    await ops.add(copy);
+    return { changed: [copy.name], record: copy };
+  }, "빌드를 복제하지 못했습니다");
+  if (!done) return;
+  const { record } = done.result;
+  if (!record) {
+    drop(name);
+    changed([name]);
+    return gone(name);
+  }
+  put(record);
+  changed([record.name]);
+  say(`${quote(name)} 빌드를 ${quote(record.name)}(으)로 복제했습니다.`);
+}
+
+// The build as a file of builds of its own, for when the store will not take it back.
+function exportOne(build) {
+  return button("이 빌드 내보내기", () =>
+    download(binding.model.writeBuilds([{ name: build.name, setup: build.setup }]) + "\n", FILE_NAME)
+  );
+}
+
+// "되돌리기" brings a deleted build back at its place (under a free name, if
+// its own was taken since). When the store does not take it, the button
+// stays, beside an export of the build, and the player is told why.
+function undoButton(record) {
+  const undo = button(
+    "되돌리기",
+    () => busy(async () => {
+      undo.disabled = true;
+      let restored = null;
+      try {
+        restored = await store.change(async (ops) => {
+          const order = (await ops.free(record.order)) ? record.order : await ops.after(record.order);
+          const back = { name: await freeIn(ops, record.name), setup: record.setup, order };
+          await ops.add(back);
+          return { changed: [back.name], record: back };
+        });
+      } catch (error) {
+        undo.disabled = false;
+        return say(`${quote(record.name)} 빌드를 되살리지 못했습니다 (${why(error)}). 다시 되돌리거나 이 빌드를 파일로 내보내 두세요.`, [
+          undo,
+          exportOne(record),
+        ]);
+      }
+      put(restored.record);
+      changed([restored.record.name]);
+      say(`${quote(restored.record.name)} 빌드를 되살렸습니다.`);
+    }),
+    "undo"
+  );
+  return undo;
+}
+
+async function remove(name) {
+  const done = await change(async (ops) => {
+    const record = await ops.get(name);
+    if (record) await ops.remove(name);
+    return { changed: [name], record };
+  }, "빌드를 지우지 못했습니다");
+  if (!done) return;
+  const { record } = done.result;
+  drop(name);
+  changed([name]);
+  if (!record) return gone(name);
+  if (open && open.name === name) setOpen(null);
+  say(`${quote(name)} 빌드를 지웠습니다.`, [undoButton(record)]);
+}
+
+function openBuild(name) {
+  const build = named.get(name);
+  if (!build) return;
+  actions.open(setupText(build.setup), name);
+  setOpen(name, build.setup);
+  nameInput.value = name;
+  say(`${quote(name)} 빌드를 열었습니다.`);
+}
+
+// The name in place of its line, as a text field: Enter renames, Escape does not.
+function startRename(li, name) {
+  const input = element("input", { type: "text", value: name, maxLength: Math.max(100, name.length), spellcheck: false });
+  input.setAttribute("aria-label", `${shownName(name)}의 새 이름`);
+  const back = () => {
+    redraw(name);
+    rowOf(name)?.querySelector('button[data-action="rename"]')?.focus();
+  };
+  const done = element("button", { type: "button", textContent: "확인" });
+  const cancel = element("button", { type: "button", textContent: "취소" });
+  done.addEventListener("click", () => busy(() => rename(name, input.value)));
+  cancel.addEventListener("click", back);
+  input.addEventListener("keydown", (event) => {
+    if (event.key === "Enter") busy(() => rename(name, input.value));
+    else if (event.key === "Escape") {
+      event.stopPropagation();
+      back();
+    }
+  });
+  li.replaceChildren(element("div", { className: "build-rename" }, [input, done, cancel]));
+  input.focus();
+  input.select();
+}
+
+async function clicked(event) {
+  const el = event.target.closest("button[data-action]");
+  if (!el) return;
+  const name = el.closest("li").dataset.build;
+  const build = named.get(name);
+  const action = el.dataset.action;
   if (action === "open") openBuild(name);
   else if (action === "pin" && build) actions.pin(setupText(build.setup), name);
   else if (action === "goal" && build) actions.goal(name);
-  else if (action === "rename") return startRename(button.closest("li"), name);
-  else if (action === "duplicate") duplicate(name);
-  else if (action === "delete") remove(name);
-  // The list was drawn anew: the keyboard stays on the build's same button,
-  // or on the list's heading once the build is gone.
-  if (!button.isConnected && !document.querySelector("dialog[open]")) {
-    const again = list.querySelector(`li[data-build="${CSS.escape(name)}"] button[data-action="${action}"]`);
+  else if (action === "rename") return startRename(el.closest("li"), name);
+  else if (action === "duplicate") await duplicate(name);
+  else if (action === "delete") await remove(name);
+  // The row was drawn anew: the keyboard stays on the build's same button,
+  // or on the name field once the build is gone.
+  if (!el.isConnected && !document.querySelector("dialog[open]")) {
+    const again = rowOf(name)?.querySelector(`button[data-action="${action}"]`);
     (again || nameInput).focus();
   }
 }
 
 function exportAll() {
-  download(binding.model.writeBuilds(builds), FILE_NAME);
+  download(binding.model.writeBuilds(builds.map(({ name, setup }) => ({ name, setup }))), FILE_NAME);
 }
 
 // Asks what to do with imported builds whose names are taken: "both" (the
 // imported ones get a free name), "replace", or "cancel".
 function askAboutNames(names) {
   const dialog = $("import-choice");
-  $("import-choice-names").textContent = names.map((n) => `"${n}"`).join(", ");
+  $("import-choice-names").textContent = some(names);
   return new Promise((resolve) => {
     const chosen = (event) => {
-      const button = event.target.closest("button[value]");
-      if (!button) return;
+      const el = event.target.closest("button[value]");
+      if (!el) return;
       dialog.removeEventListener("click", chosen);
-      dialog.close(button.value);
+      dialog.close(el.value);
     };
     dialog.addEventListener("click", chosen);
     dialog.addEventListener("close", () => resolve(dialog.returnValue || "cancel"), { once: true });
@@ -296,6 +570,33 @@ function askAboutNames(names) {
   });
 }
 
+// Adds builds at the end of the shelf in one transaction: a name taken (in
+// the store, or by an earlier build of the same list) gets a free one, or,
+// with replace, the build brought in takes that build's place. Returns the
+// names written.
+async function addAll(ops, added, { replace = false, same = false } = {}) {
+  const there = await Promise.all(added.map((build) => ops.get(build.name)));
+  const names = new Set();
+  const writes = [];
+  let end = await ops.end();
+  for (const [i, build] of added.entries()) {
+    const existing = there[i];
+    // Moving the old shelf again (two tabs at once, or an older page that wrote since) adds no copies.
+    if (same && existing && setupText(existing.setup) === setupText(build.setup)) continue;
+    if (existing && replace) {
+      writes.push(ops.put({ name: build.name, setup: build.setup, order: existing.order }));
+      names.add(build.name);
+      continue;
+    }
+    const name = existing || names.has(build.name) ? await freeIn(ops, build.name, names) : build.name;
+    names.add(name);
+    writes.push(ops.add({ name, setup: build.setup, order: end }));
+    end = shelf.between(end, null);
+  }
+  await Promise.all(writes);
+  return [...names];
+}
+
 // A builds file's key within a build, for the field's label: "builds[2].setup.ranks.windmill" -> "ranks.windmill".
 const buildKey = (key) => key.replace(/^builds\[\d+\]\.(setup\.)?/, "");
 
@@ -303,29 +604,94 @@ async function importFile(input, label) {
   const file = input.files[0];
   if (!file) return;
   input.value = "";
-  const read =
-    file.size > binding.maxSetupSize
-      ? { error: binding.tooLarge() }
-      : binding.model.readBuilds(new Uint8Array(await file.arrayBuffer()));
-  if (read.error) {
-    const fault = { ...read.error, key: buildKey(read.error.key) };
-    return say(`빌드 파일을 가져오지 못했습니다 (${file.name}): ${faultText(fault, label)} — ${read.error.message}`);
-  }
-  load();
-  const taken = read.builds.filter((b) => find(b.name)).map((b) => b.name);
+  const bytes = file.size > binding.maxSetupSize ? null : new Uint8Array(await file.arrayBuffer());
+  const read = bytes ? binding.model.readBuilds(bytes) : { error: binding.tooLarge() };
+  if (!read.error) return importBuilds(read.builds, file.name);
+  // A setup file (or a result) where a file of builds was asked: offered as one build.
+  const one = bytes && binding.model.readSetup(bytes);
+  if (one && !one.error)
+    return say(`${quote(file.name)}은(는) 빌드 파일이 아니라 설정 파일입니다. 한 빌드로 저장할 수 있습니다.`, [
+      button("파일 이름으로 저장", () => busy(() => keepAsBuild(one.setup, file.name))),
+    ]);
+  const fault = { ...read.error, key: buildKey(read.error.key) };
+  say(`빌드 파일을 가져오지 못했습니다 (${quote(file.name)}): ${faultText(fault, label)} — ${read.error.message}`);
+}
+
+// A setup file kept as one build, named after the file (the next free name when taken).
+async function keepAsBuild(setup, fileName) {
+  const typed = typedName(fileName.replace(/\.json$/i, ""));
+  const wanted = typed && !nameFault(typed, setup) ? typed : null;
+  await ready;
+  const done = await change(async (ops) => {
+    const name = wanted ? await freeIn(ops, wanted) : await defaultName(ops);
+    const record = { name, setup, order: await ops.end() };
+    await ops.add(record);
+    return { changed: [name], record };
+  }, "빌드를 저장하지 못했습니다");
+  if (!done) return;
+  put(done.result.record);
+  changed([done.result.record.name]);
+  say(`${quote(fileName)}의 설정을 ${quote(done.result.record.name)} 빌드로 저장했습니다.${onlyHere()}`);
+}
+
+// For a file given where a setup file was asked: when it is a file of builds,
+// what it is and a button that imports its builds; else null.
+export function importOffer(bytes, fileName) {
+  const read = binding.model.readBuilds(bytes);
+  if (read.error) return null;
+  return {
+    text: `설정 파일이 아니라 빌드 ${read.builds.length}개가 든 빌드 파일입니다. 저장한 빌드로 가져올 수 있습니다.`,
+    button: button("빌드 가져오기", () => busy(() => importBuilds(read.builds, fileName))),
+  };
+}
+
+async function importBuilds(added, fileName) {
+  await ready;
+  const taken = added.filter((b) => named.has(b.name)).map((b) => b.name);
   const choice = taken.length ? await askAboutNames(taken) : "both";
   if (choice === "cancel") return say("빌드를 가져오지 않았습니다.");
-  load(); // the dialog may have been open a while
-  let next = [...builds];
-  for (const build of read.builds) {
-    const at = next.findIndex((b) => b.name === build.name);
-    if (at >= 0 && choice === "replace") next[at] = build;
-    else next.push({ name: freeName(build.name, next), setup: build.setup });
+  const done = await change(async (ops) => {
+    const names = await addAll(ops, added, { replace: choice === "replace" });
+    return { changed: names };
+  }, `빌드를 가져오지 못했습니다 (${quote(fileName)})`);
+  if (!done) return;
+  const replaced = choice === "replace" && open && taken.includes(open.name);
+  if (done.result.changed.length > ROWS) await readAll();
+  else await readAgain(done.result.changed);
+  if (replaced) setOpen(null);
+  say(`빌드 ${added.length}개를 가져왔습니다 (${quote(fileName)}).${onlyHere()}`);
+}
+
+// Opens the store, moves the builds an older page kept, and lists them.
+async function start() {
+  // A browser whose storage hangs (a damaged profile) is named, not waited on in silence.
+  const slow = setTimeout(() => say("브라우저 저장소가 답하지 않아 저장한 빌드를 아직 읽지 못했습니다."), 5000);
+  store = await shelf.open().finally(() => clearTimeout(slow));
+  const note = $("builds-storage");
+  note.hidden = store.kept;
+  if (!store.kept)
+    note.textContent =
+      "이 브라우저에서는 빌드를 보관할 저장소를 쓸 수 없습니다 (저장소가 꺼져 있거나, 개인 정보 보호 창이거나, 파일로 연 페이지입니다). " +
+      "저장한 빌드는 이 탭에만 있고 탭을 닫으면 사라집니다: 빌드 모두 내보내기로 파일에 보관하세요.";
+  await moveOld();
+  await readAll();
+  store.listen((message) => (message.all ? readAll() : readAgain(message.names)));
+  // An older version of the page, open in another tab, still writes the old way.
+  addEventListener("storage", (event) => {
+    if (event.key === shelf.OLD_KEY && event.newValue !== null) busy(() => moveOld().then(readAll));
+  });
+}
+
+// Moves the builds an older page kept into the store, and tells of an old text
+// that the model could not read.
+async function moveOld() {
+  let moved = null;
+  try {
+    moved = await shelf.moveOld(store, (text) => binding.model.readBuilds(text), (ops, old) => addAll(ops, old, { same: true }));
+  } catch (error) {
+    return say(`전에 저장한 빌드를 옮기지 못했습니다 (${why(error)}). 그대로 두었으니 다음에 다시 옮깁니다.`);
   }
-  if (!store(next)) return;
-  if (choice === "replace" && open && taken.includes(open.name)) setOpen(null);
-  render();
-  say(`빌드 ${read.builds.length}개를 가져왔습니다 (${file.name}).`);
+  if (moved && moved.asides) say("전에 저장한 빌드를 읽지 못해 그 내용을 따로 보관했습니다.", [asideButton()]);
 }
 
 // b: the binding; a: { current(), open(text, name), pin(text, name), goal(name) }.
@@ -334,26 +700,39 @@ export function listen(b, a, label) {
   binding = b;
   actions = a;
   open = readOpen();
-  load();
-  render();
-  $("save-build").addEventListener("click", save);
-  nameInput.addEventListener("keydown", (event) => {
-    if (event.key === "Enter") save();
-  });
   if (open) nameInput.value = open.name;
-  list.addEventListener("click", clicked);
-  $("export-builds").addEventListener("click", exportAll);
-  $("builds-file").addEventListener("change", (event) => importFile(event.target, label));
-  addEventListener("storage", (event) => {
-    if (event.key !== KEY && event.key !== null) return;
-    load();
-    render();
+  ready = busy(start)
+    .catch((error) => {
+      console.error(error);
+      say(`저장한 빌드를 읽지 못했습니다 (${why(error)}).`);
+    })
+    .finally(() => ($("builds").dataset.ready = "true"));
+  $("save-build").addEventListener("click", () => busy(save));
+  nameInput.addEventListener("keydown", (event) => {
+    if (event.key === "Enter") busy(save);
   });
+  list.addEventListener("click", (event) => busy(() => clicked(event)));
+  more.addEventListener("click", drawMore);
+  // The next rows come as the end of the list scrolls into view.
+  if (typeof IntersectionObserver === "function")
+    new IntersectionObserver((entries) => entries.some((e) => e.isIntersecting) && !more.hidden && drawMore(), {
+      rootMargin: "400px",
+    }).observe(more);
+  $("export-builds").addEventListener("click", exportAll);
+  $("builds-file").addEventListener("change", (event) => busy(() => importFile(event.target, label)));
 }
 
-// The builds as they stand, and a listener told of every change to them.
+// The builds as they stand, in order, and a listener told of every change to
+// them: listener(names), the names of the builds changed, or null for all.
 export const all = () => builds;
-export const byName = (name) => find(name);
+// A build's place in all(), or -1.
+export function position(name) {
+  const build = named.get(name);
+  return build ? indexOf(build) : -1;
+}
+// A name as the shelf shows it.
+export const shown = (name) => shownName(name);
+export const byName = (name) => named.get(name);
 export function onChange(listener) {
   changeListeners.push(listener);
 }

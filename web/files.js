@@ -71,6 +71,9 @@ export function loaded(name) {
   report([`설정 파일을 불러왔습니다: ${model.quote(name)}`], false);
 }
 
-export function refused(name, fault, label) {
-  report([`설정 파일을 불러오지 못했습니다 (${model.quote(name)}): ${faultText(fault, label)}`, fault.message], true);
+// offer: { text, button } when the file is something else the page can take (a file of builds).
+export function refused(name, fault, label, offer = null) {
+  if (!offer) return report([`설정 파일을 불러오지 못했습니다 (${model.quote(name)}): ${faultText(fault, label)}`, fault.message], true);
+  report([`설정 파일을 불러오지 못했습니다 (${model.quote(name)}): ${offer.text}`], true);
+  status.append(offer.button);
 }

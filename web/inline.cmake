@@ -16,8 +16,9 @@
 # the text written between each one's tags, and put in place of the policy's
 # placeholders. A script file is allowed as 'self' instead.
 #
-#   cmake -DSOURCE_DIR=web -DSCRIPT=.../page.js -DMODULE=.../veltrane.wasm -DOUTPUT=.../index.html
-#         [-DSCRIPT_NAME=veltrane.js] -P inline.cmake
+#   cmake -DSOURCE_DIR=web -DSCRIPT=.../page.js -DSTYLE=.../style.css -DMODULE=.../veltrane.wasm
+#         -DOUTPUT=.../index.html [-DSCRIPT_NAME=veltrane.js] -P inline.cmake
+# (STYLE: the style sheet as written into the page, web/style.css minified.)
 file(READ ${SOURCE_DIR}/index.html page)
 include(${SOURCE_DIR}/base64.cmake)
 
@@ -44,7 +45,7 @@ function(replace_in_page placeholder text)
   set(page "${page}" PARENT_SCOPE)
 endfunction()
 
-file(READ ${SOURCE_DIR}/style.css style)
+file(READ ${STYLE} style)
 set(style "\n${style}")
 
 file(READ ${SCRIPT} script)

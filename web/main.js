@@ -213,12 +213,11 @@ function copied(promise, done) {
 async function loadFile(input) {
   const file = input.files[0];
   if (!file) return;
-  const fault =
-    file.size > binding.maxSetupSize
-      ? binding.tooLarge()
-      : binding.readSetupJson(SLOT, new Uint8Array(await file.arrayBuffer()));
+  const bytes = file.size > binding.maxSetupSize ? null : new Uint8Array(await file.arrayBuffer());
+  const fault = bytes ? binding.readSetupJson(SLOT, bytes) : binding.tooLarge();
   input.value = ""; // the same file may be chosen again
-  if (fault) return files.refused(file.name, fault, form.label);
+  // A file of builds is offered to the shelf.
+  if (fault) return files.refused(file.name, fault, form.label, bytes && builds.importOffer(bytes, file.name));
   form.fill(SLOT);
   update();
   files.loaded(file.name);

@@ -27,14 +27,42 @@ function say(text) {
 }
 
 // The goal list: the pinned A (while there is one), each saved build, a pasted link.
+const buildOptions = new Map(); // a saved build's name -> its option
+const linkOption = new Option("붙여 넣은 공유 링크", "link");
+
+const buildOption = (name) => {
+  const option = new Option(`빌드: ${builds.shown(name)}`, BUILD + name);
+  option.title = name;
+  buildOptions.set(name, option);
+  return option;
+};
+
 function offerGoals() {
   const chosen = goal.value;
+  buildOptions.clear();
   const options = [new Option("목표를 고르세요", "")];
   if (isPinned()) options.push(new Option("고정한 A", "pinned"));
-  for (const { name } of builds.all()) options.push(new Option(`빌드: ${name}`, BUILD + name));
-  options.push(new Option("붙여 넣은 공유 링크", "link"));
+  for (const { name } of builds.all()) options.push(buildOption(name));
+  options.push(linkOption);
   goal.replaceChildren(...options);
   goal.value = options.some((o) => o.value === chosen) ? chosen : "";
+  linkField.hidden = goal.value !== "link";
+}
+
+// Builds changed on the shelf (null: all of them): only their options are
+// taken out and put back in the shelf's order. Writing ten thousand options
+// anew takes a tenth of a second, longer than a save may.
+function followBuilds(names) {
+  if (names === null) return offerGoals();
+  for (const name of names) {
+    buildOptions.get(name)?.remove();
+    buildOptions.delete(name);
+  }
+  // From the last in the shelf's order, so that the one after each is in place.
+  const all = builds.all();
+  const placed = names.map((name) => [builds.position(name), name]).filter(([at]) => at >= 0);
+  for (const [at, name] of placed.sort((a, b) => b[0] - a[0]))
+    goal.add(buildOption(name), (all[at + 1] && buildOptions.get(all[at + 1].name)) || linkOption);
   linkField.hidden = goal.value !== "link";
 }
 
@@ -114,7 +142,6 @@ export function update(weapon) {
 
 // Chooses a saved build as the goal and brings the plan into view.
 export function goalTo(name) {
-  offerGoals();
   goal.value = BUILD + name;
   linkField.hidden = true;
   if (last) show(last);
@@ -122,8 +149,13 @@ export function goalTo(name) {
   goal.focus({ preventScroll: true });
 }
 
-// The goal list follows the builds and the pin.
-export const refreshGoals = offerGoals;
+// The goal list follows the pin.
+export function refreshGoals() {
+  const option = goal.querySelector('option[value="pinned"]');
+  if (isPinned() && !option) goal.add(new Option("고정한 A", "pinned"), goal.options[1] || null);
+  else if (!isPinned() && option) option.remove();
+  linkField.hidden = goal.value !== "link";
+}
 
 // b: the binding; s: { start, pinned, goal } slots; pinned(): whether A is pinned.
 export function listen(b, s, pinned) {
@@ -131,8 +163,8 @@ export function listen(b, s, pinned) {
   slots = s;
   isPinned = pinned;
   offerGoals();
-  builds.onChange(() => {
-    offerGoals();
+  builds.onChange((names) => {
+    followBuilds(names);
     if (last) show(last);
   });
   const again = () => {

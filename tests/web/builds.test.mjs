@@ -11,6 +11,7 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { launch } from "./browser.mjs";
 import { calc, serve, workedExample, readResults, open, valueNames } from "./site.mjs";
+import { build, names, save, settled, setupOf, status } from "./shelf.mjs";
 
 const run = promisify(execFile);
 
@@ -35,17 +36,7 @@ beforeEach(async () => {
 afterEach(() => browser.close());
 
 const link = (query) => `${server.url}#${query}`;
-const names = (page) => page.$$eval("#build-list li", (items) => items.map((li) => li.dataset.build));
-const stored = (page) => page.evaluate(() => JSON.parse(localStorage.getItem("veltrane.builds")));
-const setupOf = async (page, name) => (await stored(page)).builds.find((b) => b.name === name).setup;
 const hash = (page) => new URL(page.url()).hash.slice(1);
-const build = (page, name, action) => page.click(`#build-list li[data-build="${name}"] button[data-action="${action}"]`);
-
-async function save(page, name) {
-  await page.fill("#build-name", name);
-  await page.click("#save-build");
-  return page.innerText("#builds-status");
-}
 
 async function saveFile(page, selector, file) {
   const [download] = await Promise.all([page.waitForEvent("download"), page.click(selector)]);
@@ -75,6 +66,7 @@ test("builds: saved, opened, renamed, duplicated and deleted, the same list in t
   await two.fill("#attack", "8100");
   await two.reload();
   await two.waitForSelector("html[data-ready]");
+  await settled(two);
   assert.equal(await two.inputValue("#attack"), "8100", "a reload keeps this tab's own setup");
   assert.equal(await one.inputValue("#attack"), "8000");
 
@@ -82,11 +74,15 @@ test("builds: saved, opened, renamed, duplicated and deleted, the same list in t
   await build(one, "스피어", "rename");
   await one.fill('#build-list input[type="text"]', "창");
   await one.keyboard.press("Enter");
+  await settled(one);
   await build(one, "소드", "duplicate");
+  await settled(one);
   assert.deepEqual(await names(one), ["소드", "소드 (2)", "창"]);
   await build(one, "소드 (2)", "delete");
+  await settled(one);
   assert.deepEqual(await names(one), ["소드", "창"]);
   await one.click("#builds-status button.undo");
+  await settled(one);
   assert.deepEqual(await names(one), ["소드", "소드 (2)", "창"]);
   await two.waitForFunction(() => document.querySelectorAll("#build-list li").length === 3);
   assert.deepEqual(await names(two), ["소드", "소드 (2)", "창"]);
@@ -156,7 +152,7 @@ test("builds: exported as one file that veltrane-calc --build reads, imported ke
     await elsewhere.waitForSelector("#import-choice[open]");
     assert.match(await elsewhere.innerText("#import-choice-names"), /"소드"/);
     await elsewhere.click("#import-keep-both");
-    await elsewhere.waitForFunction(() => document.querySelectorAll("#build-list li").length === 3);
+    await settled(elsewhere);
     assert.deepEqual(await names(elsewhere), ["소드", "창 리버레이트", "소드 (2)"]);
     assert.equal((await setupOf(elsewhere, "소드")).attack, 7000);
     assert.equal((await setupOf(elsewhere, "소드 (2)")).attack, 8000);
@@ -164,7 +160,7 @@ test("builds: exported as one file that veltrane-calc --build reads, imported ke
     // Again, replacing: the file's "소드" takes the place of the one kept here.
     await elsewhere.setInputFiles("#builds-file", file);
     await elsewhere.click("#import-replace");
-    await elsewhere.waitForFunction(() => /가져왔습니다/.test(document.getElementById("builds-status").textContent));
+    assert.match(await status(elsewhere), /가져왔습니다/);
     assert.deepEqual(await names(elsewhere), ["소드", "창 리버레이트", "소드 (2)"]);
     assert.equal((await setupOf(elsewhere, "소드")).attack, 8000);
 
@@ -172,15 +168,13 @@ test("builds: exported as one file that veltrane-calc --build reads, imported ke
     const bad = path.join(dir, "bad-builds.json");
     await writeFile(bad, JSON.stringify({ builds: [{ name: "x", setup: { weapon: "sword", ranks: { windmill: "G" } } }] }));
     await elsewhere.setInputFiles("#builds-file", bad);
-    await elsewhere.waitForFunction(() => /가져오지 못했습니다/.test(document.getElementById("builds-status").textContent));
-    assert.match(await elsewhere.innerText("#builds-status"), /윈드밀: 없는 랭크입니다/);
+    assert.match(await status(elsewhere), /가져오지 못했습니다.*윈드밀: 없는 랭크입니다/);
     assert.equal((await names(elsewhere)).length, 3);
 
     // One larger than any file of builds is refused by its size, unread, in the model's words.
     const huge = { name: "huge.json", mimeType: "application/json", buffer: Buffer.alloc(16 * 1024 * 1024 + 1, " ") };
     await elsewhere.setInputFiles("#builds-file", huge);
-    await elsewhere.waitForFunction(() => /huge\.json/.test(document.getElementById("builds-status").textContent));
-    assert.match(await elsewhere.innerText("#builds-status"), /파일이 너무 큽니다.*larger than 16 MiB/);
+    assert.match(await status(elsewhere), /huge\.json.*파일이 너무 큽니다.*larger than 16 MiB/);
     assert.equal((await names(elsewhere)).length, 3);
     assert.deepEqual(elsewhere.errors, []);
   } finally {

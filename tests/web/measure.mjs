@@ -29,13 +29,22 @@
 // --cpu-only measures nothing but the main-thread CPU to the first frame, for
 // quick comparisons while working on it.
 //
-//   node tests/web/measure.mjs [--against DIR] [--viewport WxH] [--cpu-only] [LOADS [EDITS]]
+// --builds N measures the shelf of builds instead, with N builds on it and
+// with none, in one run, the loads of the two taking turns (each in a browser
+// profile of its own that keeps its shelf, the page's files cached in both):
+// the import that fills it, from navigation to the first frame with the
+// results and to the shelf listed, and, LOADS times each, from a click to the
+// shelf drawn and the status written (layout included) for a save, a rename, a
+// delete and its undo. With --against, the other site's shelves take turns too.
+//
+//   node tests/web/measure.mjs [--against DIR] [--viewport WxH] [--cpu-only | --builds N] [LOADS [EDITS]]
 import { spawn } from "node:child_process";
 import { mkdtemp, readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { createServer } from "node:http";
 import { gzipSync } from "node:zlib";
 import { loadavg, tmpdir } from "node:os";
 import path from "node:path";
+import { chromium as chromiumTypes } from "playwright-core";
 import { chromiumPath, flags, launch } from "./browser.mjs";
 import { serve, siteDir, types, workedExample } from "./site.mjs";
 
@@ -47,6 +56,7 @@ const option = (name) => {
 const against = option("--against");
 const [width, height] = (option("--viewport") || "1280x720").split("x").map(Number);
 const cpuOnly = args.includes("--cpu-only") && args.splice(args.indexOf("--cpu-only"), 1);
+const shelfSize = option("--builds");
 const viewport = { width, height };
 const loads = Number(args[0] || 30);
 const edits = Number(args[1] || 200);
@@ -398,6 +408,170 @@ async function editTimes(chromium, url, traced) {
   return { ...times, cpuPerEdit: cpu };
 }
 
+// A shelf of count builds, brought in as a file through the page's own import:
+// the time from choosing the file to the status written, and the longest the
+// page went without drawing a frame meanwhile.
+async function fillShelf(page, count) {
+  if (count === 0) return null;
+  const file = path.join(await mkdtemp(path.join(tmpdir(), "veltrane-shelf-")), "builds.json");
+  const setups = [workedExample("sword"), workedExample("spear")].map((query) => Object.fromEntries(new URLSearchParams(query)));
+  const setup = (i) => {
+    const { weapon, attack, target } = setups[i % 2];
+    return { weapon, attack: Number(attack) + (i % 500), target: Number(target) };
+  };
+  const builds = Array.from({ length: count }, (_, i) => ({ name: `빌드 ${i}`, setup: setup(i) }));
+  await writeFile(file, JSON.stringify({ builds }));
+  await page.evaluate(() => {
+    window.measureFrames = { last: performance.now(), longest: 0, start: performance.now(), end: 0 };
+    const frame = (now) => {
+      const frames = window.measureFrames;
+      frames.longest = Math.max(frames.longest, now - frames.last);
+      frames.last = now;
+      if (!frames.end) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+    new MutationObserver((_, observer) => {
+      if (!/가져왔습니다/.test(document.getElementById("builds-status").textContent)) return;
+      observer.disconnect();
+      window.measureFrames.end = performance.now();
+    }).observe(document.getElementById("builds-status"), { childList: true, subtree: true, characterData: true });
+  });
+  await page.setInputFiles("#builds-file", file);
+  await page.waitForFunction(() => window.measureFrames.end > 0, null, { timeout: 600000, polling: 100 });
+  await rm(path.dirname(file), { recursive: true, force: true });
+  return page.evaluate(() => {
+    const { start, end, last, longest } = window.measureFrames;
+    return { took: end - start, longest: Math.max(longest, end - last) };
+  });
+}
+
+// The shelf listed and no action waiting: a page that reads its shelf at
+// once (an older one) has no #builds-more nor data-ready on it.
+function shelfListed() {
+  const shelf = document.getElementById("builds");
+  const listed = shelf.dataset.ready || !document.getElementById("builds-more");
+  return Boolean(document.documentElement.dataset.ready && listed && !shelf.hasAttribute("aria-busy"));
+}
+// Marks the time the shelf is listed. (Set up before the page's own scripts.)
+function markShelfListed(listed) {
+  new MutationObserver((_, observer) => {
+    if (!document.getElementById("builds") || !listed()) return;
+    observer.disconnect();
+    performance.mark("measure-shelf-listed");
+  }).observe(document, { subtree: true, attributes: true, childList: true });
+}
+const shelfReady = (page) => page.waitForFunction(shelfListed, null, { timeout: 600000, polling: 20 });
+
+// From navigation to the first frame with the results, to the frame after it,
+// and to the shelf listed, in a new page of the context (which keeps its shelf).
+async function shelfLoad(context, url) {
+  const page = await context.newPage();
+  await page.addInitScript(watchFirstFrame, false);
+  await page.addInitScript(`(${markShelfListed})(${shelfListed});`);
+  const drawn = nextFrame(page);
+  await page.goto(url, { waitUntil: "commit" });
+  await drawn;
+  await shelfReady(page);
+  const times = await page.evaluate(() =>
+    ["measure-first-frame", "measure-next-frame", "measure-shelf-listed"].map((n) => performance.getEntriesByName(n)[0].startTime)
+  );
+  await page.close();
+  return times;
+}
+
+// Times one shelf action in the page: from its start to the status written
+// and the page laid out.
+function timeShelfAction(page, action) {
+  return page.evaluate(
+    (action) =>
+      new Promise((resolve) => {
+        const status = document.getElementById("builds-status");
+        const first = document.querySelector("#build-list li");
+        const button = (name) => first.querySelector(`button[data-action="${name}"]`);
+        let start = 0;
+        const observer = new MutationObserver(() => {
+          observer.disconnect();
+          void document.body.offsetHeight; // style and layout, now
+          resolve(performance.now() - start);
+        });
+        if (action === "rename") {
+          button("rename").click();
+          const field = first.querySelector("input");
+          field.value = first.dataset.build.endsWith(" r") ? first.dataset.build.slice(0, -2) : `${first.dataset.build} r`;
+          observer.observe(status, { childList: true, subtree: true, characterData: true });
+          start = performance.now();
+          field.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+          return;
+        }
+        observer.observe(status, { childList: true, subtree: true, characterData: true });
+        start = performance.now();
+        if (action === "save") {
+          document.getElementById("build-name").value = `측정 ${Math.random()}`;
+          document.getElementById("save-build").click();
+        } else if (action === "delete") button("delete").click();
+        else status.querySelector("button.undo").click();
+      }),
+    action
+  );
+}
+
+async function measureShelf(count) {
+  const actions = ["save", "rename", "delete", "undo"];
+  const shelves = [];
+  for (const site of sites)
+    for (const size of [0, count]) {
+      const profile = await mkdtemp(path.join(tmpdir(), "veltrane-measure-shelf-"));
+      const context = await chromiumTypes.launchPersistentContext(profile, { executablePath: chromiumPath, args: flags, viewport });
+      const url = site.server.url + `#${workedExample("sword")}`;
+      const page = await context.newPage();
+      await page.goto(url);
+      await shelfReady(page);
+      const filled = await fillShelf(page, size);
+      await page.close();
+      const name = `${site.name}, shelf of ${size} builds`;
+      shelves.push({ name, url, filled, profile, context, first: [], next: [], listed: [], ...Object.fromEntries(actions.map((a) => [a, []])) });
+    }
+  for (const shelf of shelves) await shelfLoad(shelf.context, shelf.url); // the browser's own start-up
+  for (let i = 0; i < loads; i++)
+    for (const shelf of shelves) {
+      const [first, next, listed] = await shelfLoad(shelf.context, shelf.url);
+      shelf.first.push(first);
+      shelf.next.push(next);
+      shelf.listed.push(listed);
+    }
+  const pages = [];
+  for (const shelf of shelves) {
+    const page = await shelf.context.newPage();
+    await page.goto(shelf.url);
+    await shelfReady(page);
+    // Rows to act on, on the empty shelf as on the full one.
+    for (let i = 0; i < 3; i++) {
+      await page.fill("#build-name", `첫 빌드 ${i}`);
+      await page.click("#save-build");
+      await shelfReady(page);
+    }
+    pages.push(page);
+  }
+  for (let i = 0; i < loads; i++)
+    for (const [k, shelf] of shelves.entries())
+      for (const action of actions) {
+        shelf[action].push(await timeShelfAction(pages[k], action));
+        await shelfReady(pages[k]);
+      }
+  console.log(`machine load average (1 min): ${loadavg()[0].toFixed(2)}`);
+  for (const shelf of shelves) {
+    console.log(`\n${shelf.name}`);
+    if (shelf.filled)
+      console.log(`import of the builds: ${shelf.filled.took.toFixed(0)} ms, the longest without a frame ${shelf.filled.longest.toFixed(0)} ms`);
+    console.log(`share link, navigation to the first frame:     ${summary(shelf.first)}`);
+    console.log(`share link, navigation to the next frame:      ${summary(shelf.next)}`);
+    console.log(`share link, navigation to the shelf listed:    ${summary(shelf.listed)}`);
+    for (const action of actions) console.log(`${`${action}, click to status written and layout:`.padEnd(47)} ${summary(shelf[action])}`);
+    await shelf.context.close();
+    await rm(shelf.profile, { recursive: true, force: true });
+  }
+}
+
 const blankDir = await mkdtemp(path.join(tmpdir(), "veltrane-blank-"));
 await writeFile(path.join(blankDir, "index.html"), blankPage);
 const sites = [{ name: "this site", dir: siteDir }];
@@ -407,6 +581,10 @@ const blank = await serve(blankDir);
 const before = loadavg()[0].toFixed(2);
 let chromium = null;
 try {
+  if (shelfSize !== null) {
+    await measureShelf(Number(shelfSize));
+    process.exit(0);
+  }
   if (cpuOnly) {
     chromium = await launch();
     const query = `#${workedExample("sword")}`;

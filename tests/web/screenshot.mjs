@@ -42,6 +42,7 @@ async function saveBuild(page, name, changes = {}) {
   await page.waitForFunction((a) => document.getElementById("attack").value === a, query.get("attack"));
   await page.fill("#build-name", name);
   await page.click("#save-build");
+  await page.waitForSelector("#builds[data-ready]:not([aria-busy])", { state: "attached" });
 }
 
 // Three builds on the shelf: this week's, a guide's and next week's.
