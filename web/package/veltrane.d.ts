@@ -194,10 +194,10 @@ export interface Part {
 /** The lists are frozen: every result is built from them. */
 export interface Veltrane {
   /** The setup's parts, in share-link order. */
-  readonly parts: Part[];
-  readonly weapons: { [name: string]: { id: number; label: string; rows: [string, boolean][] } };
+  readonly parts: readonly Part[];
+  readonly weapons: { readonly [name: string]: { id: number; label: string; rows: readonly [string, boolean][] } };
   /** Each target's label and defence, by position. */
-  readonly targets: [string, number][];
+  readonly targets: readonly [string, number][];
   /** The most bytes a setup file may hold. */
   readonly maxSetupSize: number;
   /** The worked example (the Dual Sword's, every rank at its highest), as a share link's query. */
