@@ -17,8 +17,8 @@ export function channel(m) {
     },
     // Runs use(pointer, length) with the UTF-8 of s (a string), or the bytes of s
     // (a Uint8Array or an ArrayBuffer) as they are, in the module's memory.
-    // Anything else is refused before any memory is asked for: a number here
-    // once became a request for that many bytes.
+    // Anything else is refused before any memory is asked for: a number taken
+    // for bytes would be read as a length, that many bytes asked of the module.
     withText(s, use) {
       let bytes;
       if (typeof s === "string") bytes = encoder.encode(s);

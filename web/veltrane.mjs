@@ -22,7 +22,8 @@ function setupText(setup) {
 
 // A text argument: a string, or where a file's bytes are allowed, a Uint8Array
 // or an ArrayBuffer. Anything else is the caller's fault, and never coerced: a
-// number read as a length once asked the module for that many bytes.
+// number taken for bytes would be read as a length, that many bytes asked of
+// the module.
 function textArgument(text, what, bytesAllowed = false) {
   if (typeof text === "string") return text;
   if (bytesAllowed && (text instanceof Uint8Array || text instanceof ArrayBuffer)) return text;
