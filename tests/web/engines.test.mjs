@@ -11,7 +11,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { atOnce, engines, launch, takeFaults } from "./engines.mjs";
 import { serve, siteDir, fileUrl, workedExample, shownValues } from "./site.mjs";
-import { clickSaves, listenToStatus, names as listed, settled, stored } from "./shelf.mjs";
+import { clickSaves, listenToStatus, names as listed, save, settled, stored } from "./shelf.mjs";
 import { FIRST, NEXT, checkForUpdate, digests, keptCopies, makeNextVersion, putUp, uploads, version, waiting } from "./versions.mjs";
 
 const DESKTOP = { width: 1280, height: 900 };
@@ -209,6 +209,36 @@ for (const name of engines) {
         });
         assert.deepEqual(await listed(page), kept.map((b) => b.name));
       }
+    });
+
+    test("shelf from file://: the builds are kept, and every tab lists those saved in another", async () => {
+      const browser = await browse();
+      const one = await browser.open(`${fileUrl}#${workedExample("sword")}`);
+      const two = await browser.open(`${fileUrl}#${workedExample("spear")}`);
+      const list = (page, want) =>
+        page.waitForFunction((want) => JSON.stringify(want) === JSON.stringify(
+          [...document.querySelectorAll("#build-list li")].map((li) => li.dataset.build)
+        ), want, { what: `the builds ${want.join(", ")}` });
+      for (const page of [one, two]) {
+        await settled(page);
+        assert.equal(await page.isVisible("#builds-storage"), false, "IndexedDB keeps the builds from file:// too");
+      }
+      assert.equal(await save(one, "소드"), '"소드" 빌드를 저장했습니다.');
+      await list(two, ["소드"]);
+      assert.equal(await save(two, "스피어"), '"스피어" 빌드를 저장했습니다.');
+      await list(one, ["소드", "스피어"]);
+      await one.reload();
+      await list(one, ["소드", "스피어"]);
+
+      // Any page from the disk shares that origin's storage: what another
+      // page writes where the shelf's tabs tell each other what changed is
+      // passed over, and none throws (the check after each test).
+      await two.evaluate(() => {
+        for (const text of ["{ 망가진", JSON.stringify({ names: [{}, ["x"]] }), JSON.stringify({ names: "소드" }), "null"])
+          localStorage.setItem("veltrane.builds.news", text);
+      });
+      assert.equal(await save(two, "창"), '"창" 빌드를 저장했습니다.');
+      await list(one, ["소드", "스피어", "창"]);
     });
 
     test("shelf: the shelf an older page kept moves over once, with two tabs opening at once", async () => {
