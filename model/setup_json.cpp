@@ -351,11 +351,13 @@ bool is_builds_json(std::string_view text) {
   Value value;
   if (!json.read_value(value) || value.kind != Kind::Object) return false;
   bool builds = false;
+  bool input = false;
   json.read_object(1, [&](std::string_view key) {
     builds = builds || key == builds_key;
+    input = input || key == "input";
     return json.skip_value(2);
   });
-  return builds;
+  return builds && !input;
 }
 
 namespace {
@@ -510,7 +512,10 @@ std::optional<Setup_Error> read_builds_json(std::string_view text,
     well_formed = json.finish(value, 1);
   if (well_formed) well_formed = json.read_end();
   if (!well_formed) return setups.syntax_error();
-  if (object && !seen_builds && std::holds_alternative<Setup_Fields>(read_setup_json(text)))
+  // A text the setup reader takes is a setup file or a saved result, whatever
+  // else it holds: a saved result may carry any other key, "builds" included.
+  // A file read as one has "builds" alone, so it is not read twice.
+  if (object && (error || !seen_builds) && std::holds_alternative<Setup_Fields>(read_setup_json(text)))
     return Setup_Error{Error::SetupFile, "",
                        "a setup file, not a file of builds (a file of builds is {\"builds\": [...]})"};
   if (!object || !seen_builds)

@@ -114,8 +114,9 @@ using Builds = std::vector<Build>;
 std::string next_build_name(std::string_view name);
 
 // Whether a text is a file of builds rather than a setup: a JSON object with
-// the key "builds". A text that is neither is judged by read_setup_json, which
-// refuses a file of builds as one (BuildsFile, key "").
+// the key "builds" and without "input" (which makes it a saved result, which may
+// hold any other key). A text that is neither is judged by read_setup_json,
+// which refuses a file of builds as one (BuildsFile, key "").
 bool is_builds_json(std::string_view text);
 // Reads a file of builds; a text that read_setup_json accepts (a setup file or
 // a saved result) is refused as one (SetupFile, key "").

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -248,17 +250,47 @@ void write_asked_fault(const Asked_Fault &fault, Json_Writer &json) {
   write_error_json(fault.kind, fault.key, fault.message, json);
 }
 
+// A row from JavaScript (a double) as a table's rows are numbered; nothing for
+// one that is no whole number in the 32-bit range, which no table has.
+std::optional<std::int32_t> int32_row(double row) {
+  constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr double highest = std::numeric_limits<std::int32_t>::max();
+  if (!(row >= lowest && row <= highest) || row != std::trunc(row)) return std::nullopt;
+  return static_cast<std::int32_t>(row);
+}
+
+// A row as the caller gave it, written as JavaScript writes a number: the
+// shortest digits that read back as the same double, a whole number below
+// 10^21 in plain digits ("100000000000000000000", not "1e+20"), and the rest
+// as JSON writes them ("1e+300").
+std::string row_text(double row) {
+  std::string text(shortest_text(row).view());
+  const std::size_t e = text.find('e');
+  if (e == std::string::npos || !(std::fabs(row) < 1e21) || row != std::trunc(row)) return text;
+  int exponent = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+  std::string digits;
+  for (const char c : std::string_view(text).substr(0, e))
+    if (c != '.') digits += c;
+  const std::size_t sign = text.front() == '-' ? 1 : 0;
+  // Whole: the point lies at or after the last digit.
+  digits.append(static_cast<std::size_t>(exponent) + 1 + sign - digits.size(), '0');
+  return digits;
+}
+
 // A row the weapon's table lacks; 0, the mean, where a ranking allows it.
-std::optional<Asked_Fault> unknown_row(Weapon weapon, int row, bool mean_allowed) {
-  if (row == 0 && mean_allowed) return std::nullopt;
-  const auto fault = row_fault(weapon, row);
+std::optional<Asked_Fault> unknown_row(Weapon weapon, double row, bool mean_allowed) {
+  const std::optional<std::int32_t> whole = int32_row(row);
+  if (whole == 0 && mean_allowed) return std::nullopt;
+  // 0 is no table's row: a row beyond 32 bits is told the table's own words.
+  const auto fault = row_fault(weapon, whole.value_or(0));
   if (!fault) return std::nullopt;
-  return Asked_Fault{"unknown-row", "row", "row " + std::to_string(row) + " " + *fault};
+  return Asked_Fault{"unknown-row", "row", "row " + row_text(row) + " " + *fault};
 }
 
 // Why a plan from start to goal cannot be made, when it cannot: the other
 // weapon, or a row the table lacks.
-std::optional<Asked_Fault> plan_fault(const Setup &start, const Setup &goal, int row) {
+std::optional<Asked_Fault> plan_fault(const Setup &start, const Setup &goal, double row) {
   if (goal.input.weapon != start.input.weapon)
     return Asked_Fault{"other-weapon", "weapon",
                        "the goal is a " + std::string(weapon_name(goal.input.weapon)) +
@@ -268,9 +300,10 @@ std::optional<Asked_Fault> plan_fault(const Setup &start, const Setup &goal, int
 }
 
 // A document about a setup and a row of its table (0, the mean, where
-// mean_allowed): the setup's fault, the row's, or what write puts down.
+// mean_allowed): the setup's fault, the row's, or what write puts down for the
+// row, then known to be one of the table's (or 0).
 template <class Write>
-const char *setup_and_row_json(const char *text, int length, int row, bool mean_allowed, Write write) {
+const char *setup_and_row_json(const char *text, int length, double row, bool mean_allowed, Write write) {
   const Parts_Or_Error parts = parts_of(text, length);
   Json_Writer json = json_out();
   if (!usable(parts)) {
@@ -281,7 +314,7 @@ const char *setup_and_row_json(const char *text, int length, int row, bool mean_
   if (const auto fault = unknown_row(setup.input.weapon, row, mean_allowed))
     write_asked_fault(*fault, json);
   else
-    write(setup, json);
+    write(setup, *int32_row(row), json);
   return give(json);
 }
 
@@ -426,21 +459,23 @@ VT_EXPORT const char *vt_json_compare(const char *a_text, int a_length, const ch
   return give(json);
 }
 
-VT_EXPORT const char *vt_json_advise(const char *text, int length, int row) {
+VT_EXPORT const char *vt_json_advise(const char *text, int length, double row) {
   // 0 ranks by the mean; any other row must be the table's.
-  return setup_and_row_json(text, length, row, true, [row](const Setup &setup, Json_Writer &json) {
-    write_advice_json(setup, advise(setup, Statistic_Steps{}, row), json);
-  });
+  return setup_and_row_json(text, length, row, true,
+                            [](const Setup &setup, std::int32_t r, Json_Writer &json) {
+                              write_advice_json(setup, advise(setup, Statistic_Steps{}, r), json);
+                            });
 }
 
-VT_EXPORT const char *vt_json_explain(const char *text, int length, int row) {
-  return setup_and_row_json(text, length, row, false, [row](const Setup &setup, Json_Writer &json) {
-    write_explanation_json(explain(setup, row), json);
-  });
+VT_EXPORT const char *vt_json_explain(const char *text, int length, double row) {
+  return setup_and_row_json(text, length, row, false,
+                            [](const Setup &setup, std::int32_t r, Json_Writer &json) {
+                              write_explanation_json(explain(setup, r), json);
+                            });
 }
 
 VT_EXPORT const char *vt_json_plan(const char *start_text, int start_length, const char *goal_text,
-                                   int goal_length, int row) {
+                                   int goal_length, double row) {
   const Parts_Or_Error start = parts_of(start_text, start_length);
   Parts_Or_Error goal = parts_of(goal_text, goal_length);
   // The target and Liberate are the start's: a goal is judged with them.
@@ -463,7 +498,7 @@ VT_EXPORT const char *vt_json_plan(const char *start_text, int start_length, con
     write_asked_fault(*fault, json);
     return give(json);
   }
-  write_plan_json(plan(from, to, row), json);
+  write_plan_json(plan(from, to, *int32_row(row)), json);
   return give(json);
 }
 

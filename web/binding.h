@@ -114,19 +114,23 @@ int vt_text_length();
 // A and B compared: what veltrane-calc --compare --format json prints; when one
 // is no setup or is refused, {"a": its error or refusal} (or "b").
 const char *vt_json_compare(const char *a, int a_length, const char *b, int b_length);
+// The rows of the three below come as JavaScript has them, a double: a whole
+// number however large, never wrapped to 32 bits on the way. A row the
+// weapon's table lacks (one beyond 32 bits, or not whole, included) is
+// {"error": {"kind": "unknown-row", "key": "row", "message"}}, the message
+// naming the row as given.
+//
 // The advice on a setup, ranked by the mean (row 0) or by one row (from 1):
-// what veltrane-calc --advise --format json prints; a row the weapon's table
-// lacks is {"error": {"kind": "unknown-row", ...}}.
-const char *vt_json_advise(const char *setup, int length, int row);
+// what veltrane-calc --advise --format json prints.
+const char *vt_json_advise(const char *setup, int length, double row);
 // How one row (from 1) of a setup is made: what veltrane-calc --explain ROW
-// --format json prints; a row the weapon's table lacks is {"error": {"kind":
-// "unknown-row", ...}}.
-const char *vt_json_explain(const char *setup, int length, int row);
+// --format json prints.
+const char *vt_json_explain(const char *setup, int length, double row);
 // The way from a start to a goal setup of the same weapon, ranked by the mean
 // (row 0) or by one row: what veltrane-calc --plan FILE [ROW] --format json
 // prints; {"start": ...} or {"goal": ...} with the refusal or fault of one that
 // cannot be computed; {"error": {"kind": "other-weapon" or "unknown-row", ...}}.
-const char *vt_json_plan(const char *start, int start_length, const char *goal, int goal_length, int row);
+const char *vt_json_plan(const char *start, int start_length, const char *goal, int goal_length, double row);
 // A file of builds read: {"builds": [{"name", "setup"}, ...]} or {"error": {...}};
 // and builds (that same form, as JSON) written as the file's text: {"text": ...}
 // or {"error": {...}}.
@@ -256,7 +260,8 @@ int vt_advice_gain_row(int step);        // its row, from 1
 // into the slot and returns a Set_Result: Accepted, every part the file lacks
 // then empty, or Bad, the slot unchanged and the fault told by the functions
 // after. vt_setup_too_large makes the fault that of a file larger than
-// vt_max_setup_size, which the page refuses by its size without reading it.
+// vt_max_setup_size, which the page and the module refuse by its size without
+// reading it.
 const char *vt_setup_json(int slot);
 int vt_read_setup_json(int slot, const char *text, int length);
 int vt_max_setup_size();

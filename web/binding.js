@@ -3,7 +3,8 @@
 // model's parts, weapons and targets come from the module (veltrane.mjs).
 // Every name, label and number the page shows is a text the model wrote;
 // nothing here computes, parses or formats a number.
-import { start, channel, moduleOf } from "./veltrane.mjs";
+import { start } from "./veltrane.mjs";
+import { channel, moduleOf } from "./model-core.mjs";
 
 const SET_RESULTS = ["ok", "bad", "unknown"];
 const STATES = ["empty", "given", "bad"];

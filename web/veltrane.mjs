@@ -11,39 +11,7 @@
 // itself (JSON.parse reads the model's JSON, in which a number beyond 2^53 is a
 // string of its digits).
 import { start as startModule } from "./module.js";
-
-const decoder = new TextDecoder();
-const encoder = new TextEncoder();
-
-// Texts in and out of a started module's memory, as UTF-8.
-export function channel(m) {
-  return {
-    // The text just returned, at pointer.
-    text(pointer) {
-      return decoder.decode(new Uint8Array(m.memory.buffer, pointer, m.vt_text_length()));
-    },
-    // Runs use(pointer, length) with the UTF-8 of s (a string), or the bytes of s
-    // (a Uint8Array or an ArrayBuffer) as they are, in the module's memory.
-    withText(s, use) {
-      const bytes = typeof s === "string" ? encoder.encode(s) : s instanceof Uint8Array ? s : new Uint8Array(s);
-      const pointer = m.malloc(bytes.length + 1);
-      if (!pointer) throw new Error("the calculator is out of memory");
-      try {
-        // A view of the memory as it is now: it may have grown since the last call.
-        const heap = new Uint8Array(m.memory.buffer);
-        heap.set(bytes, pointer);
-        heap[pointer + bytes.length] = 0;
-        return use(pointer, bytes.length);
-      } finally {
-        m.free(pointer);
-      }
-    },
-  };
-}
-
-// The module's exports behind each object load() gave, for the page's own binding.
-const modules = new WeakMap();
-export const moduleOf = (v) => modules.get(v);
+import { channel, remember } from "./model-core.mjs";
 
 // A setup object as JSON text for the model; anything else is the caller's fault.
 function setupText(setup) {
@@ -52,12 +20,38 @@ function setupText(setup) {
   return JSON.stringify(setup);
 }
 
+// A text argument: a string, or where a file's bytes are allowed, a Uint8Array
+// or an ArrayBuffer. Anything else is the caller's fault, and never coerced: a
+// number taken for bytes would be read as a length, that many bytes asked of
+// the module.
+function textArgument(text, what, bytesAllowed = false) {
+  if (typeof text === "string") return text;
+  if (bytesAllowed && (text instanceof Uint8Array || text instanceof ArrayBuffer)) return text;
+  throw new TypeError(`${what} is a string${bytesAllowed ? ", a Uint8Array or an ArrayBuffer" : ""}`);
+}
+
+// A row is a whole number, handed to the model as the double it is, so
+// that the model judges any whole number outside the table (2 ** 32 + 1
+// included, which an i32 would wrap to row 1) and names it as given.
+function checkRow(row, what) {
+  if (!Number.isInteger(row)) throw new TypeError(what);
+}
+
 // A query or a whole address: the part after '#', if it has one; nothing, for
 // an address ("https://...") without one.
 function queryOf(link) {
   const hash = link.indexOf("#");
   if (hash >= 0) return link.slice(hash + 1);
   return /^[a-z][a-z0-9+.-]*:\/\//i.test(link) ? "" : link;
+}
+
+// The object and everything in it, frozen.
+function frozen(value) {
+  if (value !== null && typeof value === "object") {
+    for (const inner of Object.values(value)) frozen(inner);
+    Object.freeze(value);
+  }
+  return value;
 }
 
 // An error of the model's JSON ({ error: { kind, key, message } }) thrown.
@@ -76,13 +70,32 @@ function wrap(m) {
   const textCall = (fn, s) => io.withText(s, (p, n) => io.text(fn(p, n)));
   // A text and how many of its code points to show, for the text rule.
   const shownCall = (fn, text, shown) => {
-    if (typeof text !== "string") throw new TypeError("a text is a string");
+    textArgument(text, "a text");
     if (!(shown === Infinity || (Number.isInteger(shown) && shown >= 0)))
       throw new TypeError("shown is a count of code points (a whole number from 0), or Infinity");
     const count = shown > 0x7fffffff ? -1 : shown;
     return io.withText(text, (p, n) => io.text(fn(p, n, count)));
   };
-  const lists = JSON.parse(io.text(m.vt_lists()));
+  // Frozen: evaluate builds its results from these lists, so a caller that
+  // sorted v.targets or trimmed a weapon's rows would otherwise change every
+  // later result.
+  const lists = frozen(JSON.parse(io.text(m.vt_lists())));
+  // A file's text (or bytes) is too large to be a setup or a file of builds
+  // when its length says so: a string's every UTF-16 unit is at least one byte
+  // of UTF-8. Such a text is refused unread, in the model's words, rather than
+  // copied into the module's memory, which would grow for good (and could not,
+  // for the largest strings).
+  const tooLarge = (text) => (typeof text === "string" ? text.length : text.byteLength) > lists.max_setup_size;
+  const tooLargeFault = () => {
+    m.vt_setup_too_large();
+    // One at a time: each text is read before the next call overwrites it.
+    const kind = io.text(m.vt_setup_error_kind());
+    const key = io.text(m.vt_setup_error_key());
+    return { error: { kind, key, message: io.text(m.vt_setup_error_message()) } };
+  };
+  // A file's text: a string, a Uint8Array or an ArrayBuffer.
+  const readFile = (fn, text, what) =>
+    tooLarge(textArgument(text, what, true)) ? tooLargeFault() : call(fn, text);
   const weaponNames = {};
   for (const [name, { id }] of Object.entries(lists.weapons)) weaponNames[id] = name;
 
@@ -146,27 +159,30 @@ function wrap(m) {
     // What veltrane-calc --advise [ROW] --format json prints; row from 1, or 0
     // (the default) for the mean of every row.
     advise: (setup, row = 0) => {
-      if (!Number.isInteger(row)) throw new TypeError("a row is a whole number: 0 for the mean, or a row from 1");
-      return io.withText(setupText(setup), (p, n) => JSON.parse(io.text(m.vt_json_advise(p, n, row))));
+      const text = setupText(setup);
+      checkRow(row, "a row is a whole number: 0 for the mean, or a row from 1");
+      return io.withText(text, (p, n) => JSON.parse(io.text(m.vt_json_advise(p, n, row))));
     },
     // How one row (from 1) is made: what veltrane-calc --explain ROW --format json
     // prints: every operand and rounded step, from the statistics to the shown numbers.
     explain: (setup, row) => {
-      if (!Number.isInteger(row)) throw new TypeError("a row is a whole number, from 1");
-      return io.withText(setupText(setup), (p, n) => JSON.parse(io.text(m.vt_json_explain(p, n, row))));
+      const text = setupText(setup);
+      checkRow(row, "a row is a whole number, from 1");
+      return io.withText(text, (p, n) => JSON.parse(io.text(m.vt_json_explain(p, n, row))));
     },
     // The way from a start to a goal setup of the same weapon, ranked by the mean
     // (row 0, the default) or by one row: what veltrane-calc --plan FILE [ROW]
     // --format json prints.
     plan: (start, goal, row = 0) => {
-      if (!Number.isInteger(row)) throw new TypeError("a row is a whole number: 0 for the mean, or a row from 1");
-      return io.withText(setupText(start), (p, n) =>
-        io.withText(setupText(goal), (q, k) => JSON.parse(io.text(m.vt_json_plan(p, n, q, k, row))))
+      const texts = [setupText(start), setupText(goal)];
+      checkRow(row, "a row is a whole number: 0 for the mean, or a row from 1");
+      return io.withText(texts[0], (p, n) =>
+        io.withText(texts[1], (q, k) => JSON.parse(io.text(m.vt_json_plan(p, n, q, k, row))))
       );
     },
     // A file of saved builds, {"builds": [{"name", "setup"}, ...]}, read as
     // veltrane-calc --build reads it: that object, or { error: { kind, key, message } }.
-    readBuilds: (text) => call(m.vt_json_read_builds, text),
+    readBuilds: (text) => readFile(m.vt_json_read_builds, text, "a file of builds"),
     // Builds ([{ name, setup }, ...]) as a file of builds.
     writeBuilds(builds) {
       if (!Array.isArray(builds)) throw new TypeError("builds are a list of { name, setup }");
@@ -184,14 +200,13 @@ function wrap(m) {
     // The name a copy of a build takes when its own is taken: "x" gives
     // "x (2)", "x (2)" gives "x (3)", however large the number; the model's rule.
     nextName(name) {
-      if (typeof name !== "string") throw new TypeError("a name is a string");
-      return textCall(m.vt_next_name, name);
+      return textCall(m.vt_next_name, textArgument(name, "a name"));
     },
     // The first of name, nextName(name), nextName(nextName(name)), ... that is
     // not taken: taken is a Set of names or a function name -> boolean. The
     // names never repeat, so a Set's free name is found within its size + 1 tries.
     freeName(name, taken) {
-      if (typeof name !== "string") throw new TypeError("a name is a string");
+      textArgument(name, "a name");
       const isTaken =
         taken instanceof Set ? (n) => taken.has(n) : typeof taken === "function" ? (n) => Boolean(taken(n)) : null;
       if (!isTaken) throw new TypeError("taken is a Set of names or a function name -> boolean");
@@ -201,7 +216,7 @@ function wrap(m) {
     },
     // A setup file's text (or its bytes) read as veltrane-calc --setup reads it:
     // { setup } or { error: { kind, key, message } }.
-    readSetup: (text) => call(m.vt_json_read_setup, text),
+    readSetup: (text) => readFile(m.vt_json_read_setup, text, "a setup file"),
     // A setup object as the setup file's text.
     writeSetup(setup) {
       const written = call(m.vt_json_write_setup, setupText(setup));
@@ -213,7 +228,7 @@ function wrap(m) {
     // with its first text, and a key that is no part's); duplicate: [the
     // parts' keys given twice] when there are any; empty: true when the link
     // held no part's key (no setup in it).
-    readLink: (link) => call(m.vt_json_read_link, queryOf(String(link))),
+    readLink: (link) => call(m.vt_json_read_link, queryOf(textArgument(link, "a link"))),
     // A setup object as a share link's query (what follows '#').
     writeLink(setup) {
       const written = call(m.vt_json_write_link, setupText(setup));
@@ -221,7 +236,7 @@ function wrap(m) {
       return written.text;
     },
   };
-  modules.set(v, m);
+  remember(v, m);
   return Object.freeze(v);
 }
 

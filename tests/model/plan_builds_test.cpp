@@ -153,6 +153,7 @@ TEST(Builds, ReadAndWritten) {
   const std::string text = write_builds_json(builds);
   EXPECT_TRUE(is_builds_json(text));
   EXPECT_FALSE(is_builds_json(write_setup_json(mine)));
+  EXPECT_FALSE(is_builds_json(R"({"builds": [], "input": {}})")) << "a saved result, which may hold any key";
   const auto read = read_builds_json(text);
   ASSERT_TRUE(std::holds_alternative<Builds>(read)) << std::get<Setup_Error>(read).message;
   EXPECT_EQ(std::get<Builds>(read), builds);
@@ -197,6 +198,8 @@ TEST(Builds, ReadAndWritten) {
       {R"([])", Kind::NotSetup, "", "no object"},
       {R"({"weapon": "sword", "attack": 8000})", Kind::SetupFile, "", "a setup file"},
       {R"({"rows": [], "input": {"weapon": "spear"}})", Kind::SetupFile, "", "a saved result"},
+      {R"({"input": {"weapon": "spear"}, "builds": []})", Kind::SetupFile, "",
+       "a saved result with a key builds, which a saved result may have"},
       {"\xEF\xBB\xBF{}", Kind::SetupFile, "", "an empty setup, after a byte order mark"},
       {R"({"hello": 1})", Kind::NotSetup, "", "an object that is neither"},
       {R"({"attack": 1.5})", Kind::NotSetup, "", "a setup file with a fault: no setup the reader takes"},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <span>
 #include <string>
 #include <utility>
@@ -316,6 +317,49 @@ TEST(Binding, AdvisesAsTheCommandLineDoes) {
   set("attack", "0");
   EXPECT_EQ(vt_advise(0, 0), -1) << "no advice on a refused setup";
   EXPECT_STREQ(vt_advice_change(0), "");
+}
+
+// A row reaches the JSON functions as JavaScript holds it, a double: every row
+// outside the table is the table's fault with the row as given, never wrapped
+// to 32 bits (2^32 + 1 was row 1) nor rounded (1.5 was row 1).
+TEST(Binding, RowsOutsideTheTableAsGiven) {
+  const std::string setup = R"({"weapon": "sword", "attack": 8000, "balance": 80, "will": 300, "agility": 200,
+    "target": 4, "ranks": {"gut-stinger": "A", "bear-blower": "6", "thousand-needle": "6", "double-crescent": "6",
+    "combat-mastery": "6", "smash-mastery": "6", "critical-hit": "6", "windmill": "6", "gliding-fury": "6",
+    "lightning-fury": "6", "sp-fury-no7": "A"}})";
+  const int length = static_cast<int>(setup.size());
+  const std::string table = " is not a row of the sword table (1 to 24)\"}}";
+  const std::pair<double, std::string> rows[] = {
+      {4294967297.0, "4294967297"},
+      {-4294967295.0, "-4294967295"},
+      {2147483648.0, "2147483648"},
+      {-1, "-1"},
+      {25, "25"},
+      {0x1p53, "9007199254740992"},
+      {1e20, "100000000000000000000"},
+      {-1.5e20, "-150000000000000000000"},
+      {1e21, "1e+21"},
+      {1e300, "1e+300"},
+      {1.5, "1.5"},
+      {std::nan(""), "nan"},
+  };
+  for (const auto &[row, text] : rows) {
+    const std::string fault = R"({"error":{"kind":"unknown-row","key":"row","message":"row )" + text + table;
+    EXPECT_EQ(vt_json_explain(setup.data(), length, row), fault) << text;
+    EXPECT_EQ(vt_json_advise(setup.data(), length, row), fault) << text;
+    EXPECT_EQ(vt_json_plan(setup.data(), length, setup.data(), length, row), fault) << text;
+  }
+  EXPECT_EQ(vt_json_explain(setup.data(), length, 0),
+            R"({"error":{"kind":"unknown-row","key":"row","message":"row 0)" + table)
+      << "a breakdown has no mean";
+  for (const double row : {0.0, -0.0, 24.0}) {
+    EXPECT_NE(std::string(vt_json_advise(setup.data(), length, row)).find(R"("steps":)"), std::string::npos)
+        << row;
+    EXPECT_NE(std::string(vt_json_plan(setup.data(), length, setup.data(), length, row)).find(R"("steps":)"),
+              std::string::npos)
+        << row;
+  }
+  EXPECT_NE(std::string(vt_json_explain(setup.data(), length, 24)).find(R"("row":24)"), std::string::npos);
 }
 
 int read_json(int slot, std::string_view json) {

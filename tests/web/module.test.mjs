@@ -291,12 +291,208 @@ test("writeSetup and links: what the module writes, veltrane-calc and the module
   assert.throws(() => v.evaluate("not an object"), TypeError);
 });
 
-test("the package: its manifest, types and read-me", async () => {
+// The one error contract, call by call: a fault of what was given is the
+// answer { error } (or { refused }), a wrong argument type a TypeError, and
+// the writers throw the fault they cannot write. A row is a whole number, and
+// any whole number outside the table is the model's fault with the row as the
+// caller wrote it, never wrapped to 32 bits.
+test("the error contract: what each call answers or throws, argument by argument", () => {
+  const s = worked("sword");
+  const spear = worked("spear");
+  const table = " is not a row of the sword table (1 to 24)";
+  const unknownRow = (row) => ({ error: { kind: "unknown-row", key: "row", message: `row ${row}${table}` } });
+  const bytes = new TextEncoder().encode(JSON.stringify(s));
+  const fault = (kind, key, under = (got) => got) => (got) => under(got).error?.kind === kind && under(got).error.key === key;
+  const thrown = (kind, key) => ({ throws: { name: "Error", kind, key } });
+  const cycle = { weapon: "sword" };
+  cycle.self = cycle;
+  const cases = [
+    // [what, call, the answer (an object, or a function that checks it) or { throws }]
+    ["explain(s, 2 ** 32 + 1)", () => v.explain(s, 2 ** 32 + 1), unknownRow("4294967297")],
+    ["explain(s, 2 ** 31)", () => v.explain(s, 2 ** 31), unknownRow("2147483648")],
+    ["explain(s, -(2 ** 32) + 1)", () => v.explain(s, -(2 ** 32) + 1), unknownRow("-4294967295")],
+    ["explain(s, 1e300)", () => v.explain(s, 1e300), unknownRow("1e+300")],
+    ["explain(s, 1e20)", () => v.explain(s, 1e20), unknownRow("100000000000000000000")],
+    ["explain(s, 0)", () => v.explain(s, 0), unknownRow("0")],
+    ["explain(s, -1)", () => v.explain(s, -1), unknownRow("-1")],
+    ["explain(s, 25)", () => v.explain(s, 25), unknownRow("25")],
+    ["explain(s, 24)", () => v.explain(s, 24), (got) => got.row === 24],
+    ["advise(s, 2 ** 32 + 1)", () => v.advise(s, 2 ** 32 + 1), unknownRow("4294967297")],
+    ["advise(s, -1)", () => v.advise(s, -1), unknownRow("-1")],
+    ["advise(s, 25)", () => v.advise(s, 25), unknownRow("25")],
+    ["advise(s, -0)", () => v.advise(s, -0), (got) => got.ranked_by === "mean"],
+    ["plan(s, s, 2 ** 32 + 1)", () => v.plan(s, s, 2 ** 32 + 1), unknownRow("4294967297")],
+    ["plan(s, s, 1e300)", () => v.plan(s, s, 1e300), unknownRow("1e+300")],
+    ["plan(s, spear)", () => v.plan(s, spear), fault("other-weapon", "weapon")],
+    ["explain(s, 1.5)", () => v.explain(s, 1.5), { throws: TypeError }],
+    ["explain(s, NaN)", () => v.explain(s, NaN), { throws: TypeError }],
+    ["explain(s, Infinity)", () => v.explain(s, Infinity), { throws: TypeError }],
+    ['explain(s, "3")', () => v.explain(s, "3"), { throws: TypeError }],
+    ["explain(s, 3n)", () => v.explain(s, 3n), { throws: TypeError }],
+    ["explain(s)", () => v.explain(s), { throws: TypeError }],
+    ["advise(s, null)", () => v.advise(s, null), { throws: TypeError }],
+    ["plan(s, s, 0.5)", () => v.plan(s, s, 0.5), { throws: TypeError }],
+
+    ["readSetup(1e10)", () => v.readSetup(1e10), { throws: TypeError }],
+    ["readSetup(null)", () => v.readSetup(null), { throws: TypeError }],
+    ["readSetup(undefined)", () => v.readSetup(undefined), { throws: TypeError }],
+    ["readSetup({})", () => v.readSetup({}), { throws: TypeError }],
+    ["readSetup([123])", () => v.readSetup([123]), { throws: TypeError }],
+    ["readSetup(Uint16Array)", () => v.readSetup(new Uint16Array(4)), { throws: TypeError }],
+    ["readSetup(DataView)", () => v.readSetup(new DataView(bytes.buffer)), { throws: TypeError }],
+    ["readSetup(Uint8Array)", () => v.readSetup(bytes), { setup: s }],
+    ["readSetup(ArrayBuffer)", () => v.readSetup(bytes.buffer), { setup: s }],
+    ["readSetup(Buffer)", () => v.readSetup(Buffer.from(bytes)), { setup: s }],
+    ["readBuilds(1e10)", () => v.readBuilds(1e10), { throws: TypeError }],
+    ["readBuilds(a list)", () => v.readBuilds([{ name: "a", setup: s }]), { throws: TypeError }],
+    ["readLink(5)", () => v.readLink(5), { throws: TypeError }],
+    ["readLink(a URL)", () => v.readLink(new URL("https://example.invalid/#weapon=sword")), { throws: TypeError }],
+    ["readLink(bytes)", () => v.readLink(new TextEncoder().encode("weapon=sword")), { throws: TypeError }],
+    ["readLink(#atack=...)", () => v.readLink("#weapon=sword&atack=9"), { setup: { weapon: "sword" }, bad: { atack: "9" } }],
+    ["quote(5)", () => v.quote(5), { throws: TypeError }],
+    ["shownText(null)", () => v.shownText(null), { throws: TypeError }],
+    ["shownText(bytes)", () => v.shownText(bytes), { throws: TypeError }],
+    ["nextName(1e10)", () => v.nextName(1e10), { throws: TypeError }],
+    ["freeName(5, new Set())", () => v.freeName(5, new Set()), { throws: TypeError }],
+
+    ['evaluate("x")', () => v.evaluate("x"), { throws: TypeError }],
+    ["evaluate(null)", () => v.evaluate(null), { throws: TypeError }],
+    ["evaluate([])", () => v.evaluate([]), { throws: TypeError }],
+    ["evaluate(a cycle)", () => v.evaluate(cycle), { throws: TypeError }],
+    ["compare(s, 5)", () => v.compare(s, 5), { throws: TypeError }],
+    ["advise(5)", () => v.advise(5), { throws: TypeError }],
+    ["explain(undefined, 1)", () => v.explain(undefined, 1), { throws: TypeError }],
+    ["plan(s, null)", () => v.plan(s, null), { throws: TypeError }],
+    ['writeSetup("x")', () => v.writeSetup("x"), { throws: TypeError }],
+    ["writeLink(7)", () => v.writeLink(7), { throws: TypeError }],
+    ["writeBuilds({})", () => v.writeBuilds({}), { throws: TypeError }],
+
+    ['evaluate({ weapon: "axe" })', () => v.evaluate({ weapon: "axe" }), fault("unknown-weapon", "weapon")],
+    ["evaluate({ atack: 1 })", () => v.evaluate({ atack: 1 }), fault("unknown-key", "atack")],
+    ["evaluate({ builds: [] })", () => v.evaluate({ builds: [] }), fault("builds-file", "")],
+    ['evaluate({ weapon: "spear" })', () => v.evaluate({ weapon: "spear" }), (got) => got.refused.missing.includes("attack")],
+    ["explain(refused, 2 ** 32 + 1)", () => v.explain({ weapon: "sword" }, 2 ** 32 + 1), (got) => got.refused.message !== ""],
+    ['compare(s, { weapon: "axe" })', () => v.compare(s, { weapon: "axe" }), fault("unknown-weapon", "weapon", (got) => got.b)],
+    ['plan({ weapon: "axe" }, s)', () => v.plan({ weapon: "axe" }, s), fault("unknown-weapon", "weapon", (got) => got.start)],
+    ['writeSetup({ weapon: "axe" })', () => v.writeSetup({ weapon: "axe" }), thrown("unknown-weapon", "weapon")],
+    ["writeLink({ attack: 1.5 })", () => v.writeLink({ attack: 1.5 }), thrown("wrong-type", "attack")],
+    ["writeBuilds([5])", () => v.writeBuilds([5]), thrown("wrong-type", "builds[0]")],
+    ['readSetup("{")', () => v.readSetup("{"), fault("not-json", "")],
+  ];
+  for (const [what, call, expected] of cases) {
+    if (expected.throws) {
+      assert.throws(call, expected.throws, what);
+      continue;
+    }
+    const got = call();
+    if (typeof expected === "function") assert.ok(expected(got), `${what}: ${JSON.stringify(got)}`);
+    else assert.deepStrictEqual(got, expected, what);
+  }
+});
+
+test("a row outside the table is worded as veltrane-calc words it, and named as given", async () => {
+  const s = worked("spear");
+  const setupFile = await file("row.json", JSON.stringify(s));
+  for (const row of [17, 4294967297]) {
+    const cli = await calcRun(["--setup", setupFile, "--explain", String(row)]);
+    assert.equal(cli.status, 64);
+    const { message } = v.explain(s, row).error;
+    assert.ok(message.startsWith(`row ${row} `), message);
+    // veltrane-calc judges the text: a number past 32 bits is no row number to it.
+    if (row === 17) assert.equal(cli.stderr, `veltrane-calc: --explain: "17" ${message.slice(`row ${row} `.length)}\n`);
+    else assert.match(cli.stderr, /"4294967297" is not a row number/);
+  }
+});
+
+// Every kind of fault the module gives is documented in veltrane.d.ts and the
+// package's read-me, and every kind they document comes from some input.
+test("every fault kind: one input that gives it, and its line in the types and the read-me", async () => {
+  const s = worked("sword");
+  const byKind = {
+    "not-json": () => v.readSetup("{"),
+    "not-utf-8": () => v.readSetup(new Uint8Array([0x7b, 0x22, 0xe9, 0x22, 0x7d])),
+    "too-large": () => v.readSetup(" ".repeat(v.maxSetupSize + 1)),
+    "too-deep": () => v.readSetup("[".repeat(70) + "]".repeat(70)),
+    "not-setup": () => v.readSetup("[]"),
+    "unknown-key": () => v.evaluate({ atack: 1 }),
+    "duplicate-key": () => v.readBuilds('{"builds": [{"name": "a", "setup": {}}, {"name": "a", "setup": {}}]}'),
+    "wrong-type": () => v.evaluate({ attack: "8000" }),
+    "beyond-range": () => v.evaluate({ attack: 2 ** 31 }),
+    "unknown-weapon": () => v.evaluate({ weapon: "axe" }),
+    "unknown-target": () => v.evaluate({ target: 59 }),
+    "unknown-skill": () => v.evaluate({ ranks: { axe: "1" } }),
+    "unknown-rank": () => v.evaluate({ ranks: { windmill: "G" } }),
+    "missing-key": () => v.readBuilds('{"builds": [{"name": "a"}]}'),
+    "builds-file": () => v.readSetup(v.writeBuilds([{ name: "a", setup: s }])),
+    "setup-file": () => v.readBuilds(v.writeSetup(s)),
+    "unknown-row": () => v.explain(s, 0),
+    "other-weapon": () => v.plan(s, worked("spear")),
+  };
+  for (const [kind, call] of Object.entries(byKind)) assert.equal(call().error?.kind, kind, kind);
+
+  const types = await readFile(path.join(packageDir, "veltrane.d.ts"), "utf8");
+  const union = types.match(/export type FaultKind =([^;]*);/)[1];
+  assert.deepEqual([...union.matchAll(/"([a-z0-9-]+)"/g)].map((m) => m[1]).sort(), Object.keys(byKind).sort());
+  for (const kind of Object.keys(byKind)) assert.match(types, new RegExp(`- [^\\n]*"${kind}"`), `${kind} explained in the types`);
+  const readme = await readFile(path.join(packageDir, "README.md"), "utf8");
+  const rows = readme.split("\n").filter((line) => /^\| `[a-z]/.test(line) && !line.startsWith("| `v."));
+  const listed = rows.flatMap((line) => [...line.split("|")[1].matchAll(/`([a-z0-9-]+)`/g)].map((m) => m[1]));
+  assert.deepEqual(listed.sort(), Object.keys(byKind).sort(), "the read-me's table of kinds");
+});
+
+test("a file too large is refused unread, and the model's lists cannot be changed under it", () => {
+  // Copying a text into the module's memory grows that memory for good.
+  const texts = ["x".repeat(64 * 1024 * 1024), new Uint8Array(64 * 1024 * 1024)];
+  const before = process.memoryUsage().external;
+  for (const text of texts) {
+    assert.equal(v.readSetup(text).error.kind, "too-large");
+    assert.equal(v.readBuilds(text).error.kind, "too-large");
+  }
+  const grown = process.memoryUsage().external - before;
+  assert.ok(grown < 32 * 1024 * 1024, `the module's memory grew by ${grown} bytes`);
+
+  const expected = v.evaluate(worked("spear"));
+  assert.throws(() => v.targets.sort(), TypeError);
+  assert.throws(() => (v.weapons.spear.rows.length = 0), TypeError);
+  assert.throws(() => v.parts.push({}), TypeError);
+  assert.throws(() => (v.targets[4][0] = "x"), TypeError);
+  assert.deepStrictEqual(v.evaluate(worked("spear")), expected);
+});
+
+test("the package: its manifest, exports, types and read-me, whose example prints what it says", async () => {
   const manifest = JSON.parse(await readFile(path.join(packageDir, "package.json"), "utf8"));
   assert.equal(manifest.name, "veltrane");
   assert.equal(manifest.type, "module");
+  // The page's internals (the module's memory, its exports) stay the page's.
+  const exported = await import(path.join(packageDir, "veltrane.mjs"));
+  assert.deepEqual(Object.keys(exported).sort(), ["load", "start"]);
   const types = await readFile(path.join(packageDir, "veltrane.d.ts"), "utf8");
+  assert.deepEqual([...types.matchAll(/^export function (\w+)/gm)].map((m) => m[1]).sort(), ["load", "start"]);
   for (const name of ["evaluate", "compare", "advise", "readSetup", "writeSetup", "readLink", "writeLink", "load"])
     assert.match(types, new RegExp(`\\b${name}\\(`), name);
-  assert.match(await readFile(path.join(packageDir, "README.md"), "utf8"), /await load\(\)/);
+
+  // The read-me's example, run as a user would, beside a copy of the module:
+  // what each console.log prints is the comment after it (on its line, or the
+  // comment lines below it), whitespace aside.
+  const readme = await readFile(path.join(packageDir, "README.md"), "utf8");
+  const code = readme.match(/```js\n([\s\S]*?)```/)[1];
+  const said = [];
+  let afterLog = false;
+  for (const line of code.split("\n")) {
+    const own = line.match(/^\s*\/\/ ?(.*)$/);
+    if (own) {
+      if (afterLog) said.push(own[1]);
+      continue;
+    }
+    afterLog = /^\s*console\.log\(/.test(line);
+    const trailing = line.match(/;\s*\/\/ ?(.*)$/);
+    if (afterLog && trailing) said.push(trailing[1]);
+  }
+  assert.equal(said.length, (code.match(/console\.log\(/g) || []).length, "a comment says what each console.log prints");
+  const example = await mkdtemp(path.join(dir, "example-"));
+  await writeFile(path.join(example, "veltrane.mjs"), await readFile(path.join(packageDir, "veltrane.mjs")));
+  await writeFile(path.join(example, "example.mjs"), code);
+  const { stdout } = await run(process.execPath, [path.join(example, "example.mjs")], { cwd: example });
+  const flat = (text) => text.replace(/\s+/g, " ").trim();
+  assert.equal(flat(stdout), flat(said.join("\n")));
 });

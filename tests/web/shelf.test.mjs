@@ -299,7 +299,7 @@ test("shelf: a setup file brought in as builds is named so and kept as one build
   await page.waitForSelector("#file-status button");
   assert.equal(
     await page.innerText("#file-status p"),
-    "설정 파일을 불러오지 못했습니다 (친구 빌드.json): 설정 파일이 아니라 빌드 2개가 든 빌드 파일입니다. 저장한 빌드로 가져올 수 있습니다."
+    '설정 파일을 불러오지 못했습니다 ("친구 빌드.json"): 설정 파일이 아니라 빌드 2개가 든 빌드 파일입니다. 저장한 빌드로 가져올 수 있습니다.'
   );
   assert.equal(await page.inputValue("#attack"), before);
   await page.click("#file-status button");

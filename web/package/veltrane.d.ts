@@ -1,5 +1,22 @@
 // Veltrane's damage model: the same C++ model as the desktop program and
 // veltrane-calc, as WebAssembly. Every object is the JSON veltrane-calc prints.
+//
+// One error contract for every call:
+// - A fault of what was given (a text or object that is no setup, a row the
+//   weapon's table lacks, a goal of the other weapon) is an answer, never a
+//   throw: { error: { kind, key, message } } (a Fault).
+// - A setup the calculator refuses is an answer too: { input, refused: { message,
+//   missing } } (a Refused), with the calculator's Korean message.
+// - An argument of the wrong type throws a TypeError: a setup that is not an
+//   object (or that JSON.stringify cannot write), a text that is not a string
+//   (or, where a file's bytes are allowed, a Uint8Array or an ArrayBuffer), a
+//   row that is not a whole number, builds that are not an array, ... Nothing
+//   is coerced: readSetup(1e10) is a TypeError, not a file of 1e10 bytes.
+// - The writers (writeSetup, writeLink, writeBuilds) have no answer to carry a
+//   fault in: given no setup they throw a ModelError, an Error with the
+//   Fault's kind and key.
+// - Any other Error is the calculator's own failure ("the calculator is out of
+//   memory").
 
 /** A setup, in the setup file's form; every key may be left out. */
 export interface Setup {
@@ -45,11 +62,57 @@ export interface Refused {
   refused: { message: string; missing: string[] };
 }
 
-/** A text or object that is no setup: the kind of fault ("not-json", "not-utf-8", "too-large",
- *  "unknown-key", "unknown-rank", ...), the key at fault ("attack", "ranks.windmill", or ""),
- *  and veltrane-calc's message. */
+/** The kind of a fault. A text or object that is no setup (or no file of builds):
+ *  - "not-json": not JSON (the message says where);
+ *  - "not-utf-8": bytes that are no UTF-8 (UTF-16 included);
+ *  - "too-large": larger than maxSetupSize bytes, refused unread;
+ *  - "too-deep": JSON nested more than 64 deep;
+ *  - "not-setup": JSON, but not an object (or, for readBuilds, no {"builds": [...]});
+ *  - "unknown-key": a key no setup (or build) has;
+ *  - "duplicate-key": a key given twice, or two builds of one name;
+ *  - "wrong-type": a value of the wrong JSON type, or a fraction where a whole number belongs;
+ *  - "beyond-range": a whole number beyond the signed 32-bit range;
+ *  - "unknown-weapon", "unknown-target", "unknown-skill", "unknown-rank": a value or skill the model lacks;
+ *  - "missing-key": a build without its name or its setup;
+ *  - "builds-file": a file of builds where a setup was asked (readSetup, evaluate, ...): a build is to be
+ *    chosen from it;
+ *  - "setup-file": a setup file (or a saved result) where a file of builds was asked (readBuilds,
+ *    writeBuilds).
+ *  Of what was asked about a setup:
+ *  - "unknown-row": a row the weapon's table lacks (explain, advise, plan): any whole number outside the
+ *    table, 0 for explain, and one past 32 bits alike, named in the message as given;
+ *  - "other-weapon": a plan's goal of the other weapon. */
+export type FaultKind =
+  | "not-json"
+  | "not-utf-8"
+  | "too-large"
+  | "too-deep"
+  | "not-setup"
+  | "unknown-key"
+  | "duplicate-key"
+  | "wrong-type"
+  | "beyond-range"
+  | "unknown-weapon"
+  | "unknown-target"
+  | "unknown-skill"
+  | "unknown-rank"
+  | "missing-key"
+  | "builds-file"
+  | "setup-file"
+  | "unknown-row"
+  | "other-weapon";
+
+/** A fault of what was given: its kind, the key at fault ("attack", "ranks.windmill",
+ *  "builds[2].name", "row", "weapon", or "" for the text as a whole) and veltrane-calc's message,
+ *  one line in English. */
 export interface Fault {
-  error: { kind: string; key: string; message: string };
+  error: { kind: FaultKind; key: string; message: string };
+}
+
+/** What the writers throw when given no setup: the Fault's message, kind and key. */
+export interface ModelError extends Error {
+  kind: FaultKind;
+  key: string;
 }
 
 export interface ComparedValue {
@@ -128,57 +191,74 @@ export interface Part {
   choices: [string, string][];
 }
 
+/** The lists are frozen: every result is built from them. */
 export interface Veltrane {
   /** The setup's parts, in share-link order. */
-  readonly parts: Part[];
-  readonly weapons: { [name: string]: { id: number; label: string; rows: [string, boolean][] } };
+  readonly parts: readonly Part[];
+  readonly weapons: { readonly [name: string]: { id: number; label: string; rows: readonly [string, boolean][] } };
   /** Each target's label and defence, by position. */
-  readonly targets: [string, number][];
+  readonly targets: readonly [string, number][];
   /** The most bytes a setup file may hold. */
   readonly maxSetupSize: number;
   /** The worked example (the Dual Sword's, every rank at its highest), as a share link's query. */
   readonly exampleLink: string;
 
+  /** @throws TypeError when setup is not an object. */
   evaluate(setup: Setup): Result | Refused | Fault;
-  /** A and B; when one is refused or no setup, { a: ... } or { b: ... } with its refusal or fault. */
+  /** A and B; when one is refused or no setup, { a: ... } or { b: ... } with its refusal or fault (A's
+   *  first). @throws TypeError when a or b is not an object. */
   compare(a: Setup, b: Setup): Comparison | { a: Refused | Fault } | { b: Refused | Fault };
-  /** Ranked by the mean change of every row (row 0, the default) or by one row, from 1. */
+  /** Ranked by the mean change of every row (row 0, the default) or by one row, from 1; any other whole
+   *  number is an "unknown-row" Fault. @throws TypeError when setup is not an object or row is not a whole
+   *  number. */
   advise(setup: Setup, row?: number): Advice | Refused | Fault;
-  /** How one row (from 1) is made: every operand and rounded step, from the statistics to the shown numbers. */
+  /** How one row (from 1) is made: every operand and rounded step, from the statistics to the shown numbers;
+   *  any other whole number (0 included) is an "unknown-row" Fault. @throws TypeError when setup is not an
+   *  object or row is not a whole number. */
   explain(setup: Setup, row: number): Explanation | Refused | Fault;
   /** The way from start to goal (the same weapon; the target and Liberate are the start's), ranked by the
-   *  mean (row 0, the default) or by one row; { start: ... } or { goal: ... } for one that cannot be computed. */
+   *  mean (row 0, the default) or by one row; { start: ... } or { goal: ... } for one that cannot be computed;
+   *  a Fault "other-weapon" or "unknown-row". @throws TypeError as advise. */
   plan(start: Setup, goal: Setup, row?: number): PlanResult | { start: Refused | Fault } | { goal: Refused | Fault } | Fault;
-  /** A file of saved builds read, as veltrane-calc --build reads it. */
+  /** A file of saved builds read, as veltrane-calc --build reads it; a setup file is a "setup-file" Fault.
+   *  @throws TypeError when text is not a string, a Uint8Array or an ArrayBuffer. */
   readBuilds(text: string | Uint8Array | ArrayBuffer): { builds: Build[] } | Fault;
-  /** Builds as a file of builds. Throws an Error (with kind and key) for what is no list of builds. */
+  /** Builds as a file of builds. @throws TypeError when builds is not an array; a ModelError (kind and key,
+   *  "builds[0].name") for what is no list of builds. */
   writeBuilds(builds: Build[]): string;
   /** Text from outside (a build's name, a file's name, a link's value) as it may be shown, by veltrane-calc's
    *  rule for messages: control characters, U+2028/U+2029 and the direction controls (U+202E, ...) as \uXXXX
    *  escapes, cut after `shown` code points (40 by default; Infinity for none) with "…". Never throws for a
-   *  string: a lone surrogate is read as U+FFFD. */
+   *  string: a lone surrogate is read as U+FFFD. @throws TypeError when text is not a string or shown is
+   *  neither a whole number from 0 nor Infinity. */
   shownText(text: string, shown?: number): string;
   /** The same in double quotes, the quote and the backslash escaped: how veltrane-calc quotes a text. */
   quote(text: string, shown?: number): string;
   /** The name a copy of a build takes when its own is taken: "x" gives "x (2)", "x (2)" gives "x (3)", the
    *  number counted as text however long it is. Any other name ending in brackets ("x (0)", "x (007)",
    *  "x ()") gets " (2)" after it. From any name the next names never repeat. A lone surrogate is read as
-   *  U+FFFD. */
+   *  U+FFFD. @throws TypeError when name is not a string. */
   nextName(name: string): string;
-  /** The first of name, nextName(name), nextName(nextName(name)), ... that is not taken. */
+  /** The first of name, nextName(name), nextName(nextName(name)), ... that is not taken. @throws TypeError
+   *  when name is not a string or taken neither a Set nor a function. */
   freeName(name: string, taken: Set<string> | ((name: string) => boolean)): string;
-  /** A setup file's text, or its bytes, read as veltrane-calc --setup reads it. */
+  /** A setup file's text, or its bytes, read as veltrane-calc --setup reads it; a file of builds is a
+   *  "builds-file" Fault. @throws TypeError when text is not a string, a Uint8Array or an ArrayBuffer. */
   readSetup(text: string | Uint8Array | ArrayBuffer): { setup: Setup } | Fault;
-  /** The setup file's text. Throws an Error (with kind and key) for what is no setup. */
+  /** The setup file's text. @throws TypeError when setup is not an object; a ModelError (kind and key) for
+   *  what is no setup. */
   writeSetup(setup: Setup): string;
   /** A share link, or its part after '#'. `setup` holds the parts whose text is a value of theirs. `bad` maps
    *  every other key, as written (decoded), to its text: a part's text that is no value of it; a part's key
    *  given twice, with its first text (which value was meant is not known, so the part counts as bad and
    *  no number comes from it); a key that is no part's (with its first text, if given twice). `duplicate`
    *  lists the parts' keys given twice, when there are any. `empty` is true when the link held no part's key
-   *  at all ("#", "#builds", a link cut short before its first key): it holds no setup. */
+   *  at all ("#", "#builds", a link cut short before its first key): it holds no setup. A link has no Fault:
+   *  what is wrong in it is in `bad`. @throws TypeError when link is not a string (a URL object included:
+   *  pass its href). */
   readLink(link: string): { setup: Setup; bad: { [key: string]: string }; duplicate?: string[]; empty?: true };
-  /** The share link's part after '#'. Throws an Error (with kind and key) for what is no setup. */
+  /** The share link's part after '#'. @throws TypeError when setup is not an object; a ModelError (kind and
+   *  key) for what is no setup. */
   writeLink(setup: Setup): string;
 }
 
