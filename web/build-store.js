@@ -4,9 +4,9 @@
 // needs afresh. The browser runs the readwrite transactions of every tab on
 // the same records one after another, so two tabs saving at once both see the
 // other's build and neither is lost; an action is reported done only once its
-// transaction has committed. Other tabs hear of each commit (on a
-// BroadcastChannel, or from file:// through local storage: see news()) and
-// read again only the builds it names.
+// transaction has committed. Other tabs hear of each commit on a
+// BroadcastChannel (from file://, a channel of local storage) and read again
+// only the builds it names.
 //
 // The shelf's order is the records' order key, a list of numbers that
 // IndexedDB orders as a list (element by element, a shorter list before its
@@ -36,7 +36,7 @@ const ASIDE = "aside"; // texts and records that were no builds, never replaced
 export const OLD_KEY = "veltrane.builds";
 export const OLD_ASIDE_KEY = "veltrane.builds.unreadable";
 const CHANNEL = "veltrane.builds";
-const NEWS_KEY = "veltrane.builds.news"; // the same news from file://
+const NEWS_KEY = "veltrane.builds.news"; // the channel from file://
 // Past this many builds changed at once, other tabs read the whole shelf again.
 const FEW = 200;
 
@@ -215,7 +215,12 @@ export async function open() {
   // A newer version of the page needs the database: this tab lets go of it,
   // and its next action says so.
   db.onversionchange = () => db.close();
-  const others = news();
+  const channel =
+    location.protocol === "file:"
+      ? storageChannel()
+      : typeof BroadcastChannel === "function"
+        ? new BroadcastChannel(CHANNEL)
+        : null;
   const read = (work) =>
     new Promise((resolve, reject) => {
       const tx = db.transaction(BUILDS, "readonly");
@@ -239,60 +244,54 @@ export async function open() {
     async change(work) {
       const result = await idbTransaction(db, work);
       const names = (result && result.changed) || [];
-      if (names.length) others.tell(names.length > FEW ? { all: true } : { names });
+      if (channel && names.length) channel.postMessage(names.length > FEW ? { all: true } : { names });
       return result;
     },
-    listen: (changed) => others.listen(changed),
+    listen(changed) {
+      if (channel) channel.onmessage = (event) => changed(event.data);
+    },
   };
 }
 
-// How a tab tells the others which builds it changed: a BroadcastChannel. From
-// file://, WebKit carries no BroadcastChannel message from one page to another,
-// though its pages there share IndexedDB and local storage; there, in every
-// browser alike, each piece of news is a new value of a local storage key
-// (made unique: writing the same text again tells nobody), which the other
-// tabs hear as a storage event. WebKit also stops telling a file:// page of
-// the others' writes once that page has been loaded again (a reload, a link),
-// though what it reads stays current: so the key is also read every second,
-// and news that no event brought has the whole shelf read again, since more
-// news may have come and gone between two reads.
-function news() {
-  if (location.protocol === "file:") {
-    let last = readLocal(NEWS_KEY);
-    // A value heard once; an event's names are read (any page from the disk
-    // may write there: only a list of names, or all), a read's are not.
-    const heard = (changed, text, event) => {
-      if (text === null || text === last) return;
-      last = text;
-      if (!event) return changed({ all: true });
-      try {
-        const { all, names } = JSON.parse(text);
-        if (all === true || names.every((name) => typeof name === "string")) changed(all === true ? { all } : { names });
-      } catch {
-        // not news
-      }
-    };
-    return {
-      tell(message) {
-        last = JSON.stringify({ ...message, from: Math.random() });
-        try {
-          localStorage.setItem(NEWS_KEY, last);
-        } catch {
-          // kept all the same; the other tabs see it when they next read the shelf
-        }
-      },
-      listen(changed) {
-        addEventListener("storage", (event) => event.key === NEWS_KEY && heard(changed, event.newValue, true));
-        setInterval(() => heard(changed, readLocal(NEWS_KEY)), 1000);
-      },
-    };
-  }
-  if (typeof BroadcastChannel !== "function") return { tell() {}, listen() {} };
-  const channel = new BroadcastChannel(CHANNEL);
+// From file://, WebKit carries no BroadcastChannel message from one page to
+// another, though its pages there share IndexedDB and local storage. There, in
+// every browser alike, the shelf's channel is a local storage key: each
+// message a new value (made unique: writing the same text again tells
+// nobody), heard by the other tabs as a storage event. WebKit also stops
+// telling a file:// page of the others' writes once that page has been loaded
+// again (a reload, a link), though what it reads stays current: so the key is
+// also read every second, and news that no event brought has the whole shelf
+// read again, since more may have come and gone between two reads. It has the
+// two calls of a BroadcastChannel that the shelf makes.
+function storageChannel() {
+  let last = readLocal(NEWS_KEY);
+  let listener = null;
+  const heard = (text, event) => {
+    if (text === null || text === last || !listener) return;
+    last = text;
+    if (!event) return listener({ data: { all: true } });
+    // Any page from the disk may write here: only a list of names, or all, is news.
+    try {
+      const { all, names } = JSON.parse(text);
+      if (all === true || names.every((name) => typeof name === "string"))
+        listener({ data: all === true ? { all } : { names } });
+    } catch {
+      // not news
+    }
+  };
+  addEventListener("storage", (event) => event.key === NEWS_KEY && heard(event.newValue, true));
+  setInterval(() => heard(readLocal(NEWS_KEY)), 1000);
   return {
-    tell: (message) => channel.postMessage(message),
-    listen(changed) {
-      channel.onmessage = (event) => changed(event.data);
+    postMessage(message) {
+      last = JSON.stringify({ ...message, from: Math.random() });
+      try {
+        localStorage.setItem(NEWS_KEY, last);
+      } catch {
+        // kept all the same; the other tabs see it when they next read the shelf
+      }
+    },
+    set onmessage(hear) {
+      listener = hear;
     },
   };
 }
