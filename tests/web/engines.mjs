@@ -12,7 +12,8 @@
 //
 // A profile is a browser's storage with tabs in it: tabs of one profile share
 // local storage, IndexedDB and the service worker, and two profiles share
-// nothing. Every tab records its uncaught errors and every breach of the page's
+// nothing; atOnce() has tabs act at one moment, for the races between them.
+// Every tab records its uncaught errors and every breach of the page's
 // Content-Security-Policy, as site.mjs's open() does in Chromium; takeFaults()
 // hands them to the test file's check after each test.
 import { spawn } from "node:child_process";
@@ -84,6 +85,9 @@ async function step(engine, what, action) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// Time enough for every driver to reach every tab before the moment atOnce sets.
+const lead = 2000;
+
 // Runs each [tab, fn, arg] of runs, fn(arg) in its tab's page, at one moment:
 // what a driver does one tab at a time (WebKit's acts on one window at a
 // time) then starts in every tab at once, as two players' clicks may. It
@@ -92,22 +96,17 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 export async function atOnce(runs) {
   const at = Date.now() + lead;
   for (const [tab, fn, arg] of runs) {
-    const left = await step(tab.engine, `run ${fn.name || "a function"} at once`, () => tab.evaluate(scheduled(fn), { at, arg }));
-    if (!(left > 0)) throw new Error(`${tab.engine}: a tab was told ${-left} ms after the moment, not at once with the others`);
+    const what = `run ${fn.name || "a function"} at once`;
+    const left = await step(tab.engine, what, () => tab.evaluate(scheduled(fn), { at, arg }));
+    if (!(left > 0)) throw new Error(`${tab.engine}: ${what}: told ${-left} ms after the moment`);
   }
 }
-
-// Time enough for every driver to reach every tab before the moment.
-const lead = 2000;
 
 // fn(arg) wrapped to wait for the moment: the page runs no code given as text
 // (its policy forbids eval), but a driver sends a function as its text, so the
 // wrapper is made here, outside the page.
 function scheduled(fn) {
-  return new Function(
-    "{ at, arg }",
-    `const left = at - Date.now();\nsetTimeout(() => (${fn})(arg), left);\nreturn left;`
-  );
+  return new Function("{ at, arg }", `const left = at - Date.now();\nsetTimeout(() => (${fn})(arg), left);\nreturn left;`);
 }
 
 // What a test does with a tab, in terms of the few things each driver does:

@@ -12,7 +12,9 @@ import path from "node:path";
 import { atOnce, engines, launch, takeFaults } from "./engines.mjs";
 import { serve, siteDir, fileUrl, workedExample, shownValues } from "./site.mjs";
 import { clickSaves, listenToStatus, names as listed, save, settled, stored } from "./shelf.mjs";
-import { FIRST, NEXT, checkForUpdate, digests, keptCopies, makeNextVersion, putUp, uploads, version, waiting } from "./versions.mjs";
+import {
+  FIRST, NEXT, checkForUpdate, digests, keptCopies, makeNextVersion, putUp, uploads, version, waiting,
+} from "./versions.mjs";
 
 const DESKTOP = { width: 1280, height: 900 };
 const sword = { weapon: "sword", attack: 8000 };
@@ -233,10 +235,10 @@ for (const name of engines) {
       // Any page from the disk shares that origin's storage: what another
       // page writes where the shelf's tabs tell each other what changed is
       // passed over, and none throws (the check after each test).
-      await two.evaluate(() => {
-        for (const text of ["{ 망가진", JSON.stringify({ names: [{}, ["x"]] }), JSON.stringify({ names: "소드" }), "null"])
-          localStorage.setItem("veltrane.builds.news", text);
-      });
+      const hostile = ["{ 망가진", JSON.stringify({ names: [{}, ["x"]] }), JSON.stringify({ names: "소드" }), "null"];
+      await two.evaluate((hostile) => {
+        for (const text of hostile) localStorage.setItem("veltrane.builds.news", text);
+      }, hostile);
       assert.equal(await save(two, "창"), '"창" 빌드를 저장했습니다.');
       await list(one, ["소드", "스피어", "창"]);
     });
@@ -265,7 +267,7 @@ for (const name of engines) {
       const { builds, aside } = await stored(one);
       assert.deepEqual(builds, [{ name: "옛 소드", setup: sword }, { name: "옛 창", setup: spear }]);
       assert.deepEqual(aside.map((entry) => entry.text), ["{ 전에 따로 둔 것"]);
-      const oldKeys = () => [localStorage.getItem("veltrane.builds"), localStorage.getItem("veltrane.builds.unreadable")];
+      const oldKeys = () => ["veltrane.builds", "veltrane.builds.unreadable"].map((key) => localStorage.getItem(key));
       assert.deepEqual(await old.evaluate(oldKeys), [null, null]);
       for (const page of tabs) {
         await page.waitForFunction(() => document.querySelectorAll("#build-list li").length === 2, undefined, {
@@ -273,8 +275,8 @@ for (const name of engines) {
         });
         assert.deepEqual(await listed(page), ["옛 소드", "옛 창"]);
       }
-      // The tabs took turns under a Web Lock, which every engine here has and
-      // holds for all its tabs.
+      // The move takes turns under a Web Lock: every engine here has them, and
+      // holds one for all the tabs of a profile.
       const held = await one.evaluate(
         () =>
           new Promise((granted) =>
@@ -285,7 +287,9 @@ for (const name of engines) {
           )
       );
       assert.equal(held, true);
-      const granted = await two.evaluate(() => navigator.locks.request("veltrane.test", { ifAvailable: true }, (lock) => lock !== null));
+      const granted = await two.evaluate(() =>
+        navigator.locks.request("veltrane.test", { ifAvailable: true }, (lock) => lock !== null)
+      );
       await one.evaluate(() => window.release());
       assert.equal(granted, false, "a lock one tab holds is not granted in the other");
 

@@ -12,7 +12,9 @@ import { pathToFileURL } from "node:url";
 import { chromium as playwright } from "playwright-core";
 import { launch, chromiumPath, flags } from "./browser.mjs";
 import { serve, siteDir, fileUrl, oneFile, workedExample, shownValues, readResults, open } from "./site.mjs";
-import { FIRST, NEXT, checkForUpdate, digests, keptCopies, makeNextVersion, putUp, uploads, version, waiting } from "./versions.mjs";
+import {
+  FIRST, NEXT, checkForUpdate, digests, keptCopies, makeNextVersion, putUp, uploads, version, waiting,
+} from "./versions.mjs";
 
 let server;
 let expected;
