@@ -365,10 +365,22 @@ for (const name of engines) {
 
           // The upload is over: the page's own check, as it comes back into
           // view, finds the next version, which installs whole beside the first.
-          await page.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));
-          await page.waitForFunction(() => !document.getElementById("update").hidden, undefined, {
-            what: "새 버전이 있습니다",
-          });
+          // A page just loaded again listens for that only once it has
+          // registered its worker, which under load WebKit may not have done
+          // yet: so it comes back into view each second, as a player's may,
+          // until the notice shows.
+          await page.waitForFunction(
+            () => {
+              if (!document.getElementById("update").hidden) return true;
+              if (!(Date.now() - (window.veltraneReturned || 0) < 1000)) {
+                window.veltraneReturned = Date.now();
+                document.dispatchEvent(new Event("visibilitychange"));
+              }
+              return false;
+            },
+            undefined,
+            { what: "새 버전이 있습니다" }
+          );
           assert.equal(await page.innerText("#update p"), "새 버전이 있습니다");
           assert.equal(await version(page), FIRST);
           const both = await keptCopies(page);
