@@ -76,7 +76,7 @@ async function pngSize(file) {
   return `${bytes.readUInt32BE(16)}x${bytes.readUInt32BE(20)}`;
 }
 
-test("Chromium finds the page installable, and every icon is the size the manifest says", async () => {
+test("Chromium finds the page installable, every icon is the size the manifest says, and the page describes itself to search engines and link previews", async () => {
   const manifest = JSON.parse(await readFile(path.join(siteDir, "manifest.webmanifest"), "utf8"));
   for (const icon of manifest.icons) assert.equal(await pngSize(path.join(siteDir, icon.src)), icon.sizes, icon.src);
   assert.deepEqual(manifest.icons.filter((i) => i.purpose.includes("any")).map((i) => i.sizes), ["192x192", "512x512"]);
@@ -97,6 +97,14 @@ test("Chromium finds the page installable, and every icon is the size the manife
     assert.deepEqual(installabilityErrors, []);
     const { errors } = await devtools.send("Page.getAppManifest");
     assert.deepEqual(errors, []);
+    // What a search engine lists and a link preview shows: the page's own words.
+    const described = await page.evaluate(() =>
+      ['name="description"', 'property="og:title"', 'property="og:description"'].map(
+        (key) => document.querySelector(`meta[${key}]`)?.content ?? ""
+      )
+    );
+    assert.equal(described[1], "Veltrane");
+    for (const text of [described[0], described[2]]) assert.match(text, /^듀얼소드.*데미지.*계산합니다\./);
   } finally {
     await installing.close();
     await rm(profile, { recursive: true, force: true });
