@@ -19,13 +19,7 @@ std::string percent_text(double percent) {
 void write_text_block(const Target_Advice &a, std::ostream &out) {
   write_setup_heading(a.setup, out);
   const Advice &advice = a.advice;
-  out << "순위 기준: ";
-  if (advice.ranked_by_row == 0)
-    out << "모든 행의 일반 최대 평균 변화\n\n";
-  else
-    out << advice.ranked_by_row << "행 \""
-        << advice.table[static_cast<std::size_t>(advice.ranked_by_row - 1)].label
-        << "\"의 일반 최대 변화\n\n";
+  out << "순위 기준: " << ranking_text(advice.table, advice.ranked_by_row) << "\n\n";
   if (advice.steps().empty()) {
     out << "올릴 수 있는 랭크나 능력치가 없습니다.\n";
     return;

@@ -7,9 +7,6 @@
 namespace veltrane::cli {
 namespace {
 
-constexpr auto value_headings =
-    std::to_array<std::string_view>({"일반 최소", "크리티컬 최소", "일반 최대", "크리티컬 최대"});
-
 std::string cell(const std::optional<Display_Int> &value) {
   return value ? std::string(value->text().view()) : std::string("-");
 }
@@ -24,8 +21,8 @@ void write_text_block(const Target_Comparison &c, std::ostream &out) {
   using Align = Text_Table::Align;
   std::vector<std::string> heading{"#", "공격"};
   std::vector<Align> aligns{Align::Right, Align::Left};
-  for (const std::string_view kind : value_headings) {
-    heading.insert(heading.end(), {std::string(kind) + " A", "B", "차이"});
+  for (const Value_Kind kind : value_kinds) {
+    heading.insert(heading.end(), {std::string(value_heading(kind)) + " A", "B", "차이"});
     aligns.insert(aligns.end(), {Align::Right, Align::Right, Align::Right});
   }
   Text_Table table({heading}, aligns);

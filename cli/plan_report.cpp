@@ -21,12 +21,7 @@ std::string value_label(const Plan_Step &step, std::int32_t value) {
 void write_text_block(const Plan &plan, std::ostream &out) {
   write_setup_heading(plan.start, out);
   out << "순서 기준: ";
-  const std::span<const Attack_Row> table = attack_table(plan.start.input.weapon);
-  if (plan.ranked_by_row == 0)
-    out << "모든 행의 일반 최대 평균 변화\n\n";
-  else
-    out << plan.ranked_by_row << "행 \"" << table[static_cast<std::size_t>(plan.ranked_by_row - 1)].label
-        << "\"의 일반 최대 변화\n\n";
+  out << ranking_text(attack_table(plan.start.input.weapon), plan.ranked_by_row) << "\n\n";
   if (plan.steps.empty()) {
     out << "이미 목표와 같습니다.\n";
     return;

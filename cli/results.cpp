@@ -7,17 +7,14 @@
 namespace veltrane::cli {
 namespace {
 
-constexpr auto value_headings =
-    std::to_array<std::string_view>({"일반 최소", "크리티컬 최소", "일반 최대", "크리티컬 최대"});
-static_assert(value_headings.size() == value_kinds.size());
-
 void write_text_block(const Target_Result &result, std::ostream &out) {
   write_setup_heading(result.setup, out);
   out << base_damage_text(result.evaluation.base) << "\n\n";
 
   using Align = Text_Table::Align;
   std::vector<std::string> heading{"#", "공격"};
-  heading.insert(heading.end(), value_headings.begin(), value_headings.end());
+  for (const Value_Kind kind : value_kinds)
+    heading.emplace_back(value_heading(kind));
   Text_Table table({heading},
                    {Align::Right, Align::Left, Align::Right, Align::Right, Align::Right, Align::Right});
   const std::span<const Attack_Row> rows = result.evaluation.table;
@@ -71,8 +68,7 @@ void write_setup_heading(const veltrane::Setup &setup, std::ostream &out) {
     out << " (" << part_label(Part::Liberate) << " " << switch_label(setup.liberate) << ")";
   const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
   out << '\n'
-      << part_label(Part::Target) << ' ' << input.target_position << " " << target.label << " (방어력 "
-      << target.defence << ")\n";
+      << part_label(Part::Target) << ' ' << input.target_position << " " << target_text(target) << '\n';
 }
 
 std::vector<Target_Result> calculate(const veltrane::Setup &setup, bool all_targets) {

@@ -4,6 +4,7 @@
 #include "result_json.h"
 #include "setup_json.h"
 #include "target_table.h"
+#include "words.h"
 
 #include <utility>
 
@@ -181,24 +182,23 @@ Explanation explain(const Setup &setup, std::int32_t row_number) {
     k.value = t.crit_multiplier;
     e.steps.push_back(k);
   }
-  const auto value = [&](Value_Kind kind, std::string_view label, std::string formula, double left,
-                         double right, double result) {
-    Explained_Step v = step(value_name(kind), label, std::move(formula));
+  const auto value = [&](Value_Kind kind, std::string formula, double left, double right, double result) {
+    Explained_Step v = step(value_name(kind), value_heading(kind), std::move(formula));
     v.operations = {{left, '*', right, result}};
     v.value = result;
     v.shown = to_display_int(result);
     e.steps.push_back(std::move(v));
   };
-  value(Value_Kind::Normal_Min, "일반 최소", factored + " × " + std::string(min_name), t.factored,
-        t.min_base_value, t.normal_min);
+  value(Value_Kind::Normal_Min, factored + " × " + std::string(min_name), t.factored, t.min_base_value,
+        t.normal_min);
   if (t.has_critical)
-    value(Value_Kind::Critical_Min, "크리티컬 최소", "normal_min × crit_multiplier", t.normal_min,
-          t.crit_multiplier, t.critical_min);
-  value(Value_Kind::Normal_Max, "일반 최대", factored + " × " + std::string(max_name), t.factored,
-        t.max_base_value, t.normal_max);
+    value(Value_Kind::Critical_Min, "normal_min × crit_multiplier", t.normal_min, t.crit_multiplier,
+          t.critical_min);
+  value(Value_Kind::Normal_Max, factored + " × " + std::string(max_name), t.factored, t.max_base_value,
+        t.normal_max);
   if (t.has_critical)
-    value(Value_Kind::Critical_Max, "크리티컬 최대", "normal_max × crit_multiplier", t.normal_max,
-          t.crit_multiplier, t.critical_max);
+    value(Value_Kind::Critical_Max, "normal_max × crit_multiplier", t.normal_max, t.crit_multiplier,
+          t.critical_max);
   return e;
 }
 
@@ -206,11 +206,9 @@ std::vector<std::string> explanation_lines(const Explanation &e) {
   const Damage_Input &input = e.setup.input;
   const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
   std::vector<std::string> lines;
-  lines.push_back(std::string(weapon_label(input.weapon)) + " " + std::to_string(e.row) + "행 \"" +
-                  std::string(e.label) + "\"");
+  lines.push_back(std::string(weapon_label(input.weapon)) + " " + row_title(e.row, e.label));
   lines.push_back(std::string(part_label(Part::Target)) + " " + std::to_string(input.target_position) + " " +
-                  std::string(target.label) + " (방어력 " + std::to_string(target.defence) +
-                  "), base_offset " + std::to_string(e.base_offset));
+                  target_text(target) + ", base_offset " + std::to_string(e.base_offset));
   for (const Explained_Step &s : e.steps) {
     // A shown value is named by its label alone; another step by its label and its name.
     std::string heading = s.shown ? s.label + " = " + s.formula : s.label + ": " + s.name + " = " + s.formula;

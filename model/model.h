@@ -19,3 +19,4 @@
 #include "target_table.h"
 #include "text.h"
 #include "whole.h"
+#include "words.h"

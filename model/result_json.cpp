@@ -191,8 +191,20 @@ void write_error_json(std::string_view kind, std::string_view key, std::string_v
   json.end_object();
 }
 
-void write_setup_error_json(const Setup_Error &error, Json_Writer &json) {
-  write_error_json(error_kind_name(error.kind), error.key, error.message, json);
+void write_setup_error_json(const Setup_Error &error, Json_Writer &json, Read_As read_as) {
+  json.begin_object();
+  json.key("error");
+  json.begin_object();
+  json.key("kind");
+  json.string(error_kind_name(error.kind));
+  json.key("key");
+  json.string(error.key);
+  json.key("message");
+  json.string(error.message);
+  json.key("text");
+  json.string(fault_text(error, read_as));
+  json.end_object();
+  json.end_object();
 }
 
 } // namespace veltrane

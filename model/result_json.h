@@ -9,6 +9,7 @@
 #include "evaluation.h"
 #include "json_writer.h"
 #include "setup_json.h"
+#include "words.h"
 
 namespace veltrane {
 
@@ -42,7 +43,10 @@ void write_refusal_json(const Setup_Fields &given, const Input_Check check, cons
 // A fault of what was asked: {"error": {"kind": "unknown-row", "key": "row", "message": "..."}}.
 void write_error_json(std::string_view kind, std::string_view key, std::string_view message,
                       Json_Writer &json);
-// A text that is no setup: {"error": {"kind": "unknown-rank", "key": "ranks.windmill", "message": "..."}}.
-void write_setup_error_json(const Setup_Error &error, Json_Writer &json);
+// A text that is no setup (or no file of builds, read_as Builds), with the
+// fault in Korean for a player beside the English message:
+//   {"error": {"kind": "unknown-rank", "key": "ranks.windmill", "message": "...", "text": "윈드밀: 없는
+//   랭크입니다"}}.
+void write_setup_error_json(const Setup_Error &error, Json_Writer &json, Read_As read_as = Read_As::Setup);
 
 } // namespace veltrane

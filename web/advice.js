@@ -3,7 +3,7 @@
 // ranked as the model ranks them, by the mean change of every row's normal
 // maximum or by one attack's. Every text is the model's.
 const COLUMNS = ["place", "change", "step", "percent", "gain", "row"];
-const MEAN = "모든 행의 일반 최대 평균 변화";
+let mean = null; // the model's words for a ranking by the mean
 const $ = (id) => document.getElementById(id);
 const section = $("advice");
 export const choice = $("advice-row");
@@ -18,10 +18,15 @@ function setText(el, text) {
 // weapon. A chosen row the weapon lacks falls back to the mean.
 export function offerRows(select, weapon) {
   const chosen = select.value;
-  const options = [new Option(MEAN, "0")];
+  const options = [new Option(mean, "0")];
   weapon.rows.forEach((row, i) => options.push(new Option(`${i + 1}행 ${row.label}`, String(i + 1))));
   select.replaceChildren(...options);
   select.value = options.some((o) => o.value === chosen) ? chosen : "0";
+}
+
+// words: the model's words (the module's v.words).
+export function listen(words) {
+  mean = words.mean;
 }
 
 // The row a ranking list ranks by, from 1; 0 for the mean.

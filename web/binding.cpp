@@ -135,10 +135,9 @@ std::size_t shown_count(int shown) {
 
 std::optional<Part> part_of(const char *key, int key_length) { return part_named(text_of(key, key_length)); }
 
-// The last comparison, advice and setup file fault, for the functions that read them.
+// The last comparison and advice, for the functions that read them.
 Comparison comparison;
 Advice advice;
-Setup_Error setup_error;
 
 bool accepted(int slot) {
   return valid_slot(slot) && check_input(page_setup(slot).setup().input) == Input_Check::Accepted;
@@ -391,6 +390,29 @@ VT_EXPORT const char *vt_lists() {
   for (const Target &target : Target_Table)
     pair(target.label, target.defence);
   json.end_array();
+  // The fault of a file larger than max_setup_size, for a caller that refuses
+  // one by its size before reading it.
+  json.key("too_large");
+  write_setup_error_json(too_large_error(), json);
+  json.key("words");
+  json.begin_object();
+  json.key("values");
+  json.begin_object();
+  for (const Value_Kind kind : value_kinds) {
+    json.key(value_name(kind));
+    json.string(value_heading(kind));
+  }
+  json.end_object();
+  json.key("mean");
+  json.string(mean_ranking_text);
+  json.key("twice");
+  json.string(twice_text);
+  json.key("targets");
+  json.begin_array();
+  for (const Target &target : Target_Table)
+    json.string(target_text(target));
+  json.end_array();
+  json.end_object();
   json.key("example");
   json.string(write_setup_link(part_texts(worked_example(Weapon::DualSword))));
   json.key("max_setup_size");
@@ -517,7 +539,7 @@ VT_EXPORT const char *vt_json_read_builds(const char *text, int length) {
   end_builds_json(json);
   if (!error) return give(json);
   Json_Writer fault = json_out();
-  write_setup_error_json(*error, fault);
+  write_setup_error_json(*error, fault, Read_As::Builds);
   return give(fault);
 }
 
@@ -529,7 +551,7 @@ VT_EXPORT const char *vt_json_write_builds(const char *text, int length) {
   end_builds_json(file);
   Json_Writer json = json_out();
   if (error) {
-    write_setup_error_json(*error, json);
+    write_setup_error_json(*error, json, Read_As::Builds);
   } else {
     json.begin_object();
     json.key("text");
@@ -886,23 +908,10 @@ VT_EXPORT const char *vt_setup_json(int slot) {
 
 VT_EXPORT int vt_read_setup_json(int slot, const char *text, int length) {
   if (!valid_slot(slot) || length < 0) return static_cast<int>(Set_Result::UnknownKey);
-  Setup_Read read = read_setup_json(text_of(text, length));
-  if (auto *error = std::get_if<Setup_Error>(&read)) {
-    setup_error = std::move(*error);
-    return static_cast<int>(Set_Result::Bad);
-  }
+  const Setup_Read read = read_setup_json(text_of(text, length));
+  if (std::holds_alternative<Setup_Error>(read)) return static_cast<int>(Set_Result::Bad);
   page_setup(slot) = page_setup_of(std::get<Setup_Fields>(read));
   return static_cast<int>(Set_Result::Accepted);
 }
-
-VT_EXPORT int vt_max_setup_size() { return static_cast<int>(max_setup_size); }
-
-VT_EXPORT void vt_setup_too_large() { setup_error = too_large_error(); }
-
-VT_EXPORT const char *vt_setup_error_kind() { return give(error_kind_name(setup_error.kind)); }
-
-VT_EXPORT const char *vt_setup_error_key() { return give(setup_error.key); }
-
-VT_EXPORT const char *vt_setup_error_message() { return give(setup_error.message); }
 
 } // extern "C"

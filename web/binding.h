@@ -90,8 +90,10 @@ extern "C" {
 // "spear"}, "choices": [[text, label], ...]}, ...], "weapons": {"sword":
 // {"id": 1, "label": "듀얼소드", "rows": [[label, has critical], ...]}, ...},
 // "targets": [[label, defence], ...], "example": the worked example's share
-// link query, "max_setup_size": N}, every list in the model's order. The page
-// builds its form from it.
+// link query, "max_setup_size": N, "too_large": the fault of a larger file,
+// "words": {"values": {"normal_min": "일반 최소", ...}, "mean": the ranking by
+// the mean, "twice": a key given twice, "targets": ["label (방어력 N)", ...]}},
+// every list in the model's order. The page builds its form from it.
 const char *vt_lists();
 // A setup object (the setup file's form) evaluated: the result veltrane-calc
 // --format json prints; or {"input", "refused": {"message", "missing"}}; or
@@ -258,15 +260,7 @@ int vt_advice_gain_row(int step);        // its row, from 1
 // veltrane-calc --setup reads (the parts given; empty and bad ones left out).
 // vt_read_setup_json reads such a file (or a saved veltrane-calc result)
 // into the slot and returns a Set_Result: Accepted, every part the file lacks
-// then empty, or Bad, the slot unchanged and the fault told by the functions
-// after. vt_setup_too_large makes the fault that of a file larger than
-// vt_max_setup_size, which the page and the module refuse by its size without
-// reading it.
+// then empty, or Bad, the slot unchanged (vt_json_read_setup tells the fault).
 const char *vt_setup_json(int slot);
 int vt_read_setup_json(int slot, const char *text, int length);
-int vt_max_setup_size();
-void vt_setup_too_large();
-const char *vt_setup_error_kind();    // "not-json", "unknown-rank", ...
-const char *vt_setup_error_key();     // "attack", "ranks.windmill", the unknown key, or ""
-const char *vt_setup_error_message(); // the command line's English message
 }

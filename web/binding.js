@@ -24,11 +24,6 @@ function wrap(v, m) {
     reads,
     choices: choices.map(([value, choiceLabel]) => ({ value, label: choiceLabel })),
   }));
-  const fault = () => ({
-    kind: text(m.vt_setup_error_kind()),
-    key: text(m.vt_setup_error_key()),
-    message: text(m.vt_setup_error_message()),
-  });
 
   return {
     model: v,
@@ -127,18 +122,10 @@ function wrap(v, m) {
 
     // The slot's setup as the JSON file veltrane-calc --setup reads.
     setupJson: (slot) => text(m.vt_setup_json(slot)),
-    // Reads a setup file's bytes into the slot, by the same rules as
-    // veltrane-calc: null when read, else the fault: { kind: "not-json",
-    // "not-utf-8", "unknown-rank", ..., key, message (in English) }.
-    readSetupJson(slot, bytes) {
-      const result = withText(bytes, (t, tl) => m.vt_read_setup_json(slot, t, tl));
-      return SET_RESULTS[result] === "ok" ? null : fault();
-    },
-    // The fault of a file larger than a setup may be, which is refused unread.
-    tooLarge() {
-      m.vt_setup_too_large();
-      return fault();
-    },
+    // Reads a setup file's text into the slot, by the same rules as
+    // veltrane-calc: true when read; the slot is unchanged when not (the
+    // module's readSetup words the fault).
+    readSetupJson: (slot, json) => SET_RESULTS[withText(json, (t, tl) => m.vt_read_setup_json(slot, t, tl))] === "ok",
   };
 }
 

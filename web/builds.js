@@ -6,7 +6,7 @@
 // never overwrites a build that another tab changed since this tab opened or
 // saved it: it is saved under a new name, and the player is told. Nothing is
 // said to be done before the store has committed it.
-import { download, faultText } from "./files.js";
+import { download } from "./files.js";
 import * as shelf from "./build-store.js";
 
 const OPEN_KEY = "veltrane.open-build"; // per tab (session storage)
@@ -597,15 +597,12 @@ async function addAll(ops, added, { replace = false, same = false } = {}) {
   return [...names];
 }
 
-// A builds file's key within a build, for the field's label: "builds[2].setup.ranks.windmill" -> "ranks.windmill".
-const buildKey = (key) => key.replace(/^builds\[\d+\]\.(setup\.)?/, "");
-
-async function importFile(input, label) {
+async function importFile(input) {
   const file = input.files[0];
   if (!file) return;
   input.value = "";
   const bytes = file.size > binding.maxSetupSize ? null : new Uint8Array(await file.arrayBuffer());
-  const read = bytes ? binding.model.readBuilds(bytes) : { error: binding.tooLarge() };
+  const read = bytes ? binding.model.readBuilds(bytes) : binding.model.tooLarge;
   if (!read.error) return importBuilds(read.builds, file.name);
   // A setup file (or a result) where a file of builds was asked: offered as one build.
   const one = bytes && binding.model.readSetup(bytes);
@@ -613,8 +610,7 @@ async function importFile(input, label) {
     return say(`${quote(file.name)}은(는) 빌드 파일이 아니라 설정 파일입니다. 한 빌드로 저장할 수 있습니다.`, [
       button("파일 이름으로 저장", () => busy(() => keepAsBuild(one.setup, file.name))),
     ]);
-  const fault = { ...read.error, key: buildKey(read.error.key) };
-  say(`빌드 파일을 가져오지 못했습니다 (${quote(file.name)}): ${faultText(fault, label)} — ${read.error.message}`);
+  say(`빌드 파일을 가져오지 못했습니다 (${quote(file.name)}): ${read.error.text} — ${read.error.message}`);
 }
 
 // A setup file kept as one build, named after the file (the next free name when taken).
@@ -695,8 +691,7 @@ async function moveOld() {
 }
 
 // b: the binding; a: { current(), open(text, name), pin(text, name), goal(name) }.
-// label(key): a field's label.
-export function listen(b, a, label) {
+export function listen(b, a) {
   binding = b;
   actions = a;
   open = readOpen();
@@ -719,7 +714,7 @@ export function listen(b, a, label) {
       rootMargin: "400px",
     }).observe(more);
   $("export-builds").addEventListener("click", exportAll);
-  $("builds-file").addEventListener("change", (event) => busy(() => importFile(event.target, label)));
+  $("builds-file").addEventListener("change", (event) => busy(() => importFile(event.target)));
 }
 
 // The builds as they stand, in order, and a listener told of every change to

@@ -40,10 +40,8 @@ function liberateText(slot) {
 // The lines above a table: weapon (and Liberate), target, base damages.
 function setupLine(slot) {
   const liberate = liberateText(slot);
-  const target = binding.targets[Number(binding.get(slot, "target"))];
-  return `${binding.valueLabel(slot, "weapon")}${liberate ? ` (${liberate})` : ""} · ${target.label} (방어력 ${
-    target.defence
-  }) · ${binding.baseLine(slot)}`;
+  const target = binding.model.words.targets[Number(binding.get(slot, "target"))];
+  return `${binding.valueLabel(slot, "weapon")}${liberate ? ` (${liberate})` : ""} · ${target} · ${binding.baseLine(slot)}`;
 }
 
 // Pins a setup as A, for as long as the page is open: the current one, or a
@@ -102,7 +100,7 @@ function showAccepted(weapon) {
     weaponLabel: weapon.label,
     liberateText: liberateText(SLOT),
     targetLabel: binding.part("target").label,
-    target: binding.targets[Number(binding.get(SLOT, "target"))],
+    targetText: binding.model.words.targets[Number(binding.get(SLOT, "target"))],
     baseLine: binding.baseLine(SLOT),
   };
   if (pinned) {
@@ -144,7 +142,7 @@ function update({ advice: withAdvice = true } = {}) {
   const bad = new Map();
   for (const [key, value] of pairs) {
     if (binding.set(SLOT, key, value) !== "bad") continue;
-    if (binding.duplicate(SLOT, key)) bad.set(key, files.TWICE);
+    if (binding.duplicate(SLOT, key)) bad.set(key, binding.model.words.twice);
     else if (form.isTyped(key)) bad.set(key, BAD_NUMBER);
     else bad.set(key, BAD_VALUE(binding.model.quote(value)));
   }
@@ -214,10 +212,12 @@ async function loadFile(input) {
   const file = input.files[0];
   if (!file) return;
   const bytes = file.size > binding.maxSetupSize ? null : new Uint8Array(await file.arrayBuffer());
-  const fault = bytes ? binding.readSetupJson(SLOT, bytes) : binding.tooLarge();
+  const read = bytes ? binding.model.readSetup(bytes) : binding.model.tooLarge;
   input.value = ""; // the same file may be chosen again
   // A file of builds is offered to the shelf.
-  if (fault) return files.refused(file.name, fault, form.label, bytes && builds.importOffer(bytes, file.name));
+  if (read.error) return files.refused(file.name, read.error, bytes && builds.importOffer(bytes, file.name));
+  // The setup read, not the file again: a saved result may be large.
+  binding.readSetupJson(SLOT, binding.model.writeSetup(read.setup));
   form.fill(SLOT);
   update();
   files.loaded(file.name);
@@ -322,8 +322,7 @@ function listenLater() {
   explain.listen(binding, SLOT);
   builds.listen(
     binding,
-    { current: () => binding.setupJson(SLOT), open: openBuild, pin: pinBuild, goal: plan.goalTo },
-    form.label
+    { current: () => binding.setupJson(SLOT), open: openBuild, pin: pinBuild, goal: plan.goalTo }
   );
   plan.listen(binding, { start: SLOT, pinned: PINNED, goal: GOAL }, () => Boolean(pinned));
 }
@@ -348,6 +347,8 @@ loadBinding((b) => {
     performance.mark("veltrane-module-ready");
     binding = b;
     files.listen(b.model);
+    results.listen(b.model.words);
+    advice.listen(b.model.words);
     // A share link comes before the setup kept from the last visit; a link
     // that holds no setup ("#builds", one cut short) leaves the kept one as it is.
     let query = storage.fromLink();

@@ -82,7 +82,7 @@ function loadGoal() {
   if (choice.startsWith(BUILD)) {
     const build = builds.byName(choice.slice(BUILD.length));
     if (!build) return false;
-    return binding.readSetupJson(slots.goal, JSON.stringify(build.setup)) === null;
+    return binding.readSetupJson(slots.goal, JSON.stringify(build.setup));
   }
   if (choice === "link" && queryOf(linkInput.value) !== "") {
     binding.readLink(slots.goal, queryOf(linkInput.value));

@@ -3,7 +3,8 @@
 // target and base-damage lines, Liberate's switch, and in place of all that the
 // calculator's refusal or the list of fields to fix.
 const VALUE_NAMES = ["normal_min", "critical_min", "normal_max", "critical_max"];
-const VALUE_HEADINGS = ["일반 최소", "크리티컬 최소", "일반 최대", "크리티컬 최대"];
+// The model's headings of the four values, by name.
+let headings = null;
 // A compared row's three lines: B (the current setup) first, then A and the difference.
 const SIDES = [
   { side: 1, label: "B", attribute: "value" },
@@ -34,7 +35,7 @@ function element(name, properties, children = []) {
 function heading(compared) {
   const cells = [element("th", { scope: "col", textContent: "공격" })];
   if (compared) cells.push(element("th", { scope: "col", textContent: "구분" }));
-  for (const text of VALUE_HEADINGS) cells.push(element("th", { scope: "col", textContent: text }));
+  for (const name of VALUE_NAMES) cells.push(element("th", { scope: "col", textContent: headings[name] }));
   table.tHead.replaceChildren(element("tr", {}, cells));
 }
 
@@ -105,6 +106,11 @@ function buildComparedRows(rows) {
   layout = rows.map((r) => `${r.label}\t${r.rowA}\t${r.rowB}`).join("\n");
 }
 
+// words: the model's words (the module's v.words).
+export function listen(words) {
+  headings = words.values;
+}
+
 // visible: whether the weapon has Liberate; state: its state's label ("On", "Off").
 export function showSpearOptions(visible, state) {
   show($("spear-options"), visible);
@@ -128,7 +134,7 @@ function showLines(r) {
   show($("status"), false);
   const caption = r.liberateText ? `${r.weaponLabel} (${r.liberateText})` : r.weaponLabel;
   setText($("results-caption"), r.pinned ? `${caption} (B) — 고정한 A와 비교` : caption);
-  setText($("target-line"), `${r.targetLabel}: ${r.target.label} (방어력 ${r.target.defence})`);
+  setText($("target-line"), `${r.targetLabel}: ${r.targetText}`);
   setText($("base-line"), r.baseLine);
   show(table, true);
   show($("target-line"), true);
@@ -137,7 +143,7 @@ function showLines(r) {
 }
 
 // A result: { weapon, weaponLabel, liberateText (for a weapon that has it), targetLabel (the part's),
-// target: {label, defence},
+// targetText: the target with its defence, as the model words it,
 // baseLine: the base damages' line, cells(row, value) -> text }.
 export function showResult(r) {
   showLines(r);
@@ -194,7 +200,7 @@ export function tableText() {
   const cellTexts = (row) => [...row.cells].map((cell) => cell.textContent.trim());
   if (typeof layout === "string") {
     const heading = ["공격"];
-    for (const text of VALUE_HEADINGS) heading.push(`${text} A`, `${text} B`, `${text} 차이`);
+    for (const name of VALUE_NAMES) heading.push(`${headings[name]} A`, `${headings[name]} B`, `${headings[name]} 차이`);
     lines.push(heading);
     for (const group of table.tBodies) {
       const [b, a, delta] = [...group.rows].map(cellTexts);

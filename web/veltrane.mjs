@@ -86,13 +86,8 @@ function wrap(m) {
   // copied into the module's memory, which would grow for good (and could not,
   // for the largest strings).
   const tooLarge = (text) => (typeof text === "string" ? text.length : text.byteLength) > lists.max_setup_size;
-  const tooLargeFault = () => {
-    m.vt_setup_too_large();
-    // One at a time: each text is read before the next call overwrites it.
-    const kind = io.text(m.vt_setup_error_kind());
-    const key = io.text(m.vt_setup_error_key());
-    return { error: { kind, key, message: io.text(m.vt_setup_error_message()) } };
-  };
+  // A fresh copy each time: the answer is the caller's to change.
+  const tooLargeFault = () => ({ error: { ...lists.too_large.error } });
   // A file's text: a string, a Uint8Array or an ArrayBuffer.
   const readFile = (fn, text, what) =>
     tooLarge(textArgument(text, what, true)) ? tooLargeFault() : call(fn, text);
@@ -145,6 +140,12 @@ function wrap(m) {
     maxSetupSize: lists.max_setup_size,
     // The worked example (the Dual Sword's), as a share link's query.
     exampleLink: lists.example,
+    // The fault of a file larger than maxSetupSize, for a caller that refuses
+    // one by its size, unread.
+    tooLarge: lists.too_large,
+    // The words shown beside the numbers: each value's heading, what a ranking
+    // by the mean is, a key given twice, each target with its defence.
+    words: lists.words,
 
     // What veltrane-calc --format json prints for the setup; or
     // { input, refused: { message, missing } }; or { error: { kind, key, message } }.

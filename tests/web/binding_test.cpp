@@ -411,9 +411,14 @@ TEST(Binding, SetupFilesBothWays) {
   };
   for (const Bad &b : bad) {
     EXPECT_EQ(read_json(1, b.json), static_cast<int>(Set_Result::Bad)) << b.json;
-    EXPECT_STREQ(vt_setup_error_kind(), b.kind) << b.json;
-    EXPECT_STREQ(vt_setup_error_key(), b.key) << b.json;
-    EXPECT_STRNE(vt_setup_error_message(), "") << b.json;
+    // The same text's fault, as the module reads it, in both languages.
+    const std::string fault = vt_json_read_setup(b.json, static_cast<int>(std::string_view(b.json).size()));
+    EXPECT_NE(fault.find("\"kind\":\"" + std::string(b.kind) + "\",\"key\":\"" + b.key + "\",\"message\":\""),
+              std::string::npos)
+        << fault;
+    EXPECT_EQ(fault.find("\"message\":\"\""), std::string::npos) << fault;
+    EXPECT_EQ(fault.find("\"text\":\"\""), std::string::npos) << fault;
+    EXPECT_NE(fault.find("\"text\":\""), std::string::npos) << fault;
     EXPECT_STREQ(vt_get(1, "attack", 6), "6128") << b.json << ": the slot stays as it was";
   }
 }

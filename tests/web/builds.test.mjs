@@ -170,6 +170,11 @@ test("builds: exported as one file that veltrane-calc --build reads, imported ke
     await elsewhere.setInputFiles("#builds-file", bad);
     assert.match(await status(elsewhere), /가져오지 못했습니다.*윈드밀: 없는 랭크입니다/);
     assert.equal((await names(elsewhere)).length, 3);
+    // A build without its name is that build's fault, not a file that is no setup.
+    await writeFile(bad, JSON.stringify({ builds: [{ setup: { weapon: "sword" } }] }));
+    await elsewhere.setInputFiles("#builds-file", bad);
+    assert.match(await status(elsewhere), /가져오지 못했습니다.*1번째 빌드: 이름이 없습니다/);
+    assert.equal((await names(elsewhere)).length, 3);
 
     // One larger than any file of builds is refused by its size, unread, in the model's words.
     const huge = { name: "huge.json", mimeType: "application/json", buffer: Buffer.alloc(16 * 1024 * 1024 + 1, " ") };

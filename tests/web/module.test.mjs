@@ -440,6 +440,27 @@ test("every fault kind: one input that gives it, and its line in the types and t
   assert.deepEqual(listed.sort(), Object.keys(byKind).sort(), "the read-me's table of kinds");
 });
 
+// The words a player reads come from the model: the faults' Korean beside
+// their English, and the headings and target lines veltrane-calc prints.
+test("the model's words: faults in Korean, and the headings and targets veltrane-calc shows", async () => {
+  const cases = [
+    [v.readSetup('{"ranks": {"windmill": "G"}}'), "윈드밀: 없는 랭크입니다"],
+    [v.evaluate({ atack: 1 }), '알 수 없는 항목이 있습니다: "atack"'],
+    [v.readBuilds('{"builds": [{"setup": {}}]}'), "1번째 빌드: 이름이 없습니다"],
+    [v.readBuilds('{"foo": 1}'), '빌드 파일이 아닙니다 ({"builds": [...]} 형식이 아닙니다)'],
+    [v.readSetup(" ".repeat(v.maxSetupSize + 1)), v.tooLarge.error.text],
+  ];
+  for (const [got, text] of cases) assert.equal(got.error.text, text, got.error.message);
+  assert.deepStrictEqual(v.readSetup(" ".repeat(v.maxSetupSize + 1)), v.tooLarge);
+
+  const cli = await calcRun(["--setup", await file("words.json", JSON.stringify(worked("sword"))), "--all-targets"]);
+  assert.equal(cli.status, 0, cli.stderr);
+  for (const heading of Object.values(v.words.values)) assert.ok(cli.stdout.includes(` ${heading}`), heading);
+  v.words.targets.forEach((target, t) => assert.ok(cli.stdout.includes(`${t} ${target}\n`), target));
+  const advised = await calcRun(["--setup", await file("words.json", JSON.stringify(worked("sword"))), "--advise"]);
+  assert.ok(advised.stdout.includes(`순위 기준: ${v.words.mean}\n`), advised.stdout);
+});
+
 test("a file too large is refused unread, and the model's lists cannot be changed under it", () => {
   // Copying a text into the module's memory grows that memory for good.
   const texts = ["x".repeat(64 * 1024 * 1024), new Uint8Array(64 * 1024 * 1024)];

@@ -104,9 +104,11 @@ export type FaultKind =
 
 /** A fault of what was given: its kind, the key at fault ("attack", "ranks.windmill",
  *  "builds[2].name", "row", "weapon", or "" for the text as a whole) and veltrane-calc's message,
- *  one line in English. */
+ *  one line in English. A text or object that is no setup (or no file of builds) also has `text`,
+ *  the fault in Korean for a player, naming the field by its label ("윈드밀: 없는 랭크입니다"); a fault
+ *  of what was asked ("unknown-row", "other-weapon") has none. */
 export interface Fault {
-  error: { kind: FaultKind; key: string; message: string };
+  error: { kind: FaultKind; key: string; message: string; text?: string };
 }
 
 /** What the writers throw when given no setup: the Fault's message, kind and key. */
@@ -202,6 +204,18 @@ export interface Veltrane {
   readonly maxSetupSize: number;
   /** The worked example (the Dual Sword's, every rank at its highest), as a share link's query. */
   readonly exampleLink: string;
+  /** The "too-large" Fault, for a tool that refuses a file by its size before reading it (as readSetup
+   *  and readBuilds do a text longer than maxSetupSize). */
+  readonly tooLarge: Fault;
+  /** The Korean words shown beside the numbers, as veltrane-calc shows them: each value's heading
+   *  ({ normal_min: "일반 최소", ... }), a ranking by the mean of every row, a key given twice, and each
+   *  target with its defence by position ("에피소드1 보스 최대 (방어력 2028)"). */
+  readonly words: {
+    readonly values: { readonly normal_min: string; readonly critical_min: string; readonly normal_max: string; readonly critical_max: string };
+    readonly mean: string;
+    readonly twice: string;
+    readonly targets: readonly string[];
+  };
 
   /** @throws TypeError when setup is not an object. */
   evaluate(setup: Setup): Result | Refused | Fault;
