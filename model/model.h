@@ -9,6 +9,7 @@
 #include "display.h"
 #include "evaluation.h"
 #include "explain.h"
+#include "form_state.h"
 #include "json_writer.h"
 #include "plan.h"
 #include "rank_scale.h"

@@ -595,6 +595,14 @@ VT_EXPORT const char *vt_json_write_setup(const char *text, int length) {
   return give_text_or_error(parts, parts.fields ? write_setup_json(*parts.fields) : std::string());
 }
 
+VT_EXPORT const char *vt_json_read_form(const char *text, int length) {
+  const std::optional<Form_State> form = read_form_json(text_of(text, length));
+  if (!form) return give("");
+  Json_Writer json = json_out();
+  write_form_json(*form, json);
+  return give(json);
+}
+
 VT_EXPORT const char *vt_json_read_link(const char *query, int length) {
   Json_Writer json = json_out();
   write_link_json(read_setup_link(text_of(query, length)), json);

@@ -160,6 +160,10 @@ const char *vt_json_write_setup(const char *setup, int length);
 const char *vt_json_read_link(const char *query, int length);
 // A setup object as a share link's query: {"text": "..."} or {"error": {...}}.
 const char *vt_json_write_link(const char *setup, int length);
+// A form's texts, {"texts": {key: text}, "twice": [key]}, read as the form
+// shows them: write_form_json's document (model/form_state.h); "" for a text
+// that is no such object (the module's TypeError).
+const char *vt_json_read_form(const char *form, int length);
 
 // The page's functions. Names and lists, one item at a time (vt_lists has them all).
 int vt_skill_count();

@@ -230,6 +230,19 @@ function wrap(m) {
     // parts' keys given twice] when there are any; empty: true when the link
     // held no part's key (no setup in it).
     readLink: (link) => call(m.vt_json_read_link, queryOf(textArgument(link, "a link"))),
+    // A form's texts ({ key: text as typed }) read as a form shows them, in one
+    // call: { setup (the parts read), faults: { key: { kind, text } }, link,
+    // untouched, message (why no numbers, unless accepted), evaluation (what
+    // evaluate gives for the setup read, absent while a text is bad) }. twice:
+    // the keys a link gave twice (readLink's duplicate) whose text is still the
+    // one it kept.
+    readForm(texts, { twice = [] } = {}) {
+      if (texts === null || typeof texts !== "object" || Array.isArray(texts) || !Array.isArray(twice))
+        throw new TypeError("a form is { part key: text }, and twice a list of part keys");
+      const read = io.withText(JSON.stringify({ texts, twice }), (p, n) => io.text(m.vt_json_read_form(p, n)));
+      if (read === "") throw new TypeError("a form is { part key: text } with a string for each part's key, and twice a list of part keys");
+      return JSON.parse(read);
+    },
     // A setup object as a share link's query (what follows '#').
     writeLink(setup) {
       const written = call(m.vt_json_write_link, setupText(setup));

@@ -461,6 +461,40 @@ test("the model's words: faults in Korean, and the headings and targets veltrane
   assert.ok(advised.stdout.includes(`순위 기준: ${v.words.mean}\n`), advised.stdout);
 });
 
+// A form's texts in, everything the form shows out: the same setup, numbers,
+// refusal and link as the single calls give.
+test("readForm: a form's texts read in one call, as evaluate, readLink and writeLink read them", () => {
+  const textsOf = (query) => Object.fromEntries(new URLSearchParams(query));
+  const setup = worked("spear", { liberate: true });
+  const read = v.readForm(textsOf(v.writeLink(setup)));
+  assert.deepStrictEqual(read.evaluation, v.evaluate(setup));
+  assert.deepStrictEqual(read.faults, {});
+  assert.equal(read.link, v.writeLink(setup));
+  assert.equal(read.untouched, false);
+  assert.equal(read.message, undefined);
+
+  const refused = v.readForm({ weapon: "sword", attack: "0", liberate: "0" });
+  assert.deepStrictEqual(refused.evaluation, v.evaluate({ weapon: "sword", attack: 0, liberate: false }));
+  assert.equal(refused.message, refused.evaluation.refused.message);
+  assert.deepStrictEqual(refused.faults.attack, { kind: "zero", text: "0이면 계산할 수 없습니다" });
+  assert.equal(refused.faults.balance.kind, "missing");
+
+  // A bad text is kept in the link, marked, and no numbers come.
+  const bad = v.readForm({ weapon: "sword", attack: "8\n000" });
+  assert.deepStrictEqual(v.readLink(bad.link), { setup: { weapon: "sword" }, bad: { attack: "8\n000" } });
+  assert.equal(bad.faults.attack.kind, "bad");
+  assert.equal(bad.evaluation, undefined);
+  // A part a link gave twice stays marked, and written twice, until set anew.
+  const link = v.readLink("#weapon=sword&attack=1&attack=2");
+  const twice = v.readForm({ weapon: "sword", attack: "1" }, { twice: link.duplicate });
+  assert.deepStrictEqual(twice.faults, { attack: { kind: "twice", text: v.words.twice } });
+  assert.deepStrictEqual(v.readLink(twice.link).duplicate, ["attack"]);
+  assert.equal(v.readForm({ liberate: "0" }).untouched, true);
+
+  for (const [texts, options] of [[null], [[]], [{ attack: 8000 }], [{ atack: "1" }], [{}, { twice: ["x"] }], [{}, { twice: "attack" }]])
+    assert.throws(() => v.readForm(texts, options), TypeError, JSON.stringify([texts, options]));
+});
+
 test("a file too large is refused unread, and the model's lists cannot be changed under it", () => {
   // Copying a text into the module's memory grows that memory for good.
   const texts = ["x".repeat(64 * 1024 * 1024), new Uint8Array(64 * 1024 * 1024)];

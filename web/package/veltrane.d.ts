@@ -184,6 +184,28 @@ export interface Advice {
   }[];
 }
 
+/** What a part of a form lacks: a text that is no value of it, a key a link gave twice (its first text
+ *  kept), a field the weapon needs left empty, a main statistic typed as 0. */
+export type PartFaultKind = "bad" | "twice" | "missing" | "zero";
+
+/** A form read as it shows itself. */
+export interface FormRead {
+  /** The parts whose text is a value of theirs. */
+  setup: Setup;
+  /** Each part at fault, with its note in Korean ("정수만 쓸 수 있습니다 (...)", "0이면 계산할 수 없습니다"). */
+  faults: { [key: string]: { kind: PartFaultKind; text: string } };
+  /** The share link's part after '#': every text as typed, a bad one included, a part given twice written twice. */
+  link: string;
+  /** Nothing typed: every text empty, a switch at its first state aside. */
+  untouched: boolean;
+  /** Why there are no numbers, in Korean: a text that is no value, or the calculator's refusal. Absent when
+   *  accepted. */
+  message?: string;
+  /** What evaluate gives for the setup read: its results or its refusal. Absent while a text is bad or given
+   *  twice: no number comes from a form whose values are not all known. */
+  evaluation?: Result | Refused;
+}
+
 export interface Part {
   key: string;
   label: string;
@@ -274,6 +296,12 @@ export interface Veltrane {
   /** The share link's part after '#'. @throws TypeError when setup is not an object; a ModelError (kind and
    *  key) for what is no setup. */
   writeLink(setup: Setup): string;
+  /** A form's texts (each part's key to its text as typed; a part left out is empty) read in one call, as a
+   *  form shows them: the setup read, each part's fault, the share link and the evaluation or refusal.
+   *  `twice` names the parts a link gave twice (readLink's `duplicate`) whose text is still the one it
+   *  kept: they stay marked until the player sets them anew. @throws TypeError when texts is not an object
+   *  of part keys to strings, or twice not a list of part keys. */
+  readForm(texts: { [key: string]: string }, options?: { twice?: string[] }): FormRead;
 }
 
 /** The model, once its WebAssembly module has started. */
