@@ -41,7 +41,8 @@ function liberateText(slot) {
 function setupLine(slot) {
   const liberate = liberateText(slot);
   const target = binding.model.words.targets[Number(binding.get(slot, "target"))];
-  return `${binding.valueLabel(slot, "weapon")}${liberate ? ` (${liberate})` : ""} · ${target} · ${binding.baseLine(slot)}`;
+  const weapon = binding.valueLabel(slot, "weapon");
+  return `${weapon}${liberate ? ` (${liberate})` : ""} · ${target} · ${binding.baseLine(slot)}`;
 }
 
 // Pins a setup as A, for as long as the page is open: the current one, or a

@@ -200,7 +200,7 @@ export function tableText() {
   const cellTexts = (row) => [...row.cells].map((cell) => cell.textContent.trim());
   if (typeof layout === "string") {
     const heading = ["공격"];
-    for (const name of VALUE_NAMES) heading.push(`${headings[name]} A`, `${headings[name]} B`, `${headings[name]} 차이`);
+    for (const text of VALUE_NAMES.map((name) => headings[name])) heading.push(`${text} A`, `${text} B`, `${text} 차이`);
     lines.push(heading);
     for (const group of table.tBodies) {
       const [b, a, delta] = [...group.rows].map(cellTexts);

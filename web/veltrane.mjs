@@ -240,7 +240,8 @@ function wrap(m) {
       if (texts === null || typeof texts !== "object" || Array.isArray(texts) || !Array.isArray(twice))
         throw new TypeError("a form is { part key: text }, and twice a list of part keys");
       const read = io.withText(JSON.stringify({ texts, twice }), (p, n) => io.text(m.vt_json_read_form(p, n)));
-      if (read === "") throw new TypeError("a form is { part key: text } with a string for each part's key, and twice a list of part keys");
+      if (read === "")
+        throw new TypeError("a form is { part key: text } with a string for each part's key, and twice a list of part keys");
       return JSON.parse(read);
     },
     // A setup object as a share link's query (what follows '#').
