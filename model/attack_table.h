@@ -233,4 +233,8 @@ constexpr std::span<const Attack_Row> attack_table(Weapon weapon) {
   return {};
 }
 
+// Whether the weapon's results read the skill's rank (Critical Hit counts: it
+// enters through the critical multiplier). A skill it reads must have a rank.
+bool weapon_reads(Weapon weapon, Skill skill);
+
 } // namespace veltrane

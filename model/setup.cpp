@@ -423,6 +423,12 @@ Part_Set missing_parts(const Damage_Input &input) {
   return missing;
 }
 
+Input_Check check_input(const Damage_Input &input) {
+  const Part_Set missing = missing_parts(input);
+  if (missing.has(Part::Weapon)) return Input_Check::WeaponMissing;
+  return missing.empty() ? Input_Check::Accepted : Input_Check::InputInvalid;
+}
+
 std::string missing_text(Part_Set missing) {
   std::string text = "missing or zero: ";
   bool first = true;

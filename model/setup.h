@@ -10,6 +10,7 @@
 // change here and in the model's tables.
 #pragma once
 
+#include "attack_table.h"
 #include "damage_input.h"
 
 #include <array>
@@ -230,6 +231,27 @@ private:
   static_assert(part_count <= 32);
   std::uint32_t bits_ = 0;
 };
+
+enum class Input_Check { Accepted, WeaponMissing, InputInvalid };
+
+// Judges an input; no side effects. Only a missing weapon, a zero in one of the
+// four main statistics, or a missing rank or target that the weapon reads is
+// refused: what missing_parts lists.
+Input_Check check_input(const Damage_Input &input);
+
+// The refusal texts (UTF-8), shown to the player as they stand.
+inline constexpr std::string_view weapon_missing_message = "좌측 무기중 하나를 선택해 주세요";
+inline constexpr std::string_view input_invalid_message = "입력값이 정확치 않습니다";
+
+// The text for a refusal; empty for Accepted.
+constexpr std::string_view refusal_message(Input_Check check) {
+  switch (check) {
+  case Input_Check::WeaponMissing: return weapon_missing_message;
+  case Input_Check::InputInvalid: return input_invalid_message;
+  case Input_Check::Accepted: break;
+  }
+  return {};
+}
 
 // What keeps an input from being accepted, part by part, so a front end can say
 // what to fix; check_input's message alone does not. With no weapon, only the
