@@ -141,28 +141,4 @@ void evaluate_table(std::span<const Attack_Row> table, const Damage_Input &input
     values[i] = evaluate<false>(table[i], in, nullptr);
 }
 
-namespace {
-
-constexpr std::array sword_skills{Skill::GutStinger,     Skill::BearBlower,    Skill::ThousandNeedle,
-                                  Skill::DoubleCrescent, Skill::CombatMastery, Skill::SmashMastery,
-                                  Skill::CriticalHit,    Skill::Windmill,      Skill::GlidingFury,
-                                  Skill::LightningFury,  Skill::SpFuryNo7};
-constexpr std::array spear_skills{Skill::MoonSplitter,  Skill::CombatMastery, Skill::SmashMastery,
-                                  Skill::CriticalHit,   Skill::Windmill,      Skill::GlidingFury,
-                                  Skill::LightningFury, Skill::SpFuryNo7};
-
-} // namespace
-
-bool weapon_reads(Weapon weapon, Skill skill) {
-  const auto reads = [skill](const auto &skills) {
-    return std::find(skills.begin(), skills.end(), skill) != skills.end();
-  };
-  switch (weapon) {
-  case Weapon::DualSword: return reads(sword_skills);
-  case Weapon::DualSpear: return reads(spear_skills);
-  case Weapon::NoWeapon: break;
-  }
-  return false;
-}
-
 } // namespace veltrane
