@@ -173,13 +173,12 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
     if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
     if (auto failure = builds.unused()) return std::move(*failure);
     const std::string name = escaped_text(*request.plan_file);
-    // The target and Liberate are the start's: a goal is judged with them.
-    Setup_Fields goal_fields = std::get<Setup_Fields>(file);
-    goal_fields.target = fields.target;
-    goal_fields.liberate = fields.liberate;
-    if (goal_fields.weapon && *goal_fields.weapon != setup.input.weapon)
+    const Setup_Fields goal_fields = plan_goal(fields, std::get<Setup_Fields>(file));
+    // The other weapon first: what a goal lacks depends on its weapon.
+    const Weapon goal_weapon = goal_fields.weapon.value_or(Weapon::NoWeapon);
+    if (plan_refusal(setup.input.weapon, goal_weapon) == Plan_Refusal::OtherWeapon)
       return Failure{exit_usage,
-                     name + ": the goal is a " + std::string(weapon_name(*goal_fields.weapon)) +
+                     name + ": the goal is a " + std::string(weapon_name(goal_weapon)) +
                          " setup and this one a " + std::string(weapon_name(setup.input.weapon)) +
                          " setup: a plan keeps the weapon",
                      ""};
@@ -187,11 +186,9 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
     if (auto *failure = std::get_if<Failure>(&goal)) return std::move(*failure);
     if (auto failure = check_row(request, setup.input.weapon)) return std::move(*failure);
     std::vector<Plan> plans;
-    for (const Target_Result &result : calculate(setup, request.all_targets)) {
-      veltrane::Setup target_goal = std::get<veltrane::Setup>(goal);
-      target_goal.input.target_position = result.setup.input.target_position;
-      plans.push_back(plan(result.setup, target_goal, request.row));
-    }
+    // plan_refusal passed above: the goal is of this weapon.
+    for (const Target_Result &result : calculate(setup, request.all_targets))
+      plans.push_back(std::get<Plan>(plan(result.setup, std::get<veltrane::Setup>(goal), request.row)));
     write_plans(plans, request.format, out);
     break;
   }
