@@ -1,5 +1,6 @@
 #include "setup.h"
 
+#include "base_damage.h"
 #include "rank_scale.h"
 #include "target_table.h"
 #include "text.h"
@@ -30,7 +31,7 @@ constexpr auto part_table = std::to_array<Part_Entry>({
     {"agility",         "민 첩",          Part_Kind::Statistic, "agility"},
     {"extra",           "추가 피해",      Part_Kind::Statistic, "extra damage, 0 when left out"},
     {"target",          "대상체",         Part_Kind::Target,    "the target: its position in the list or its exact label"},
-    {"liberate",        "리버레이트",     Part_Kind::Switch,    "Liberate on: base offset 1800 (the Dual Spear's)"},
+    {"liberate",        "리버레이트",     Part_Kind::Switch,    ""}, // worded by part_description
     {"gut-stinger",     "거트 스팅어",    Part_Kind::Rank,      "Gut Stinger"},
     {"bear-blower",     "베어 블로어",    Part_Kind::Rank,      "Bear Blower"},
     {"thousand-needle", "사우전드 니들",  Part_Kind::Rank,      "Thousand Needle"},
@@ -128,7 +129,15 @@ std::int32_t statistic_of(const Damage_Input &input, Statistic statistic) {
 Part_Kind part_kind(Part part) { return entry(part).kind; }
 std::string_view part_key(Part part) { return entry(part).key; }
 std::string_view part_label(Part part) { return entry(part).label; }
-std::string_view part_description(Part part) { return entry(part).description; }
+std::string_view part_description(Part part) {
+  if (part == Part::Liberate) {
+    // The offset as the one Liberate rule has it, not a second copy of its number.
+    static const std::string liberate =
+        "Liberate on: base offset " + std::to_string(base_offset(true)) + " (the Dual Spear's)";
+    return liberate;
+  }
+  return entry(part).description;
+}
 
 std::optional<Part> part_named(std::string_view key) {
   for (int i = 0; i < part_count; ++i)
@@ -139,7 +148,7 @@ std::optional<Part> part_named(std::string_view key) {
 bool weapon_reads(Weapon weapon, Part part) {
   if (weapon != Weapon::DualSword && weapon != Weapon::DualSpear) return false;
   if (const auto skill = part_skill(part)) return weapon_reads(weapon, *skill);
-  return part != Part::Liberate || weapon == Weapon::DualSpear;
+  return part != Part::Liberate || weapon_has_liberate(weapon);
 }
 
 std::string_view weapon_name(Weapon weapon) {

@@ -35,8 +35,9 @@ struct Setup {
 // Dual Sword does not read, like the Dual Spear's Moon Splitter rank, so a page
 // that keeps the switch while the player tries the other weapon writes files and
 // links every front end takes.
+constexpr bool weapon_has_liberate(Weapon weapon) { return weapon == Weapon::DualSpear; }
 constexpr bool liberate_on(const Setup &setup) {
-  return setup.liberate && setup.input.weapon == Weapon::DualSpear;
+  return setup.liberate && weapon_has_liberate(setup.input.weapon);
 }
 
 // The five statistics, in the order of their fields.
