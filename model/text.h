@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrane {
 
@@ -36,5 +38,32 @@ std::string escaped_text(std::string_view text);
 // shown_text in double quotes, with the quote and the backslash also escaped,
 // as in JSON, so that the quotes show where the text begins and ends.
 std::string quoted_text(std::string_view text, std::size_t shown = 40);
+
+// Names as people type them (a weapon, a skill, a format, an option): a name
+// matches itself, or else the one name it equals without regard to the case
+// of Latin letters, when no two names differ only in that case (where two do,
+// only the exact name is taken). The index of the name, or nullopt.
+std::optional<std::size_t> find_name(std::string_view text, std::span<const std::string_view> names);
+
+// How far apart two texts are: the edit distance (insertions, deletions and
+// substitutions of one code point, a malformed byte counting as one) of their
+// first 64 code points, Latin letters compared without regard to case. No
+// name is half as long, so a longer text is as far from each as its first
+// characters are, and a huge one costs no more time.
+std::size_t text_distance(std::string_view a, std::string_view b);
+
+// The indices of the names nearest to a text, nearest first (ties in list
+// order), at most count of them.
+std::vector<std::size_t> nearest_names(std::string_view text, std::span<const std::string_view> names,
+                                       std::size_t count);
+
+// What a mistyped name most likely meant: the names nearest to it, if they
+// are near enough for a slip of the keys (at most two edits, or a third of the
+// name's length for a longer name), ties in list order; none otherwise.
+std::vector<std::size_t> likely_names(std::string_view text, std::span<const std::string_view> names);
+
+// " (did you mean NAME?)", or " (did you mean A or B?)", after a message
+// about a name that names nothing; empty when none is near enough.
+std::string did_you_mean(std::string_view text, std::span<const std::string_view> names);
 
 } // namespace veltrane
