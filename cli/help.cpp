@@ -32,9 +32,10 @@ std::string usage_text() {
          "  --weapon sword|spear --attack N --balance N --will N --agility N [--extra N]\n"
          "  --target POSITION|LABEL [--liberate] (--ranks max [--rank SKILL=RANK]... | --rank "
          "SKILL=RANK...)\n"
-         "or --setup FILE [--build NAME] and any of them, each over the file's value (in a batch,\n"
-         "over each line's too). --all-targets stands for --target: every target in turn. Each\n"
-         "file of builds (--setup's, then --compare's or --plan's) takes the next --build NAME.\n";
+         "or --setup FILE [--build NAME] and any of them over the file's values; a batch takes any\n"
+         "of them over each line's values. --all-targets stands for --target: every target in\n"
+         "turn. Each file of builds (--setup's, then --compare's or --plan's) takes the next\n"
+         "--build NAME.\n";
 }
 
 std::string short_usage_text() {

@@ -207,9 +207,11 @@ std::vector<std::size_t> likely_names(std::string_view text, std::span<const std
   for (const auto &[distance, index] : order) {
     if (distance != order.front().first) break;
     // A third of a long name's length may be typos; of a short one, two
-    // letters (three would make "csv" of "xml").
+    // letters (three would make "csv" of "xml"). A text no edit away differs
+    // in case alone: from an option's name, or from names that differ only in
+    // case, and is what it meant.
     const std::size_t allowed = std::max<std::size_t>(2, code_points(names[index]).size / 3);
-    if (distance == 0 || distance > allowed) continue;
+    if (distance > allowed) continue;
     likely.push_back(index);
   }
   return likely;
