@@ -1,15 +1,17 @@
 // veltrane-calc's options as data: what each takes, the part of a setup or the
 // mode it gives, the options it excludes and needs, and how its value is read.
-// parse_arguments and --help are both made from this one table, so a new
+// parse_arguments and --help's list of options are made from this one table, so a new
 // option or mode is one row here (and its reader).
 //
 // Declared the way CLI11 declares options (needs, excludes, a check per
-// value), but our own: CLI11 2.1 (Debian's libcli11-dev) made a parser of
-// these options 250 KB larger and its parse four times the instructions of
-// ours (docs/benchmarks.md), and its messages, status codes and value rules
-// (an optional row after --advise and after --plan's file, "-1" as a value,
-// not an option) would each have needed overriding to keep what the tests
-// and scripts rely on.
+// value), but our own. CLI11 2.1.2 (Debian's libcli11-dev) declaring these
+// options is 300 KB of stripped code by itself (veltrane-calc whole is
+// 640 KB), and reads a usual command line in 425,000 instructions more than an
+// empty program, where ours, the model's readers of each value included, takes
+// 165,000 (docs/benchmarks.md). Its messages, exit statuses and value rules
+// (an optional row after --advise and after --plan's file, "-1" a value and not
+// an option) would each have needed overriding to keep what the tests and
+// scripts rely on.
 #pragma once
 
 #include "request.h"
