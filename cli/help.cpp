@@ -57,8 +57,9 @@ std::string help_text() {
   }
   text += "\n"
           "Numbers are whole numbers in the signed 32-bit range, written in decimal. Names (a\n"
-          "weapon, a skill, a statistic, a format, max) are matched without regard to case; a\n"
-          "name that is none gets the nearest ones suggested.\n"
+          "weapon, a skill, a statistic, a format, max) are matched without regard to case;\n"
+          "options are written as listed. A name or an option that is none gets the nearest\n"
+          "ones suggested, as a mistyped target label does.\n"
           "\n"
           "SKILL (for --rank SKILL=RANK) and its ranks, highest first:\n";
   for (int i = 0; i < skill_count; ++i) {
