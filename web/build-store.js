@@ -5,7 +5,8 @@
 // the same records one after another, so two tabs saving at once both see the
 // other's build and neither is lost; an action is reported done only once its
 // transaction has committed. Other tabs hear of each commit on a
-// BroadcastChannel and read again only the builds it names.
+// BroadcastChannel (from file://, a channel of local storage) and read again
+// only the builds it names.
 //
 // The shelf's order is the records' order key, a list of numbers that
 // IndexedDB orders as a list (element by element, a shorter list before its
@@ -35,6 +36,7 @@ const ASIDE = "aside"; // texts and records that were no builds, never replaced
 export const OLD_KEY = "veltrane.builds";
 export const OLD_ASIDE_KEY = "veltrane.builds.unreadable";
 const CHANNEL = "veltrane.builds";
+const NEWS_KEY = "veltrane.builds.news"; // the channel from file://
 // Past this many builds changed at once, other tabs read the whole shelf again.
 const FEW = 200;
 
@@ -213,7 +215,12 @@ export async function open() {
   // A newer version of the page needs the database: this tab lets go of it,
   // and its next action says so.
   db.onversionchange = () => db.close();
-  const channel = typeof BroadcastChannel === "function" ? new BroadcastChannel(CHANNEL) : null;
+  const channel =
+    location.protocol === "file:"
+      ? storageChannel()
+      : typeof BroadcastChannel === "function"
+        ? new BroadcastChannel(CHANNEL)
+        : null;
   const read = (work) =>
     new Promise((resolve, reject) => {
       const tx = db.transaction(BUILDS, "readonly");
@@ -242,6 +249,49 @@ export async function open() {
     },
     listen(changed) {
       if (channel) channel.onmessage = (event) => changed(event.data);
+    },
+  };
+}
+
+// From file://, WebKit carries no BroadcastChannel message from one page to
+// another, though its pages there share IndexedDB and local storage. There, in
+// every browser alike, the shelf's channel is a local storage key: each
+// message a new value (made unique: writing the same text again tells
+// nobody), heard by the other tabs as a storage event. WebKit also stops
+// telling a file:// page of the others' writes once that page has been loaded
+// again (a reload, a link), though what it reads stays current: so the key is
+// also read every second, and news that no event brought has the whole shelf
+// read again, since more may have come and gone between two reads. It has the
+// two calls of a BroadcastChannel that the shelf makes.
+function storageChannel() {
+  let last = readLocal(NEWS_KEY);
+  let listener = null;
+  const heard = (text, event) => {
+    if (text === null || text === last || !listener) return;
+    last = text;
+    if (!event) return listener({ data: { all: true } });
+    // Any page from the disk may write here: only a list of names, or all, is news.
+    try {
+      const { all, names } = JSON.parse(text);
+      if (all === true || names.every((name) => typeof name === "string"))
+        listener({ data: all === true ? { all } : { names } });
+    } catch {
+      // not news
+    }
+  };
+  addEventListener("storage", (event) => event.key === NEWS_KEY && heard(event.newValue, true));
+  setInterval(() => heard(readLocal(NEWS_KEY)), 1000);
+  return {
+    postMessage(message) {
+      last = JSON.stringify({ ...message, from: Math.random() });
+      try {
+        localStorage.setItem(NEWS_KEY, last);
+      } catch {
+        // kept all the same; the other tabs see it when they next read the shelf
+      }
+    },
+    set onmessage(hear) {
+      listener = hear;
     },
   };
 }

@@ -12,7 +12,8 @@
 //
 // A profile is a browser's storage with tabs in it: tabs of one profile share
 // local storage, IndexedDB and the service worker, and two profiles share
-// nothing. Every tab records its uncaught errors and every breach of the page's
+// nothing; atOnce() has tabs act at one moment, for the races between them.
+// Every tab records its uncaught errors and every breach of the page's
 // Content-Security-Policy, as site.mjs's open() does in Chromium; takeFaults()
 // hands them to the test file's check after each test.
 import { spawn } from "node:child_process";
@@ -84,6 +85,30 @@ async function step(engine, what, action) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// Time enough for every driver to reach every tab before the moment atOnce sets.
+const lead = 2000;
+
+// Runs each [tab, fn, arg] of runs, fn(arg) in its tab's page, at one moment:
+// what a driver does one tab at a time (WebKit's acts on one window at a
+// time) then starts in every tab at once, as two players' clicks may. It
+// returns once every tab has it in hand, before the moment; the test waits
+// for what fn does. fn runs as an event of the page, outside the driver's call.
+export async function atOnce(runs) {
+  const at = Date.now() + lead;
+  for (const [tab, fn, arg] of runs) {
+    const what = `run ${fn.name || "a function"} at once`;
+    const left = await step(tab.engine, what, () => tab.evaluate(scheduled(fn), { at, arg }));
+    if (!(left > 0)) throw new Error(`${tab.engine}: ${what}: told ${-left} ms after the moment`);
+  }
+}
+
+// fn(arg) wrapped to wait for the moment: the page runs no code given as text
+// (its policy forbids eval), but a driver sends a function as its text, so the
+// wrapper is made here, outside the page.
+function scheduled(fn) {
+  return new Function("{ at, arg }", `const left = at - Date.now();\nsetTimeout(() => (${fn})(arg), left);\nreturn left;`);
+}
+
 // What a test does with a tab, in terms of the few things each driver does:
 // navigate, run a function in the page, click, type and press keys.
 class Tab {
@@ -94,12 +119,40 @@ class Tab {
     opened.push(this);
   }
 
-  goto(url) {
+  // ready: false for a document that is not the page (a file of the site,
+  // to set its origin's storage before the page opens).
+  goto(url, { ready = true } = {}) {
     return step(this.engine, `goto ${url}`, async () => {
       await this.navigate(url);
-      await this.ready();
+      if (ready) await this.ready();
     });
   }
+
+  // For a navigation the page makes itself (a click, a script): leave() marks
+  // the document open now, and arrived() waits until the next one is ready.
+  leave() {
+    return step(this.engine, "leave the page", async () => {
+      await this.flush();
+      await this.evaluate(() => (window.veltraneLeft = true));
+    });
+  }
+
+  arrived() {
+    return step(this.engine, "the next page", async () => {
+      await this.waitForFunction(
+        () => !window.veltraneLeft && document.documentElement.hasAttribute("data-ready"),
+        undefined,
+        { what: "the next page ready" }
+      );
+      await this.watch();
+    });
+  }
+
+  // What a driver does once a document has loaded, and before it goes: the
+  // WebKit tab's record of the page's faults (Chromium's and Firefox's
+  // drivers hear them by themselves).
+  watch() {}
+  flush() {}
 
   reload() {
     return step(this.engine, "reload", async () => {
@@ -255,12 +308,12 @@ class PageTab extends Tab {
 function pageProfile(engine, context, open) {
   const tabs = [];
   return {
-    open: (url) =>
+    open: (url, options) =>
       step(engine, `open ${url}`, async () => {
         const tab = new PageTab(engine);
         tab.page = await open(tab);
         tabs.push(tab);
-        await tab.goto(url);
+        await tab.goto(url, options);
         return tab;
       }),
     faults: () => collect(tabs),
@@ -464,7 +517,7 @@ class WebKitProfile {
     return run;
   }
 
-  open(url) {
+  open(url, options) {
     return step("webkit", `open ${url}`, async () => {
       const tab = new WebKitTab("webkit", this);
       // MiniBrowser opens an automation tab in the background, where the page
@@ -480,7 +533,7 @@ class WebKitProfile {
       this.current = tab.handle;
       this.tabs.push(tab);
       await this.resize(tab);
-      await tab.goto(url);
+      await tab.goto(url, options);
       return tab;
     });
   }
@@ -563,16 +616,20 @@ class WebKitTab extends Tab {
     for (const { kind, line } of faults) this[kind].push(line);
   }
 
+  watch() {
+    return this.evaluate(watchPage);
+  }
+
   async navigate(url) {
     await this.flush().catch(() => {});
     await this.profile.on(this, (session) => session.get(url));
-    await this.evaluate(watchPage);
+    await this.watch();
   }
 
   async refresh() {
     await this.flush().catch(() => {});
     await this.profile.on(this, (session) => session.navigate().refresh());
-    await this.evaluate(watchPage);
+    await this.watch();
   }
 
   evaluate(fn, arg) {

@@ -9,10 +9,16 @@ import assert from "node:assert/strict";
 import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { engines, launch, takeFaults } from "./engines.mjs";
+import { atOnce, engines, launch, takeFaults } from "./engines.mjs";
 import { serve, siteDir, fileUrl, workedExample, shownValues } from "./site.mjs";
+import { clickSaves, listenToStatus, names as listed, save, settled, stored } from "./shelf.mjs";
+import {
+  FIRST, NEXT, checkForUpdate, digests, keptCopies, makeNextVersion, putUp, uploads, version, waiting,
+} from "./versions.mjs";
 
 const DESKTOP = { width: 1280, height: 900 };
+const sword = { weapon: "sword", attack: 8000 };
+const spear = { weapon: "spear", attack: 7000 };
 const PHONE = { width: 360, height: 780 };
 
 const texts = (rows) => rows.map((r) => r.values);
@@ -177,6 +183,134 @@ for (const name of engines) {
       assert.deepEqual(texts(await three.readResults()), expected.spear);
     });
 
+    test("shelf: sixty saves fired at once in two tabs keep sixty builds, every status is true, both tabs list them", async () => {
+      const browser = await browse();
+      const one = await browser.open(link(workedExample("sword")));
+      const two = await browser.open(link(workedExample("spear")));
+      await Promise.all([settled(one), settled(two)]);
+      await Promise.all([listenToStatus(one), listenToStatus(two)]);
+      const ones = Array.from({ length: 30 }, (_, i) => `하나 ${i}`);
+      const twos = Array.from({ length: 30 }, (_, i) => `둘 ${i}`);
+      await atOnce([[one, clickSaves, ones], [two, clickSaves, twos]]);
+      const saved = (all) => all.map((name) => `"${name}" 빌드를 저장했습니다.`);
+      for (const [page, all] of [[one, ones], [two, twos]]) {
+        await page.waitForFunction((count) => window.said.length >= count, all.length, { what: `${all.length} words` });
+        await settled(page);
+        // Each tab said "saved" once for each of its builds, and nothing else.
+        assert.deepEqual(await page.evaluate(() => window.said), saved(all));
+      }
+
+      const kept = (await stored(one)).builds;
+      assert.deepEqual(kept.map((b) => b.name).sort(), [...ones, ...twos].sort());
+      assert.ok(kept.every((b) => b.setup.weapon === (b.name.startsWith("하나") ? "sword" : "spear")));
+      // Both tabs list them all, in the store's order: each heard of the
+      // other's builds from the other (BroadcastChannel, in every engine).
+      for (const page of [one, two]) {
+        await page.waitForFunction(() => document.querySelectorAll("#build-list li").length === 60, undefined, {
+          what: "60 builds listed",
+        });
+        assert.deepEqual(await listed(page), kept.map((b) => b.name));
+      }
+    });
+
+    test("shelf from file://: the builds are kept, and every tab lists those saved in another", async () => {
+      const browser = await browse();
+      const one = await browser.open(`${fileUrl}#${workedExample("sword")}`);
+      const two = await browser.open(`${fileUrl}#${workedExample("spear")}`);
+      const list = (page, want) =>
+        page.waitForFunction((want) => JSON.stringify(want) === JSON.stringify(
+          [...document.querySelectorAll("#build-list li")].map((li) => li.dataset.build)
+        ), want, { what: `the builds ${want.join(", ")}` });
+      for (const page of [one, two]) {
+        await settled(page);
+        assert.equal(await page.isVisible("#builds-storage"), false, "IndexedDB keeps the builds from file:// too");
+      }
+      assert.equal(await save(one, "소드"), '"소드" 빌드를 저장했습니다.');
+      await list(two, ["소드"]);
+      assert.equal(await save(two, "스피어"), '"스피어" 빌드를 저장했습니다.');
+      await list(one, ["소드", "스피어"]);
+      await one.reload();
+      await list(one, ["소드", "스피어"]);
+
+      // Any page from the disk shares that origin's storage: what another
+      // page writes where the shelf's tabs tell each other what changed is
+      // passed over, and none throws (the check after each test).
+      const hostile = ["{ 망가진", JSON.stringify({ names: [{}, ["x"]] }), JSON.stringify({ names: "소드" }), "null"];
+      await two.evaluate((hostile) => {
+        for (const text of hostile) localStorage.setItem("veltrane.builds.news", text);
+      }, hostile);
+      assert.equal(await save(two, "창"), '"창" 빌드를 저장했습니다.');
+      await list(one, ["소드", "스피어", "창"]);
+    });
+
+    test("shelf: the shelf an older page kept moves over once, with two tabs opening at once", async () => {
+      const browser = await browse();
+      // A file of the site, not the page: the origin's storage as an older
+      // page left it, before the page opens.
+      const old = await browser.open(`${server.url}icon-192.png`, { ready: false });
+      const text = JSON.stringify({ builds: [{ name: "옛 소드", setup: sword }, { name: "옛 창", setup: spear }] });
+      await old.evaluate((text) => {
+        localStorage.setItem("veltrane.builds", text);
+        localStorage.setItem("veltrane.builds.unreadable", "{ 전에 따로 둔 것");
+      }, text);
+      const tabs = [
+        await browser.open(`${server.url}icon-192.png`, { ready: false }),
+        await browser.open(`${server.url}icon-192.png`, { ready: false }),
+      ];
+      for (const tab of tabs) await tab.leave();
+      const url = link(workedExample("sword"));
+      await atOnce(tabs.map((tab) => [tab, (url) => location.assign(url), url]));
+      for (const tab of tabs) await tab.arrived();
+      await Promise.all(tabs.map((tab) => settled(tab)));
+      const [one, two] = tabs;
+
+      const { builds, aside } = await stored(one);
+      assert.deepEqual(builds, [{ name: "옛 소드", setup: sword }, { name: "옛 창", setup: spear }]);
+      assert.deepEqual(aside.map((entry) => entry.text), ["{ 전에 따로 둔 것"]);
+      const oldKeys = () => ["veltrane.builds", "veltrane.builds.unreadable"].map((key) => localStorage.getItem(key));
+      assert.deepEqual(await old.evaluate(oldKeys), [null, null]);
+      for (const page of tabs) {
+        await page.waitForFunction(() => document.querySelectorAll("#build-list li").length === 2, undefined, {
+          what: "2 builds listed",
+        });
+        assert.deepEqual(await listed(page), ["옛 소드", "옛 창"]);
+      }
+      // The move takes turns under a Web Lock: every engine here has them, and
+      // holds one for all the tabs of a profile.
+      const held = await one.evaluate(
+        () =>
+          new Promise((granted) =>
+            navigator.locks.request("veltrane.test", () => {
+              granted(true);
+              return new Promise((release) => (window.release = release));
+            })
+          )
+      );
+      assert.equal(held, true);
+      const granted = await two.evaluate(() =>
+        navigator.locks.request("veltrane.test", { ifAvailable: true }, (lock) => lock !== null)
+      );
+      await one.evaluate(() => window.release());
+      assert.equal(granted, false, "a lock one tab holds is not granted in the other");
+
+      // An older page still open in another tab saves the old way: its build
+      // moves over too, and nothing twice.
+      await old.evaluate(
+        ({ text, spear }) => {
+          const builds = JSON.parse(text).builds;
+          builds.push({ name: "옛 탭의 새 빌드", setup: spear });
+          localStorage.setItem("veltrane.builds", JSON.stringify({ builds }));
+        },
+        { text, spear }
+      );
+      for (const page of tabs)
+        await page.waitForFunction(() => document.querySelectorAll("#build-list li").length === 3, undefined, {
+          what: "3 builds listed",
+        });
+      assert.deepEqual((await stored(two)).builds.map((b) => b.name), ["옛 소드", "옛 창", "옛 탭의 새 빌드"]);
+      assert.deepEqual(await old.evaluate(oldKeys), [null, null]);
+    });
+
     test("offline: after one visit over http, a reload and a new tab open and calculate from the service worker", async () => {
       const browser = await browse();
       const page = await browser.open(link(workedExample("spear")));
@@ -191,6 +325,79 @@ for (const name of engines) {
       assert.equal(await other.evaluate(controlled), true);
       assert.deepEqual(texts(await other.readResults()), expected.sword);
     });
+
+    // A static host taking the next version a file at a time, in each order of
+    // versions.mjs: every check for an update until the last file is up
+    // leaves the open page, the page loaded again and the kept copy on the
+    // first version, whole; then the next version installs whole, is offered,
+    // and once taken is all that is kept.
+    for (const order of uploads)
+      test(`a new version put up file by file (${order.join(", ")}) is taken whole, only once it is all up`, async () => {
+        const host = await mkdtemp(path.join(tmpdir(), "veltrane-host-"));
+        const next = await mkdtemp(path.join(tmpdir(), "veltrane-next-"));
+        try {
+          await cp(siteDir, host, { recursive: true });
+          await makeNextVersion(next);
+          const [firstFiles, nextFiles] = [await digests(siteDir), await digests(next)];
+          server.use(host);
+          const browser = await browse();
+          const page = await browser.open(link(workedExample("sword")));
+          await page.waitForFunction(controlled, undefined, { what: "the service worker in charge" });
+          const [firstCache] = Object.keys(await keptCopies(page));
+          assert.deepEqual(await keptCopies(page), { [firstCache]: firstFiles });
+
+          for (const [step, file] of order.entries()) {
+            const after = `after ${order.slice(0, step + 1).join(", ")}`;
+            await putUp(next, host, file);
+            if (step === order.length - 1) break;
+            // Once sw.js is up, each check finds it, and its install fails on
+            // a file of the first version (or one not there).
+            const found = order.indexOf("sw.js") <= step ? "redundant" : "none";
+            assert.equal(await checkForUpdate(page), found, after);
+            assert.deepEqual(await keptCopies(page), { [firstCache]: firstFiles }, after);
+            assert.equal(await waiting(page), null, after);
+            assert.equal(await page.isVisible("#update"), false, after);
+            assert.equal(await version(page), FIRST, after);
+            await page.reload();
+            assert.equal(await version(page), FIRST, `${after}: loaded again`);
+            assert.deepEqual(texts(await page.readResults()), expected.sword, after);
+          }
+
+          // The upload is over: the page's own check, as it comes back into
+          // view, finds the next version, which installs whole beside the first.
+          // A page just loaded again listens for that only once it has
+          // registered its worker, which under load WebKit may not have done
+          // yet: so it comes back into view each second, as a player's may,
+          // until the notice shows.
+          await page.waitForFunction(
+            () => {
+              if (!document.getElementById("update").hidden) return true;
+              if (!(Date.now() - (window.veltraneReturned || 0) < 1000)) {
+                window.veltraneReturned = Date.now();
+                document.dispatchEvent(new Event("visibilitychange"));
+              }
+              return false;
+            },
+            undefined,
+            { what: "새 버전이 있습니다" }
+          );
+          assert.equal(await page.innerText("#update p"), "새 버전이 있습니다");
+          assert.equal(await version(page), FIRST);
+          const both = await keptCopies(page);
+          const [nextCache] = Object.keys(both).filter((name) => name !== firstCache);
+          assert.deepEqual(both, { [firstCache]: firstFiles, [nextCache]: nextFiles });
+
+          await page.leave();
+          await page.click("#update-reload");
+          await page.arrived();
+          assert.equal(await version(page), NEXT);
+          assert.deepEqual(texts(await page.readResults()), expected.sword);
+          assert.deepEqual(await keptCopies(page), { [nextCache]: nextFiles });
+        } finally {
+          await rm(host, { recursive: true, force: true });
+          await rm(next, { recursive: true, force: true });
+        }
+      });
 
     test("offline: from file:// the page calculates with no worker, which the engine would refuse there", async () => {
       const browser = await browse();

@@ -5,16 +5,16 @@
 // (site.mjs) catching a breach of the page's Content-Security-Policy.
 import { test, before, after, beforeEach, afterEach } from "node:test";
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
-import { createHash } from "node:crypto";
-import { copyFile, cp, mkdtemp, readdir, readFile, rename, rm, stat, writeFile } from "node:fs/promises";
+import { copyFile, cp, mkdtemp, readdir, readFile, rm, stat } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { promisify } from "node:util";
 import { chromium as playwright } from "playwright-core";
 import { launch, chromiumPath, flags } from "./browser.mjs";
-import { serve, root, siteDir, fileUrl, oneFile, workedExample, shownValues, readResults, open } from "./site.mjs";
+import { serve, siteDir, fileUrl, oneFile, workedExample, shownValues, readResults, open } from "./site.mjs";
+import {
+  FIRST, NEXT, checkForUpdate, digests, keptCopies, makeNextVersion, putUp, uploads, version, waiting,
+} from "./versions.mjs";
 
 let server;
 let expected;
@@ -76,7 +76,7 @@ async function pngSize(file) {
   return `${bytes.readUInt32BE(16)}x${bytes.readUInt32BE(20)}`;
 }
 
-test("Chromium finds the page installable, and every icon is the size the manifest says", async () => {
+test("Chromium finds the page installable, every icon is the size the manifest says, and the page describes itself to search engines and link previews", async () => {
   const manifest = JSON.parse(await readFile(path.join(siteDir, "manifest.webmanifest"), "utf8"));
   for (const icon of manifest.icons) assert.equal(await pngSize(path.join(siteDir, icon.src)), icon.sizes, icon.src);
   assert.deepEqual(manifest.icons.filter((i) => i.purpose.includes("any")).map((i) => i.sizes), ["192x192", "512x512"]);
@@ -97,6 +97,14 @@ test("Chromium finds the page installable, and every icon is the size the manife
     assert.deepEqual(installabilityErrors, []);
     const { errors } = await devtools.send("Page.getAppManifest");
     assert.deepEqual(errors, []);
+    // What a search engine lists and a link preview shows: the page's own words.
+    const described = await page.evaluate(() =>
+      ['name="description"', 'property="og:title"', 'property="og:description"'].map(
+        (key) => document.querySelector(`meta[${key}]`)?.content ?? ""
+      )
+    );
+    assert.equal(described[1], "Veltrane");
+    for (const text of [described[0], described[2]]) assert.match(text, /^듀얼소드.*데미지.*계산합니다\./);
   } finally {
     await installing.close();
     await rm(profile, { recursive: true, force: true });
@@ -109,36 +117,6 @@ test("the whole site, every file a phone keeps, stays under 300 KB", async () =>
   for (const file of files) bytes += (await stat(path.join(siteDir, file))).size;
   assert.ok(bytes < 300 * 1000, `${files.join(", ")}: ${bytes} bytes`);
 });
-
-// The next version of the site in dir: a copy of this build with another page
-// title, and a script that marks the page as the next version's when it runs,
-// with the sw.js the build would write for them (web/offline.cmake, as
-// web/CMakeLists.txt runs it, keeping every other file of the site).
-async function makeNextVersion(dir) {
-  await cp(siteDir, dir, { recursive: true });
-  const page = await readFile(path.join(dir, "index.html"), "utf8");
-  assert.ok(page.includes("<title>Veltrane</title>"));
-  const renamed = page.replace("<title>Veltrane</title>", "<title>Veltrane next</title>");
-  await writeFile(path.join(dir, "index.html"), renamed);
-  const script = await readFile(path.join(dir, "veltrane.js"), "utf8");
-  await writeFile(path.join(dir, "veltrane.js"), `${script}\ndocument.documentElement.dataset.version = "next";\n`);
-  const kept = (await readdir(dir)).filter((file) => file !== "sw.js");
-  await promisify(execFile)("cmake", [
-    `-DSOURCE=${path.join(root, "web/sw.js")}`,
-    `-DSITE=${dir}`,
-    `-DFILES=${kept.join(",")}`,
-    `-DOUTPUT=${path.join(dir, "sw.js")}`,
-    "-P",
-    path.join(root, "web/offline.cmake"),
-  ]);
-}
-
-// Which version a page is, by its page and by the script that ran in it: a
-// page of one version with the other's script is neither.
-const version = (page) =>
-  page.evaluate(() => `${document.title} / ${document.documentElement.dataset.version || "first"}`);
-const FIRST = "Veltrane / first";
-const NEXT = "Veltrane next / next";
 
 test("a new version: the notice, and its button brings the new version in", async () => {
   const next = await mkdtemp(path.join(tmpdir(), "veltrane-next-"));
@@ -174,68 +152,12 @@ test("a new version: the notice, and its button brings the new version in", asyn
   }
 });
 
-// The SHA-256 of every file of a site folder the worker keeps.
-async function digests(dir) {
-  const files = {};
-  for (const file of (await readdir(dir)).filter((f) => f !== "sw.js").sort())
-    files[file] = createHash("sha256").update(await readFile(path.join(dir, file))).digest("hex");
-  return files;
-}
-
-// Every cache of the origin, as its files' names and the SHA-256 of their bytes.
-const keptCopies = (page) =>
-  page.evaluate(async () => {
-    const hex = (bytes) => Array.from(new Uint8Array(bytes), (b) => b.toString(16).padStart(2, "0")).join("");
-    const copies = {};
-    for (const name of await caches.keys()) {
-      const cache = await caches.open(name);
-      const files = {};
-      for (const request of await cache.keys()) {
-        const bytes = await (await cache.match(request)).arrayBuffer();
-        files[new URL(request.url).pathname.slice(1)] = hex(await crypto.subtle.digest("SHA-256", bytes));
-      }
-      copies[name] = Object.fromEntries(Object.entries(files).sort());
-    }
-    return copies;
-  });
-
-// Asks the browser to look for a new version now, as it does on a navigation,
-// and waits until what it found has installed or failed to: "none" when sw.js
-// is the one in charge, else the new worker's last state ("redundant": its
-// install failed).
-const checkForUpdate = (page) =>
-  page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    await registration.update();
-    const worker = registration.installing;
-    if (!worker) return "none";
-    while (worker.state === "installing")
-      await new Promise((resolve) => worker.addEventListener("statechange", resolve, { once: true }));
-    return worker.state;
-  });
-
-// Puts one file of the site in dir up on the host's folder, whole at once, as
-// a host serves it once its upload is over; "-file" removes the host's file.
-async function putUp(dir, host, file) {
-  if (file.startsWith("-")) return rm(path.join(host, file.slice(1)));
-  await copyFile(path.join(dir, file), path.join(host, `.${file}.part`));
-  await rename(path.join(host, `.${file}.part`), path.join(host, file));
-}
-
-// A static host taking the next version a file at a time, in each of these
-// orders ("-file": an old file removed before its new one is put up, as some
-// upload tools do). The next version differs from this build in sw.js,
-// index.html and veltrane.js alone, so its upload is over with the last file
-// of each order. Until then, every check for an update leaves the page that is
-// open, a tab opened now (online and offline) and the kept copy all on the
-// first version, whole, and a new worker found fails to install; after it, the
-// next version installs whole, is offered, and once taken is all that is kept.
-const uploads = [
-  ["sw.js", "manifest.webmanifest", "icon-192.png", "icon-512.png", "icon-maskable-512.png", "index.html",
-   "veltrane.js"],
-  ["index.html", "-veltrane.js", "sw.js", "veltrane.js"],
-  ["veltrane.js", "index.html", "sw.js"],
-];
+// A static host taking the next version a file at a time, in each of the
+// orders of versions.mjs. Until the upload is over, every check for an update
+// leaves the page that is open, a tab opened now (online and offline) and the
+// kept copy all on the first version, whole, and a new worker found fails to
+// install; after it, the next version installs whole, is offered, and once
+// taken is all that is kept.
 for (const order of uploads)
   test(`a new version put up file by file (${order.join(", ")}) is taken whole, only once it is all up`, async () => {
     const host = await mkdtemp(path.join(tmpdir(), "veltrane-host-"));
@@ -260,8 +182,7 @@ for (const order of uploads)
         const found = order.indexOf("sw.js") <= step ? "redundant" : "none";
         assert.equal(await checkForUpdate(first), found, after);
         assert.deepEqual(await keptCopies(first), { [firstCache]: firstFiles }, after);
-        const waiting = await first.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting);
-        assert.equal(waiting, null, after);
+        assert.equal(await waiting(first), null, after);
         assert.equal(await first.isVisible("#update"), false, after);
         assert.equal(await version(first), FIRST, after);
         for (const offline of step === 1 ? [false, true] : [false]) {

@@ -1,8 +1,11 @@
 // What the tests of the shelf of builds share: reading the page's store, its
-// rows, and an action done once the shelf has no action waiting for the store.
+// rows and what it says, and an action done once the shelf has no action
+// waiting for the store. Each takes a Playwright page or a tab of engines.mjs
+// alike (evaluate, waitForSelector, innerText, fill, click).
 
 // The names of the rows drawn, in order.
-export const names = (page) => page.$$eval("#build-list li", (items) => items.map((li) => li.dataset.build));
+export const names = (page) =>
+  page.evaluate(() => [...document.querySelectorAll("#build-list li")].map((li) => li.dataset.build));
 
 // What the page's store holds (IndexedDB): { builds: [{ name, setup }] } in the
 // shelf's order, and the texts set aside.
@@ -38,3 +41,23 @@ export async function save(page, name) {
   return status(page);
 }
 
+
+// Every status the shelf says from now on, in order, in the page's window.said.
+export const listenToStatus = (page) =>
+  page.evaluate(() => {
+    window.said = [];
+    new MutationObserver(() => window.said.push(document.getElementById("builds-status").textContent)).observe(
+      document.getElementById("builds-status"),
+      { childList: true, subtree: true, characterData: true }
+    );
+  });
+
+// In the page: clicks "지금 설정 저장" for each name, one after another without
+// waiting for the store.
+export function clickSaves(all) {
+  const input = document.getElementById("build-name");
+  for (const name of all) {
+    input.value = name;
+    document.getElementById("save-build").click();
+  }
+}

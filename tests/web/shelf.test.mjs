@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { launch } from "./browser.mjs";
 import { serve, workedExample, open, readResults } from "./site.mjs";
-import { build, names, save, settled, status, stored } from "./shelf.mjs";
+import { build, clickSaves, listenToStatus, names, save, settled, status, stored } from "./shelf.mjs";
 
 let server;
 let chromium;
@@ -43,25 +43,8 @@ async function origin() {
   return page;
 }
 
-// Every status the shelf says from now on, in order.
-const listenToStatus = (page) =>
-  page.evaluate(() => {
-    window.said = [];
-    new MutationObserver(() => window.said.push(document.getElementById("builds-status").textContent)).observe(
-      document.getElementById("builds-status"),
-      { childList: true, subtree: true, characterData: true }
-    );
-  });
-
 // Clicks "지금 설정 저장" for each name, one after another without waiting.
-const saveAll = (page, all) =>
-  page.evaluate((all) => {
-    const input = document.getElementById("build-name");
-    for (const name of all) {
-      input.value = name;
-      document.getElementById("save-build").click();
-    }
-  }, all);
+const saveAll = (page, all) => page.evaluate(clickSaves, all);
 
 // A file of builds named prefix 0, prefix 1, ..., imported with no name taken.
 async function importMany(page, prefix, count) {
