@@ -127,7 +127,7 @@ std::string_view rank_short_name(Skill skill, std::int32_t position);
 std::optional<std::int32_t> target_named(std::string_view text);
 
 // The target labels nearest to a text that names no target, nearest first (by
-// text_distance, ties in table order), at most count of them: the suggestion
+// nearest_names, ties in table order), at most count of them: the suggestion
 // for a mistyped label.
 std::vector<std::string_view> nearest_target_labels(std::string_view text, std::size_t count);
 

@@ -110,6 +110,23 @@ std::vector<std::pair<std::size_t, std::size_t>> by_distance(std::string_view te
   return order;
 }
 
+// What a mistyped name most likely meant, by the rule did_you_mean states.
+std::vector<std::size_t> likely_names(std::string_view text, std::span<const std::string_view> names) {
+  std::vector<std::size_t> likely;
+  const auto order = by_distance(text, names);
+  for (const auto &[distance, index] : order) {
+    if (distance != order.front().first) break;
+    // A third of a long name's length may be typos; of a short one, two
+    // letters (three would make "csv" of "xml"). A text no edit away differs
+    // in case alone: from an option's name, or from names that differ only in
+    // case, and is what it meant.
+    const std::size_t allowed = std::max<std::size_t>(2, code_points(names[index]).size / 3);
+    if (distance > allowed) continue;
+    likely.push_back(index);
+  }
+  return likely;
+}
+
 } // namespace
 
 std::optional<char32_t> decode_utf8(std::string_view text, std::size_t &pos) {
@@ -187,10 +204,6 @@ std::optional<std::size_t> find_name(std::string_view text, std::span<const std:
   return folded_match;
 }
 
-std::size_t text_distance(std::string_view a, std::string_view b) {
-  return edit_distance(code_points(a), code_points(b));
-}
-
 std::vector<std::size_t> nearest_names(std::string_view text, std::span<const std::string_view> names,
                                        std::size_t count) {
   std::vector<std::size_t> nearest;
@@ -199,22 +212,6 @@ std::vector<std::size_t> nearest_names(std::string_view text, std::span<const st
     nearest.push_back(index);
   }
   return nearest;
-}
-
-std::vector<std::size_t> likely_names(std::string_view text, std::span<const std::string_view> names) {
-  std::vector<std::size_t> likely;
-  const auto order = by_distance(text, names);
-  for (const auto &[distance, index] : order) {
-    if (distance != order.front().first) break;
-    // A third of a long name's length may be typos; of a short one, two
-    // letters (three would make "csv" of "xml"). A text no edit away differs
-    // in case alone: from an option's name, or from names that differ only in
-    // case, and is what it meant.
-    const std::size_t allowed = std::max<std::size_t>(2, code_points(names[index]).size / 3);
-    if (distance > allowed) continue;
-    likely.push_back(index);
-  }
-  return likely;
 }
 
 std::string did_you_mean(std::string_view text, std::span<const std::string_view> names) {

@@ -45,25 +45,20 @@ std::string quoted_text(std::string_view text, std::size_t shown = 40);
 // only the exact name is taken). The index of the name, or nullopt.
 std::optional<std::size_t> find_name(std::string_view text, std::span<const std::string_view> names);
 
-// How far apart two texts are: the edit distance (insertions, deletions and
-// substitutions of one code point, a malformed byte counting as one) of their
-// first 64 code points, Latin letters compared without regard to case. No
+// The indices of the names nearest to a text, nearest first (ties in list
+// order), at most count of them. Nearness is the edit distance (insertions,
+// deletions and substitutions of one code point, a malformed byte counting as
+// one) of their first 64 code points, Latin letters without regard to case: no
 // name is half as long, so a longer text is as far from each as its first
 // characters are, and a huge one costs no more time.
-std::size_t text_distance(std::string_view a, std::string_view b);
-
-// The indices of the names nearest to a text, nearest first (ties in list
-// order), at most count of them.
 std::vector<std::size_t> nearest_names(std::string_view text, std::span<const std::string_view> names,
                                        std::size_t count);
 
-// What a mistyped name most likely meant: the names nearest to it, if they
-// are near enough for a slip of the keys (at most two edits, or a third of the
-// name's length for a longer name), ties in list order; none otherwise.
-std::vector<std::size_t> likely_names(std::string_view text, std::span<const std::string_view> names);
-
 // " (did you mean NAME?)", or " (did you mean A or B?)", after a message
-// about a name that names nothing; empty when none is near enough.
+// about a name that names nothing: the names nearest to it (edit distance
+// over code points, Latin letters without regard to case), if they are near
+// enough for a slip of the keys (at most two edits, or a third of the name's
+// length for a longer name), ties in list order; empty when none is.
 std::string did_you_mean(std::string_view text, std::span<const std::string_view> names);
 
 } // namespace veltrane
