@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <numeric>
 
 namespace veltrane {
 namespace {
@@ -71,38 +70,6 @@ bool valid_rank(Skill skill, std::int32_t position) {
 std::string number_text(std::int32_t n) {
   std::array<char, 12> digits{};
   return std::string(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr);
-}
-
-// A label's or a typed text's first code points, a malformed byte counting as one
-// replacement character. No label is half as long, so a longer text is as far
-// from each as its first characters are; the cap keeps a huge text from costing
-// time.
-struct Code_Points {
-  std::array<char32_t, 64> at;
-  std::size_t size = 0;
-};
-
-Code_Points code_points(std::string_view text) {
-  Code_Points points;
-  for (std::size_t pos = 0; pos < text.size() && points.size < points.at.size();)
-    points.at[points.size++] = decode_utf8(text, pos).value_or(U'\uFFFD');
-  return points;
-}
-
-// Levenshtein distance: insertions, deletions and substitutions of one code point.
-std::size_t edit_distance(const Code_Points &a, const Code_Points &b) {
-  std::array<std::size_t, std::tuple_size_v<decltype(Code_Points::at)> + 1> row;
-  std::iota(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(b.size) + 1, std::size_t{0});
-  for (std::size_t i = 1; i <= a.size; ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size; ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a.at[i - 1] == b.at[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size];
 }
 
 constexpr std::int32_t Damage_Input::*statistic_member(Statistic statistic) {
@@ -212,16 +179,16 @@ std::optional<std::int32_t> target_named(std::string_view text) {
 }
 
 std::vector<std::string_view> nearest_target_labels(std::string_view text, std::size_t count) {
-  const Code_Points wanted = code_points(text);
-  std::array<std::pair<std::size_t, std::size_t>, Target_Table.size()> by_distance; // distance, position
-  for (std::size_t i = 0; i < Target_Table.size(); ++i)
-    by_distance[i] = {edit_distance(wanted, code_points(Target_Table[i].label)), i};
-  std::stable_sort(by_distance.begin(), by_distance.end(),
-                   [](const auto &a, const auto &b) { return a.first < b.first; });
-  std::vector<std::string_view> labels;
-  for (std::size_t i = 0; i < std::min(count, by_distance.size()); ++i)
-    labels.push_back(Target_Table[by_distance[i].second].label);
-  return labels;
+  static const auto labels = [] {
+    std::array<std::string_view, Target_Table.size()> list;
+    for (std::size_t i = 0; i < Target_Table.size(); ++i)
+      list[i] = Target_Table[i].label;
+    return list;
+  }();
+  std::vector<std::string_view> nearest;
+  for (const std::size_t i : nearest_names(text, labels, count))
+    nearest.push_back(labels[i]);
+  return nearest;
 }
 
 bool has_part(const Setup_Fields &fields, Part part) {

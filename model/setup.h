@@ -128,9 +128,9 @@ std::string_view rank_short_name(Skill skill, std::int32_t position);
 // A target as a position ("0" to "58") or its exact label.
 std::optional<std::int32_t> target_named(std::string_view text);
 
-// The target labels nearest to a text that names no target, nearest first (edit
-// distance over code points; ties in table order), at most count of them: the
-// suggestion for a mistyped label.
+// The target labels nearest to a text that names no target, nearest first (by
+// nearest_names, ties in table order), at most count of them: the suggestion
+// for a mistyped label.
 std::vector<std::string_view> nearest_target_labels(std::string_view text, std::size_t count);
 
 // Liberate's texts in a link: "1" on, "0" off; and as the page shows it.
