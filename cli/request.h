@@ -47,17 +47,29 @@ struct Request {
 };
 
 struct Parse_Outcome {
-  enum class Kind { Run, Help, Version, UsageError };
+  enum class Kind {
+    Run,
+    Help,
+    Version,
+    Usage,      // no arguments at all: the short usage, as a usage error
+    UsageError, // one line saying what is wrong
+  };
   Kind kind = Kind::UsageError;
   Request request;  // for Run
-  std::string text; // the help text, or the one-line error
+  std::string text; // the help text, the short usage, or the one-line error
 };
 
 // Reads the arguments (UTF-8, without the program name). Nothing else is
 // looked at: the outcome depends on the arguments alone.
 Parse_Outcome parse_arguments(std::span<const std::string> args);
 
-// The usage line and the option list, then skills, targets, formats and statuses.
+// The usage lines, as --help and README.md show them.
+std::string usage_text();
+
+// What a run with no arguments prints: the usage lines and where to read more.
+std::string short_usage_text();
+
+// The usage lines and the option list, then skills, targets, formats and statuses.
 std::string help_text();
 
 } // namespace veltrane::cli

@@ -1,7 +1,5 @@
 #include "attack_table.h"
 
-#include "display.h"
-#include "evaluation.h"
 #include "rank_scale.h"
 
 #include <utility>
@@ -141,22 +139,6 @@ void evaluate_table(std::span<const Attack_Row> table, const Damage_Input &input
     return evaluate_known<Spear_Table>(in, values);
   for (std::size_t i = 0; i < table.size(); ++i)
     values[i] = evaluate<false>(table[i], in, nullptr);
-}
-
-Evaluation evaluate(const Setup &setup) {
-  Evaluation evaluation;
-  evaluation.base = compute_base_damage(setup.input, base_offset(setup));
-  evaluation.table = attack_table(setup.input.weapon);
-  evaluate_table(evaluation.table, setup.input, evaluation.base, evaluation.values);
-  return evaluation;
-}
-
-std::string base_damage_text(const Base_Damage &base) {
-  // Two decimals are what a player reads; JSON and the explanations keep the exact double.
-  const auto text = [](double value) { return std::string(two_decimal_text(value).view()); };
-  return "기본 데미지 최소 " + text(base.min_with_extra) + " (추가 피해 없이 " +
-         text(base.min_without_extra) + "), 최대 " + text(base.max_with_extra) + " (추가 피해 없이 " +
-         text(base.max_without_extra) + ")";
 }
 
 } // namespace veltrane

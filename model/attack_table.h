@@ -233,4 +233,34 @@ constexpr std::span<const Attack_Row> attack_table(Weapon weapon) {
   return {};
 }
 
+// Which skills a table reads, by Skill: those a row's multiplier is made from,
+// and Critical Hit when a row has critical values (its rank makes the critical
+// multiplier). The tables say it; no list beside them repeats it.
+constexpr std::array<bool, skill_count> skills_read_by(std::span<const Attack_Row> table) {
+  std::array<bool, skill_count> reads{};
+  for (const Attack_Row &row : table) {
+    const Row_Multiplier &m = row.row_multiplier;
+    if (m.rule != Multiplier_Rule::None) reads[static_cast<std::size_t>(m.first)] = true;
+    if (m.rule == Multiplier_Rule::Sum_Less_One) reads[static_cast<std::size_t>(m.second)] = true;
+    if (row.has_critical) reads[static_cast<std::size_t>(Skill::CriticalHit)] = true;
+  }
+  return reads;
+}
+
+// Worked out once when compiling: the check asks for every skill of every setup.
+inline constexpr auto Sword_Skills_Read = skills_read_by(Sword_Table);
+inline constexpr auto Spear_Skills_Read = skills_read_by(Spear_Table);
+
+// Whether the weapon's results read the skill's rank. A skill it reads must
+// have a rank.
+constexpr bool weapon_reads(Weapon weapon, Skill skill) {
+  const auto s = static_cast<std::size_t>(skill);
+  switch (weapon) {
+  case Weapon::DualSword: return Sword_Skills_Read[s];
+  case Weapon::DualSpear: return Spear_Skills_Read[s];
+  case Weapon::NoWeapon: break;
+  }
+  return false;
+}
+
 } // namespace veltrane

@@ -23,10 +23,8 @@ struct Evaluation {
   std::span<const Row_Values> rows() const && = delete;
 };
 
-// The base offset of a setup: Liberate's only for the Dual Spear, which alone has it.
-constexpr std::int32_t base_offset(const Setup &setup) {
-  return base_offset(setup.liberate && setup.input.weapon == Weapon::DualSpear);
-}
+// The base offset of a setup, by Liberate as its results read it.
+constexpr std::int32_t base_offset(const Setup &setup) { return base_offset(liberate_on(setup)); }
 
 // The bases (with the Liberate state's offset) and every row of the weapon's
 // table. The input must be accepted (check_input).

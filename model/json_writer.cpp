@@ -1,5 +1,8 @@
 #include "json_writer.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace veltrane {
 namespace {
 
@@ -15,27 +18,37 @@ constexpr std::array<bool, 256> needs_escape = [] {
 
 } // namespace
 
+void json_writer_misuse(const char *what) {
+  std::fprintf(stderr, "Json_Writer misused: %s\n", what);
+  std::abort();
+}
+
 void Json_Writer::newline() {
-  char *p = room(1 + 2 * depth_);
+  const std::size_t indent = 2 * frames_.size();
+  char *p = room(1 + indent);
   *p = '\n';
-  std::memset(p + 1, ' ', 2 * depth_);
-  size_ += 1 + 2 * depth_;
+  std::memset(p + 1, ' ', indent);
+  size_ += 1 + indent;
 }
 
 void Json_Writer::open(char bracket) {
   before_value();
   put(bracket);
-  has_members_[depth_++] = false;
+  frames_.push_back(bracket == '{' ? in_object : 0);
 }
 
 void Json_Writer::close(char bracket) {
-  const bool members = has_members_[--depth_];
-  if (members && style_ == Style::Pretty) newline();
+  check(!frames_.empty(), "an end without its start");
+  check(!after_key_, "an end where a key's value was due");
+  if (frames_.empty()) return put(bracket); // unchecked, still no write out of bounds
+  const unsigned char frame = frames_.back();
+  check(((frame & in_object) != 0) == (bracket == '}'), "an end that does not match its start");
+  frames_.pop_back();
+  if ((frame & has_members) && style_ == Style::Pretty) newline();
   put(bracket);
 }
 
-void Json_Writer::string(std::string_view text) {
-  before_value();
+void Json_Writer::write_string(std::string_view text) {
   put('"');
   // Runs of characters that need no escape go in whole.
   std::size_t from = 0;

@@ -3,6 +3,14 @@
 // after each ':' and ',') or compact (one line, no spaces), with the number
 // rules every reader can rely on. It is veltrane-calc's batch mode's inner
 // loop, so every piece goes into the buffer with one check for room.
+//
+// Where NDEBUG is not defined (debug builds, the sanitizers' build) it checks
+// that it is used as JSON is written, as assert would, and stops the program
+// with a message when it is not: a key only in an object and never twice in a
+// row, a value in an object only after its key, every end matching its start,
+// a line ended only after a whole value. A release build leaves the checks out
+// (the batch's speed); VELTRANE_JSON_CHECKS set to 1 or 0 decides otherwise,
+// for every file of a program alike.
 #pragma once
 
 #include "display.h"
@@ -15,8 +23,20 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#ifndef VELTRANE_JSON_CHECKS
+#ifdef NDEBUG
+#define VELTRANE_JSON_CHECKS 0
+#else
+#define VELTRANE_JSON_CHECKS 1
+#endif
+#endif
 
 namespace veltrane {
+
+// A misuse of the JSON writer: the message on standard error, then abort.
+[[noreturn]] void json_writer_misuse(const char *what);
 
 // The batch's inner loop: a piece is a few instructions once inlined into the
 // document's writer, where a call would cost more than the piece. Not where the
@@ -31,11 +51,12 @@ class Json_Writer {
 public:
   enum class Style { Compact, Spaced, Pretty };
 
-  explicit Json_Writer(Style style) : style_(style) {}
+  explicit Json_Writer(Style style) : style_(style) { frames_.reserve(usual_depth); }
   // Writes into the memory of a string handed back by take_text(): a batch
   // reuses its buffers, where fresh ones would cost a page fault every 4 KiB.
   Json_Writer(Style style, std::string space) : style_(style), buffer_(std::move(space)) {
     buffer_.resize(buffer_.capacity());
+    frames_.reserve(usual_depth);
   }
 
   // What has been written since the last clear_text().
@@ -62,7 +83,7 @@ public:
   // The next member's name (inside an object): one of the program's own names,
   // which never need an escape.
   VELTRANE_INLINE void key(std::string_view name) {
-    before_value();
+    before_key();
     char *p = room(name.size() + 4);
     *p++ = '"';
     copy(p, name.data(), name.size());
@@ -76,13 +97,17 @@ public:
 
   // A member's name from outside (a key a link gave), escaped as a string is.
   void outside_key(std::string_view name) {
-    string(name);
+    before_key();
+    write_string(name);
     put(':');
     if (style_ != Style::Compact) put(' ');
     after_key_ = true;
   }
 
-  void string(std::string_view text);
+  void string(std::string_view text) {
+    before_value();
+    write_string(text);
+  }
   VELTRANE_INLINE void integer(std::int64_t value) {
     before_value();
     char *p = room(24);
@@ -108,7 +133,10 @@ public:
   }
   void whole(Whole value);
   // Ends a line of JSON Lines, after a complete value.
-  void end_line() { put('\n'); }
+  void end_line() {
+    check(frames_.empty() && !after_key_, "a line ended inside a value");
+    put('\n');
+  }
 
   // A value that is already JSON text (one line).
   void raw(std::string_view json) {
@@ -147,18 +175,35 @@ private:
     *room(1) = c;
     ++size_;
   }
+  // Stops the program when a check fails, where the checks are kept.
+  static void check(bool kept, const char *misuse) {
+    if constexpr (VELTRANE_JSON_CHECKS)
+      if (!kept) json_writer_misuse(misuse);
+  }
+  // The comma before every member but an object's or array's first, and in
+  // the pretty style its line.
+  VELTRANE_INLINE void separate() {
+    if (frames_.empty()) return;
+    unsigned char &frame = frames_.back();
+    if (frame & has_members) {
+      put(',');
+      if (style_ == Style::Spaced) put(' ');
+    }
+    frame |= has_members;
+    if (style_ == Style::Pretty) newline();
+  }
   VELTRANE_INLINE void before_value() {
     if (after_key_) {
       after_key_ = false;
       return;
     }
-    if (depth_ == 0) return;
-    if (has_members_[depth_ - 1]) {
-      put(',');
-      if (style_ == Style::Spaced) put(' ');
-    }
-    has_members_[depth_ - 1] = true;
-    if (style_ == Style::Pretty) newline();
+    check(frames_.empty() || !(frames_.back() & in_object), "a value in an object without its key");
+    separate();
+  }
+  VELTRANE_INLINE void before_key() {
+    check(!frames_.empty() && (frames_.back() & in_object), "a key outside an object");
+    check(!after_key_, "a key where its value was due");
+    separate();
   }
   void open(char bracket);
   void close(char bracket);
@@ -167,10 +212,14 @@ private:
   Style style_;
   std::string buffer_; // the text, then room to spare
   std::size_t size_ = 0;
-  // One entry per open object or array: whether it holds a member yet. The
-  // program's documents nest six deep at the most.
-  std::array<bool, 16> has_members_{};
-  std::size_t depth_ = 0;
+  void write_string(std::string_view text);
+
+  // One entry per open object or array: which it is, and whether it holds a
+  // member yet. The program's own documents nest six deep at the most; deeper
+  // ones grow the stack.
+  enum : unsigned char { has_members = 1, in_object = 2 };
+  static constexpr std::size_t usual_depth = 16;
+  std::vector<unsigned char> frames_;
   bool after_key_ = false;
 };
 

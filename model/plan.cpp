@@ -20,10 +20,20 @@ std::int32_t value_in(const Damage_Input &input, Part part) {
 
 } // namespace
 
-Plan plan(const Setup &start, const Setup &goal, std::int32_t ranked_by_row) {
+Setup_Fields plan_goal(const Setup_Fields &start, Setup_Fields goal) {
+  goal.target = start.target;
+  goal.liberate = start.liberate;
+  return goal;
+}
+
+std::variant<Plan, Plan_Refusal> plan(const Setup &start, const Setup &goal, std::int32_t ranked_by_row) {
+  if (const auto refusal = plan_refusal(start.input.weapon, goal.input.weapon)) return *refusal;
   Plan result;
   result.start = start;
+  // A plan changes what a player builds, not what it is measured against.
   result.goal = goal;
+  result.goal.input.target_position = start.input.target_position;
+  result.goal.liberate = start.liberate;
   result.ranked_by_row = ranked_by_row;
 
   // The parts to change, in setup key order: the statistics, then the skills.

@@ -7,6 +7,8 @@
 #include "json_writer.h"
 
 #include <cstdint>
+#include <optional>
+#include <variant>
 #include <vector>
 
 namespace veltrane {
@@ -23,20 +25,38 @@ struct Plan_Step {
 
 struct Plan {
   Setup start;
-  Setup goal;
+  Setup goal;                     // with the start's target and Liberate
   std::int32_t ranked_by_row = 0; // 0: the mean over every row
   std::vector<Plan_Step> steps;
 };
 
-// Plans from an accepted start to an accepted goal of the same weapon. The
-// steps are the parts that differ: each statistic whose goal value differs, and
-// each rank the weapon reads whose goal rank differs; the target and Liberate
-// stay the start's. Greedy: from the start, the step with the largest figure
+// Why no plan leads from a start to a goal: a plan keeps the weapon.
+enum class Plan_Refusal { OtherWeapon };
+
+// Whether a plan from a start of this weapon to a goal of that one is refused:
+// it is for the other weapon. A goal without a weapon is not refused here:
+// check_input refuses it, as it refuses any setup without one.
+constexpr std::optional<Plan_Refusal> plan_refusal(Weapon start, Weapon goal) {
+  if (goal != Weapon::NoWeapon && goal != start) return Plan_Refusal::OtherWeapon;
+  return std::nullopt;
+}
+
+// The goal's parts as a plan takes them: its weapon, statistics and ranks,
+// with the start's target and Liberate. A plan changes what a player builds,
+// not what it is measured against, so a goal is checked (check_input) and
+// planned with these, and a goal file need not name a target.
+Setup_Fields plan_goal(const Setup_Fields &start, Setup_Fields goal);
+
+// Plans from an accepted start to an accepted goal; a goal of the other weapon
+// is refused (plan_refusal). The steps are the parts that differ: each
+// statistic whose goal value differs, and each rank the weapon reads whose goal
+// rank differs; the target and Liberate stay the start's, the plan's goal
+// included. Greedy: from the start, the step with the largest figure
 // (ranking_figure, by ranked_by_row: 0 for the mean, else a row of the table)
 // comes first and is applied, then the next from there, and so on; equal
 // figures go to the earlier part in setup key order (the statistics, then the
 // skills in Skill order).
-Plan plan(const Setup &start, const Setup &goal, std::int32_t ranked_by_row);
+std::variant<Plan, Plan_Refusal> plan(const Setup &start, const Setup &goal, std::int32_t ranked_by_row);
 
 // {"input": the start, "goal": the goal (each as a setup file writes it),
 //  "ranked_by": "mean" or the row, "steps": [{"change": the part's key, "from",

@@ -1,5 +1,6 @@
 #include "setup.h"
 
+#include "base_damage.h"
 #include "rank_scale.h"
 #include "target_table.h"
 #include "text.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <numeric>
 
 namespace veltrane {
 namespace {
@@ -30,7 +30,7 @@ constexpr auto part_table = std::to_array<Part_Entry>({
     {"agility",         "민 첩",          Part_Kind::Statistic, "agility"},
     {"extra",           "추가 피해",      Part_Kind::Statistic, "extra damage, 0 when left out"},
     {"target",          "대상체",         Part_Kind::Target,    "the target: its position in the list or its exact label"},
-    {"liberate",        "리버레이트",     Part_Kind::Switch,    "Liberate on: base offset 1800 (the Dual Spear's)"},
+    {"liberate",        "리버레이트",     Part_Kind::Switch,    ""}, // worded by part_description
     {"gut-stinger",     "거트 스팅어",    Part_Kind::Rank,      "Gut Stinger"},
     {"bear-blower",     "베어 블로어",    Part_Kind::Rank,      "Bear Blower"},
     {"thousand-needle", "사우전드 니들",  Part_Kind::Rank,      "Thousand Needle"},
@@ -72,38 +72,6 @@ std::string number_text(std::int32_t n) {
   return std::string(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr);
 }
 
-// A label's or a typed text's first code points, a malformed byte counting as one
-// replacement character. No label is half as long, so a longer text is as far
-// from each as its first characters are; the cap keeps a huge text from costing
-// time.
-struct Code_Points {
-  std::array<char32_t, 64> at;
-  std::size_t size = 0;
-};
-
-Code_Points code_points(std::string_view text) {
-  Code_Points points;
-  for (std::size_t pos = 0; pos < text.size() && points.size < points.at.size();)
-    points.at[points.size++] = decode_utf8(text, pos).value_or(U'\uFFFD');
-  return points;
-}
-
-// Levenshtein distance: insertions, deletions and substitutions of one code point.
-std::size_t edit_distance(const Code_Points &a, const Code_Points &b) {
-  std::array<std::size_t, std::tuple_size_v<decltype(Code_Points::at)> + 1> row;
-  std::iota(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(b.size) + 1, std::size_t{0});
-  for (std::size_t i = 1; i <= a.size; ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size; ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a.at[i - 1] == b.at[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size];
-}
-
 constexpr std::int32_t Damage_Input::*statistic_member(Statistic statistic) {
   switch (statistic) {
   case Statistic::Attack: return &Damage_Input::attack;
@@ -128,7 +96,15 @@ std::int32_t statistic_of(const Damage_Input &input, Statistic statistic) {
 Part_Kind part_kind(Part part) { return entry(part).kind; }
 std::string_view part_key(Part part) { return entry(part).key; }
 std::string_view part_label(Part part) { return entry(part).label; }
-std::string_view part_description(Part part) { return entry(part).description; }
+std::string_view part_description(Part part) {
+  if (part == Part::Liberate) {
+    // The offset as the one Liberate rule has it, not a second copy of its number.
+    static const std::string liberate =
+        "Liberate on: base offset " + std::to_string(base_offset(true)) + " (the Dual Spear's)";
+    return liberate;
+  }
+  return entry(part).description;
+}
 
 std::optional<Part> part_named(std::string_view key) {
   for (int i = 0; i < part_count; ++i)
@@ -139,7 +115,7 @@ std::optional<Part> part_named(std::string_view key) {
 bool weapon_reads(Weapon weapon, Part part) {
   if (weapon != Weapon::DualSword && weapon != Weapon::DualSpear) return false;
   if (const auto skill = part_skill(part)) return weapon_reads(weapon, *skill);
-  return part != Part::Liberate || weapon == Weapon::DualSpear;
+  return part != Part::Liberate || weapon_has_liberate(weapon);
 }
 
 std::string_view weapon_name(Weapon weapon) {
@@ -203,16 +179,16 @@ std::optional<std::int32_t> target_named(std::string_view text) {
 }
 
 std::vector<std::string_view> nearest_target_labels(std::string_view text, std::size_t count) {
-  const Code_Points wanted = code_points(text);
-  std::array<std::pair<std::size_t, std::size_t>, Target_Table.size()> by_distance; // distance, position
-  for (std::size_t i = 0; i < Target_Table.size(); ++i)
-    by_distance[i] = {edit_distance(wanted, code_points(Target_Table[i].label)), i};
-  std::stable_sort(by_distance.begin(), by_distance.end(),
-                   [](const auto &a, const auto &b) { return a.first < b.first; });
-  std::vector<std::string_view> labels;
-  for (std::size_t i = 0; i < std::min(count, by_distance.size()); ++i)
-    labels.push_back(Target_Table[by_distance[i].second].label);
-  return labels;
+  static const auto labels = [] {
+    std::array<std::string_view, Target_Table.size()> list;
+    for (std::size_t i = 0; i < Target_Table.size(); ++i)
+      list[i] = Target_Table[i].label;
+    return list;
+  }();
+  std::vector<std::string_view> nearest;
+  for (const std::size_t i : nearest_names(text, labels, count))
+    nearest.push_back(labels[i]);
+  return nearest;
 }
 
 bool has_part(const Setup_Fields &fields, Part part) {
@@ -421,6 +397,12 @@ Part_Set missing_parts(const Damage_Input &input) {
   }
   if (input.target_position == no_selection) missing.add(Part::Target);
   return missing;
+}
+
+Input_Check check_input(const Damage_Input &input) {
+  const Part_Set missing = missing_parts(input);
+  if (missing.has(Part::Weapon)) return Input_Check::WeaponMissing;
+  return missing.empty() ? Input_Check::Accepted : Input_Check::InputInvalid;
 }
 
 std::string missing_text(Part_Set missing) {

@@ -10,6 +10,7 @@
 // change here and in the model's tables.
 #pragma once
 
+#include "attack_table.h"
 #include "damage_input.h"
 
 #include <array>
@@ -34,8 +35,9 @@ struct Setup {
 // Dual Sword does not read, like the Dual Spear's Moon Splitter rank, so a page
 // that keeps the switch while the player tries the other weapon writes files and
 // links every front end takes.
+constexpr bool weapon_has_liberate(Weapon weapon) { return weapon == Weapon::DualSpear; }
 constexpr bool liberate_on(const Setup &setup) {
-  return setup.liberate && setup.input.weapon == Weapon::DualSpear;
+  return setup.liberate && weapon_has_liberate(setup.input.weapon);
 }
 
 // The five statistics, in the order of their fields.
@@ -126,9 +128,9 @@ std::string_view rank_short_name(Skill skill, std::int32_t position);
 // A target as a position ("0" to "58") or its exact label.
 std::optional<std::int32_t> target_named(std::string_view text);
 
-// The target labels nearest to a text that names no target, nearest first (edit
-// distance over code points; ties in table order), at most count of them: the
-// suggestion for a mistyped label.
+// The target labels nearest to a text that names no target, nearest first (by
+// nearest_names, ties in table order), at most count of them: the suggestion
+// for a mistyped label.
 std::vector<std::string_view> nearest_target_labels(std::string_view text, std::size_t count);
 
 // Liberate's texts in a link: "1" on, "0" off; and as the page shows it.
@@ -230,6 +232,27 @@ private:
   static_assert(part_count <= 32);
   std::uint32_t bits_ = 0;
 };
+
+enum class Input_Check { Accepted, WeaponMissing, InputInvalid };
+
+// Judges an input; no side effects. Only a missing weapon, a zero in one of the
+// four main statistics, or a missing rank or target that the weapon reads is
+// refused: what missing_parts lists.
+Input_Check check_input(const Damage_Input &input);
+
+// The refusal texts (UTF-8), shown to the player as they stand.
+inline constexpr std::string_view weapon_missing_message = "좌측 무기중 하나를 선택해 주세요";
+inline constexpr std::string_view input_invalid_message = "입력값이 정확치 않습니다";
+
+// The text for a refusal; empty for Accepted.
+constexpr std::string_view refusal_message(Input_Check check) {
+  switch (check) {
+  case Input_Check::WeaponMissing: return weapon_missing_message;
+  case Input_Check::InputInvalid: return input_invalid_message;
+  case Input_Check::Accepted: break;
+  }
+  return {};
+}
 
 // What keeps an input from being accepted, part by part, so a front end can say
 // what to fix; check_input's message alone does not. With no weapon, only the

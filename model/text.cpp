@@ -1,8 +1,10 @@
 #include "text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <iterator>
+#include <numeric>
 
 namespace veltrane {
 namespace {
@@ -55,6 +57,74 @@ void append_escaped(std::string &out, std::string_view text, bool json_quotes, s
       out.append(text, start, pos - start);
     }
   }
+}
+
+char32_t folded(char32_t point) { return point >= U'A' && point <= U'Z' ? point - U'A' + U'a' : point; }
+
+bool equal_folded(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return folded(static_cast<unsigned char>(x)) == folded(static_cast<unsigned char>(y));
+  });
+}
+
+// A text's first code points, a malformed byte counting as one replacement
+// character, Latin letters folded to small ones.
+struct Code_Points {
+  std::array<char32_t, 64> at;
+  std::size_t size = 0;
+};
+
+Code_Points code_points(std::string_view text) {
+  Code_Points points;
+  for (std::size_t pos = 0; pos < text.size() && points.size < points.at.size();)
+    points.at[points.size++] = folded(decode_utf8(text, pos).value_or(U'\uFFFD'));
+  return points;
+}
+
+// Levenshtein distance: insertions, deletions and substitutions of one code point.
+std::size_t edit_distance(const Code_Points &a, const Code_Points &b) {
+  std::array<std::size_t, std::tuple_size_v<decltype(Code_Points::at)> + 1> row;
+  std::iota(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(b.size) + 1, std::size_t{0});
+  for (std::size_t i = 1; i <= a.size; ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size; ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a.at[i - 1] == b.at[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size];
+}
+
+// Each name's distance from the text, with its index, nearest first and ties
+// in list order.
+std::vector<std::pair<std::size_t, std::size_t>> by_distance(std::string_view text,
+                                                             std::span<const std::string_view> names) {
+  const Code_Points wanted = code_points(text);
+  std::vector<std::pair<std::size_t, std::size_t>> order(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    order[i] = {edit_distance(wanted, code_points(names[i])), i};
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  return order;
+}
+
+// What a mistyped name most likely meant, by the rule did_you_mean states.
+std::vector<std::size_t> likely_names(std::string_view text, std::span<const std::string_view> names) {
+  std::vector<std::size_t> likely;
+  const auto order = by_distance(text, names);
+  for (const auto &[distance, index] : order) {
+    if (distance != order.front().first) break;
+    // A third of a long name's length may be typos; of a short one, two
+    // letters (three would make "csv" of "xml"). A text no edit away differs
+    // in case alone: from an option's name, or from names that differ only in
+    // case, and is what it meant.
+    const std::size_t allowed = std::max<std::size_t>(2, code_points(names[index]).size / 3);
+    if (distance > allowed) continue;
+    likely.push_back(index);
+  }
+  return likely;
 }
 
 } // namespace
@@ -119,6 +189,41 @@ std::string quoted_text(std::string_view text, std::size_t shown) {
   std::string out = "\"";
   append_escaped(out, text, true, shown);
   return out + '"';
+}
+
+std::optional<std::size_t> find_name(std::string_view text, std::span<const std::string_view> names) {
+  std::optional<std::size_t> folded_match;
+  bool ambiguous = false;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == text) return i;
+    if (!equal_folded(names[i], text)) continue;
+    ambiguous |= folded_match.has_value();
+    folded_match = i;
+  }
+  if (ambiguous) return std::nullopt;
+  return folded_match;
+}
+
+std::vector<std::size_t> nearest_names(std::string_view text, std::span<const std::string_view> names,
+                                       std::size_t count) {
+  std::vector<std::size_t> nearest;
+  for (const auto &[distance, index] : by_distance(text, names)) {
+    if (nearest.size() == count) break;
+    nearest.push_back(index);
+  }
+  return nearest;
+}
+
+std::string did_you_mean(std::string_view text, std::span<const std::string_view> names) {
+  const std::vector<std::size_t> likely = likely_names(text, names);
+  if (likely.empty()) return {};
+  std::string phrase = " (did you mean ";
+  for (std::size_t i = 0; i < likely.size(); ++i)
+    phrase += std::string(i == 0                   ? ""
+                          : i + 1 == likely.size() ? " or "
+                                                   : ", ") +
+              std::string(names[likely[i]]);
+  return phrase + "?)";
 }
 
 } // namespace veltrane

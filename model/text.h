@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrane {
 
@@ -36,5 +38,27 @@ std::string escaped_text(std::string_view text);
 // shown_text in double quotes, with the quote and the backslash also escaped,
 // as in JSON, so that the quotes show where the text begins and ends.
 std::string quoted_text(std::string_view text, std::size_t shown = 40);
+
+// Names as people type them (a weapon, a skill, a format, an option): a name
+// matches itself, or else the one name it equals without regard to the case
+// of Latin letters, when no two names differ only in that case (where two do,
+// only the exact name is taken). The index of the name, or nullopt.
+std::optional<std::size_t> find_name(std::string_view text, std::span<const std::string_view> names);
+
+// The indices of the names nearest to a text, nearest first (ties in list
+// order), at most count of them. Nearness is the edit distance (insertions,
+// deletions and substitutions of one code point, a malformed byte counting as
+// one) of their first 64 code points, Latin letters without regard to case: no
+// name is half as long, so a longer text is as far from each as its first
+// characters are, and a huge one costs no more time.
+std::vector<std::size_t> nearest_names(std::string_view text, std::span<const std::string_view> names,
+                                       std::size_t count);
+
+// " (did you mean NAME?)", or " (did you mean A or B?)", after a message
+// about a name that names nothing: the names nearest to it (edit distance
+// over code points, Latin letters without regard to case), if they are near
+// enough for a slip of the keys (at most two edits, or a third of the name's
+// length for a longer name), ties in list order; empty when none is.
+std::string did_you_mean(std::string_view text, std::span<const std::string_view> names);
 
 } // namespace veltrane

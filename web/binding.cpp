@@ -290,7 +290,7 @@ std::optional<Asked_Fault> unknown_row(Weapon weapon, double row, bool mean_allo
 // Why a plan from start to goal cannot be made, when it cannot: the other
 // weapon, or a row the table lacks.
 std::optional<Asked_Fault> plan_fault(const Setup &start, const Setup &goal, double row) {
-  if (goal.input.weapon != start.input.weapon)
+  if (plan_refusal(start.input.weapon, goal.input.weapon) == Plan_Refusal::OtherWeapon)
     return Asked_Fault{"other-weapon", "weapon",
                        "the goal is a " + std::string(weapon_name(goal.input.weapon)) +
                            " setup and the start a " + std::string(weapon_name(start.input.weapon)) +
@@ -500,11 +500,8 @@ VT_EXPORT const char *vt_json_plan(const char *start_text, int start_length, con
                                    int goal_length, double row) {
   const Parts_Or_Error start = parts_of(start_text, start_length);
   Parts_Or_Error goal = parts_of(goal_text, goal_length);
-  // The target and Liberate are the start's: a goal is judged with them.
-  if (start.fields && goal.fields) {
-    goal.fields->target = start.fields->target;
-    goal.fields->liberate = start.fields->liberate;
-  }
+  // A goal is judged as the plan takes it.
+  if (start.fields && goal.fields) goal.fields = plan_goal(*start.fields, *goal.fields);
   Json_Writer json = json_out();
   using Named = std::pair<const char *, const Parts_Or_Error *>;
   for (const auto &[which, parts] : {Named{"start", &start}, Named{"goal", &goal}}) {
@@ -520,7 +517,7 @@ VT_EXPORT const char *vt_json_plan(const char *start_text, int start_length, con
     write_asked_fault(*fault, json);
     return give(json);
   }
-  write_plan_json(plan(from, to, *int32_row(row)), json);
+  write_plan_json(std::get<Plan>(plan(from, to, *int32_row(row))), json);
   return give(json);
 }
 
@@ -790,15 +787,12 @@ VT_EXPORT const char *vt_plan(int start_slot, int goal_slot, int row) {
       write_error_json("refused", which, std::string(refusal_message(result->check)), json);
       return give(json);
     }
-  // The target and Liberate are the start's.
-  Setup goal = goal_result.setup;
-  goal.input.target_position = start.setup.input.target_position;
-  goal.liberate = start.setup.liberate;
+  const Setup &goal = goal_result.setup;
   if (const auto fault = plan_fault(start.setup, goal, row)) {
     write_asked_fault(*fault, json);
     return give(json);
   }
-  const Plan p = plan(start.setup, goal, row);
+  const Plan p = std::get<Plan>(plan(start.setup, goal, row));
   json.begin_object();
   json.key("steps");
   json.begin_array();

@@ -3,6 +3,7 @@
 // shape of the --all-targets and CSV output.
 #include "run_helpers.h"
 
+#include "cli/options.h"
 #include "cli/text_width.h"
 #include "model/model.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -331,8 +333,8 @@ TEST(CalcExplain, JsonStepsEndInTheShownNumbers) {
     ASSERT_EQ(results.status, 0) << results.err;
     const Json rows = parse_json(results.out).at("rows");
     for (std::size_t row = 1; row <= rows.size(); ++row) {
-      const auto explained =
-          run_calc(worked_example(weapon, {"--target", "4", "--explain", std::to_string(row), "--format", "json"}));
+      const auto explained = run_calc(
+          worked_example(weapon, {"--target", "4", "--explain", std::to_string(row), "--format", "json"}));
       ASSERT_EQ(explained.status, 0) << explained.err;
       const Json e = parse_json(explained.out);
       EXPECT_EQ(e.at("row"), row);
@@ -503,6 +505,66 @@ TEST(CalcHelp, DocumentsSkillsRanksTargetsAndStatuses) {
     EXPECT_NE(result.out.find(text), std::string::npos) << text;
   for (const Target &target : Target_Table)
     EXPECT_NE(result.out.find(std::string(target.label)), std::string::npos) << target.label;
+}
+
+TEST(CalcNames, TyposGetTheNearestNameAndCapitalsAreTaken) {
+  const auto lower = run_calc(worked_example("sword", {"--target", "4", "--format", "json"}));
+  ASSERT_EQ(lower.status, 0) << lower.err;
+  const auto same =
+      run_calc({"--weapon", "Sword",           "--attack", "8000",    "--balance", "80",      "--will",
+                "300",      "--agility",       "200",      "--extra", "40",        "--ranks", "MAX",
+                "--rank",   "Smash-Mastery=6", "--target", "4",       "--format",  "JSON"});
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(same.out, lower.out) << "a name in capitals is the name";
+
+  struct Case {
+    std::vector<std::string> more;
+    const char *message; // the whole error line, short of " (see --help)"
+  };
+  const Case cases[] = {
+      {{"--atack", "1"}, "--atack: unknown option (did you mean --attack?)"},
+      {{"--Target", "4"}, "--Target: unknown option (did you mean --target?)"},
+      {{"--weapon", "swrod"}, "--weapon: swrod is not sword|spear (did you mean sword?)"},
+      {{"--rank", "smash-masteri=6"},
+       "--rank: \"smash-masteri=6\" names no skill \"smash-masteri\" (did you mean smash-mastery?)"},
+      {{"--advise", "--step", "atack=5"},
+       "--step: \"atack=5\" is not STAT=N (as in attack=100) (did you mean attack?)"},
+      {{"--format", "jsno"}, "--format: jsno is not text, json or csv (did you mean json?)"},
+      {{"--format", "xml"}, "--format: xml is not text, json or csv"},
+      {{"--ranks", "mx"}, "--ranks: mx is not max (did you mean max?)"},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> args{"--weapon", "sword",  "--attack", "8000",      "--balance",
+                                  "80",       "--will", "300",      "--agility", "200",
+                                  "--target", "4",      "--ranks",  "max"};
+    // An option the case gives takes the place of the example's.
+    for (const std::string &word : c.more)
+      if (const auto at = std::find(args.begin(), args.end(), word);
+          word.starts_with("--") && at != args.end())
+        args.erase(at, at + 2);
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const auto result = run_calc(args);
+    EXPECT_EQ(result.status, 64) << c.message;
+    EXPECT_EQ(result.err, std::string("veltrane-calc: ") + c.message + " (see --help)\n");
+  }
+}
+
+TEST(CalcHelp, NoArgumentsIsTheUsageAsAUsageError) {
+  const auto bare = run_calc({});
+  EXPECT_EQ(bare.status, 64);
+  EXPECT_EQ(bare.out, "");
+  EXPECT_TRUE(bare.err.starts_with(usage_text())) << bare.err;
+  EXPECT_NE(bare.err.find("--help"), std::string::npos) << "says where to read more";
+  const auto help = run_calc({"--help"});
+  EXPECT_NE(help.out.find("\n" + usage_text()), std::string::npos) << "the same lines in --help";
+}
+
+TEST(CalcHelp, TheUsageLinesShowEveryOptionAsTheListDoes) {
+  const std::string usage = usage_text();
+  for (const Option &option : options())
+    EXPECT_NE(usage.find(option_usage(option)), std::string::npos) << option_usage(option);
+  for (const std::string &line : lines_of(usage))
+    EXPECT_LE(line.size(), 100u) << line;
 }
 
 TEST(TextWidth, WideCharactersTakeTwoColumns) {

@@ -7,6 +7,7 @@
 #include "model/model.h"
 
 #include "tests/shown_values.h"
+#include "version.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -673,7 +674,7 @@ TEST(JsonWriter, StringsAreEscapedAndDocumentsLaidOut) {
 TEST(Version, FromTheProjectsVersion) {
   const auto result = run_calc({"--version"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "veltrane-calc 1.0.0.1\n");
+  EXPECT_EQ(result.out, "veltrane-calc " VELTRANE_VERSION "\n");
 }
 
 // A stream that refuses every byte, as a full disk or a closed output does.

@@ -91,7 +91,7 @@ TEST(Plan, TheGreedyOrderForBothWeapons) {
       goal.input.target_position = 17; // the start's target and Liberate count
       start.liberate = weapon == Weapon::DualSpear;
 
-      const Plan p = plan(start, goal, 0);
+      const Plan p = std::get<Plan>(plan(start, goal, 0));
       std::vector<Part> parts;
       for (const Plan_Step &step : p.steps)
         parts.push_back(step.part);
@@ -113,6 +113,8 @@ TEST(Plan, TheGreedyOrderForBothWeapons) {
           EXPECT_EQ(statistic_of(last, s), statistic_of(goal.input, s));
         EXPECT_TRUE(p.steps.back().after.liberate == start.liberate);
       }
+      EXPECT_EQ(p.goal.input.target_position, start.input.target_position);
+      EXPECT_EQ(p.goal.liberate, start.liberate);
     }
   }
 }
@@ -126,7 +128,7 @@ TEST(Plan, EqualFiguresGoInSetupKeyOrderAndOneRowRanks) {
   goal.input.will = 500;
   goal.input.rank(Skill::CriticalHit) = 3;
   goal.input.attack = 8100;
-  const Plan p = plan(start, goal, 0);
+  const Plan p = std::get<Plan>(plan(start, goal, 0));
   ASSERT_EQ(p.steps.size(), 3u);
   EXPECT_EQ(p.steps[0].part, Part::Attack);
   EXPECT_EQ(p.steps[1].part, Part::Will);
@@ -137,11 +139,50 @@ TEST(Plan, EqualFiguresGoInSetupKeyOrderAndOneRowRanks) {
   goal = start;
   goal.input.rank(Skill::SmashMastery) = 9;
   goal.input.extra_damage = 400;
-  const Plan by_kick = plan(start, goal, 6);
+  const Plan by_kick = std::get<Plan>(plan(start, goal, 6));
   ASSERT_EQ(by_kick.steps.size(), 2u);
   EXPECT_EQ(by_kick.steps[0].part, Part::Extra);
   EXPECT_EQ(by_kick.steps[1].percent, 0.0);
-  EXPECT_TRUE(plan(start, start, 0).steps.empty());
+  EXPECT_TRUE(std::get<Plan>(plan(start, start, 0)).steps.empty());
+}
+
+// A plan keeps the weapon and measures the goal as the start is measured: on
+// the start's target, with its Liberate. Every front end takes these from here.
+TEST(Plan, KeepsTheWeaponTheTargetAndLiberate) {
+  veltrane::Setup start;
+  start.input = worked_example_input(Weapon::DualSpear);
+  start.liberate = true;
+  veltrane::Setup other = start;
+  other.input = worked_example_input(Weapon::DualSword);
+  const auto refused = plan(start, other, 0);
+  ASSERT_TRUE(std::holds_alternative<Plan_Refusal>(refused));
+  EXPECT_EQ(std::get<Plan_Refusal>(refused), Plan_Refusal::OtherWeapon);
+  EXPECT_EQ(plan_refusal(Weapon::DualSword, Weapon::DualSpear), Plan_Refusal::OtherWeapon);
+  EXPECT_EQ(plan_refusal(Weapon::DualSword, Weapon::DualSword), std::nullopt);
+  EXPECT_EQ(plan_refusal(Weapon::DualSword, Weapon::NoWeapon), std::nullopt) << "check_input refuses it";
+
+  // A goal file with another target and Liberate off: planned on the start's.
+  Setup_Fields goal_file = fields_of(start);
+  goal_file.attack = 9000;
+  goal_file.target = 0;
+  goal_file.liberate = false;
+  Setup_Fields start_fields = fields_of(start);
+  const Setup_Fields taken = plan_goal(start_fields, goal_file);
+  EXPECT_EQ(taken.target, start_fields.target);
+  EXPECT_EQ(taken.liberate, true);
+  EXPECT_EQ(taken.attack, 9000);
+  start_fields.target.reset(); // every target: the goal names none either
+  EXPECT_EQ(plan_goal(start_fields, goal_file).target, std::nullopt);
+
+  veltrane::Setup goal = complete_setup(goal_file);
+  const Plan p = std::get<Plan>(plan(start, goal, 0));
+  ASSERT_EQ(p.steps.size(), 1u);
+  goal.input.target_position = start.input.target_position;
+  goal.liberate = true;
+  const Evaluation reached = evaluate(goal);
+  for (std::size_t i = 0; i < reached.table.size(); ++i)
+    EXPECT_EQ(bits(p.steps[0].evaluation.rows()[i].normal_max), bits(reached.rows()[i].normal_max)) << i;
+  EXPECT_EQ(read_fields(p.goal), read_fields(goal));
 }
 
 TEST(Builds, ReadAndWritten) {

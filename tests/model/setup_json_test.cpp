@@ -2,6 +2,7 @@
 // files in each form players write them, the round trip through the writer, and
 // the parts of a setup laid over each other.
 #include "model/setup_json.h"
+#include "model/text.h"
 
 #include "worked_example.h"
 
@@ -472,6 +473,58 @@ TEST(SetupNames, NearestTargetLabels) {
   // A malformed or huge text is still compared, without error or delay.
   EXPECT_EQ(nearest_target_labels("\xFF\xFE", 1).size(), 1u);
   EXPECT_EQ(nearest_target_labels(std::string(1 << 20, 'x') + "티탄", 1).size(), 1u);
+}
+
+TEST(SetupNames, NamesMatchWithoutCaseUnlessTwoDifferInCaseAlone) {
+  struct Case {
+    std::vector<std::string_view> names;
+    std::string_view text;
+    std::optional<std::size_t> expected;
+    const char *why;
+  };
+  const Case cases[] = {
+      {{"sword", "spear"}, "spear", 1, "the name itself"},
+      {{"sword", "spear"}, "Sword", 0, "capitals of a name"},
+      {{"text", "json", "csv"}, "JSON", 1, "all capitals"},
+      {{"sword", "spear"}, "swor", std::nullopt, "a part of a name is none"},
+      {{"sword", "spear"}, "", std::nullopt, "nothing is no name"},
+      {{"ab", "AB"}, "AB", 1, "where two differ in case alone, the exact one"},
+      {{"ab", "AB"}, "Ab", std::nullopt, "and neither for a third way of writing them"},
+      {{"\xC3\xA9t\xC3\xA9"},
+       "\xC3\x89T\xC3\x89",
+       std::nullopt,
+       "Latin letters only: no other script folded"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(find_name(c.text, c.names), c.expected) << c.why;
+}
+
+TEST(SetupNames, DidYouMeanOnlyWhatASlipOfTheKeysExplains) {
+  const std::vector<std::string_view> formats{"text", "json", "csv"};
+  const std::vector<std::string_view> skills{"gut-stinger", "smash-mastery", "combat-mastery"};
+  struct Case {
+    std::span<const std::string_view> names;
+    std::string_view text;
+    std::string expected;
+    const char *why;
+  };
+  const std::vector<std::string_view> ties{"ab", "ac", "ad"}, in_case{"ab", "AB"};
+  const Case cases[] = {
+      {formats, "jsno", " (did you mean json?)", "two letters swapped"},
+      {formats, "JSN", " (did you mean json?)", "a letter missing, in capitals"},
+      {formats, "xml", "", "three letters from csv: too far for a short name"},
+      {formats, "", "", "nothing typed"},
+      {skills, "smash-masteri", " (did you mean smash-mastery?)", "one letter off a long name"},
+      {skills, "smsh-mstery", " (did you mean smash-mastery?)", "a third of a long name may be off"},
+      {skills, "smash", "", "a long name's first word is too far"},
+      {skills, "mastery", "", "nor is its last word"},
+      {ties, "aa", " (did you mean ab, ac or ad?)", "every name as near, in list order"},
+      {in_case, "Ab", " (did you mean ab or AB?)", "names that differ in case alone"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(did_you_mean(c.text, c.names), c.expected) << c.why;
+  // A huge text is compared by its first characters, without delay.
+  EXPECT_EQ(did_you_mean(std::string(1 << 20, 'x'), formats), "");
 }
 
 TEST(SetupNames, DecodeUtf8) {

@@ -79,8 +79,12 @@ TEST(SetupParts, WhatEachWeaponReads) {
   EXPECT_FALSE(missing_parts(sword.input).has(Part::Liberate));
   EXPECT_FALSE(liberate_on(sword));
   EXPECT_EQ(read_fields(sword).liberate, false) << "a result records Liberate as it was read";
+  EXPECT_EQ(base_offset(sword), 900) << "the Dual Sword's results read Liberate as off";
   sword.input.weapon = Weapon::DualSpear;
   EXPECT_TRUE(liberate_on(sword));
+  EXPECT_EQ(base_offset(sword), 1800);
+  EXPECT_NE(std::string(part_description(Part::Liberate)).find("base offset 1800"), std::string::npos)
+      << part_description(Part::Liberate);
 }
 
 TEST(SetupLink, ReadAsABrowserReadsAQuery) {

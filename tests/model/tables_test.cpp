@@ -248,6 +248,38 @@ TEST(AttackTables, WhatEachRowReads) {
   EXPECT_NE(a[7].critical_min, c[7].critical_min);
 }
 
+// Which skills a weapon reads is worked out from its table's rows. These are
+// the sets the check has always asked for, and a skill is read exactly when
+// its rank moves a number of the weapon's results.
+TEST(AttackTables, TheSkillsEachWeaponReads) {
+  using enum Skill;
+  const std::set<Skill> sword{GutStinger,    BearBlower,    ThousandNeedle, DoubleCrescent,
+                              CombatMastery, SmashMastery,  CriticalHit,    Windmill,
+                              GlidingFury,   LightningFury, SpFuryNo7};
+  const std::set<Skill> spear{MoonSplitter, CombatMastery, SmashMastery,  CriticalHit,
+                              Windmill,     GlidingFury,   LightningFury, SpFuryNo7};
+  for (const auto &[weapon, reads] :
+       {std::pair{Weapon::DualSword, &sword}, std::pair{Weapon::DualSpear, &spear}}) {
+    const Damage_Input input = testing::worked_example_input(weapon);
+    const auto table = attack_table(weapon);
+    std::vector<Row_Values> before(table.size()), after(table.size());
+    evaluate_table(table, input, compute_base_damage(input, normal_base_offset), before);
+    for (const Skill skill : all_skills) {
+      const bool read = reads->count(skill) == 1;
+      EXPECT_EQ(weapon_reads(weapon, skill), read) << weapon_name(weapon) << " " << skill_name(skill);
+      EXPECT_FALSE(weapon_reads(Weapon::NoWeapon, skill));
+      Damage_Input lowest = input; // every rank is at its highest: its lowest moves what reads it
+      lowest.rank(skill) = rank_scale(skill).size() - 1;
+      evaluate_table(table, lowest, compute_base_damage(lowest, normal_base_offset), after);
+      bool moved = false;
+      for (std::size_t i = 0; i < table.size(); ++i)
+        for (const Value_Kind kind : value_kinds)
+          moved = moved || bits(value_of(before[i], kind)) != bits(value_of(after[i], kind));
+      EXPECT_EQ(moved, read) << weapon_name(weapon) << " " << skill_name(skill);
+    }
+  }
+}
+
 // The rule written out once more, plainly, as the tables' formulas read: an
 // oracle for the evaluation, which unrolls the two weapon tables and gathers
 // the multipliers once per evaluation.

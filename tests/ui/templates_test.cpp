@@ -3,6 +3,7 @@
 #include "tests/ui/dialog_template.h"
 #include "tests/ui/modal_steps.h"
 #include "ui/resource.h"
+#include "version.h"
 
 #include <gtest/gtest.h>
 
@@ -240,10 +241,13 @@ TEST(Resources, VersionIsKoreanCodePage949AndNamesTheExecutable) {
   VS_FIXEDFILEINFO *fixed = nullptr;
   UINT length = 0;
   ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void **>(&fixed), &length));
-  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-  EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
-  EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-  EXPECT_EQ(fixed->dwProductVersionLS, 0x00000001u);
+  // The project's one version number, as the build gives it.
+  constexpr DWORD version_ms = (DWORD{VELTRANE_VERSION_MAJOR} << 16) | VELTRANE_VERSION_MINOR;
+  constexpr DWORD version_ls = (DWORD{VELTRANE_VERSION_PATCH} << 16) | VELTRANE_VERSION_TWEAK;
+  EXPECT_EQ(fixed->dwFileVersionMS, version_ms);
+  EXPECT_EQ(fixed->dwFileVersionLS, version_ls);
+  EXPECT_EQ(fixed->dwProductVersionMS, version_ms);
+  EXPECT_EQ(fixed->dwProductVersionLS, version_ls);
   EXPECT_EQ(fixed->dwFileFlagsMask, 0x3Fu);
   EXPECT_EQ(fixed->dwFileFlags, 0u);
   EXPECT_EQ(fixed->dwFileOS, DWORD{VOS__WINDOWS32});
@@ -259,8 +263,8 @@ TEST(Resources, VersionIsKoreanCodePage949AndNamesTheExecutable) {
   EXPECT_EQ(translation->language, 0x0412);
   EXPECT_EQ(translation->code_page, 949);
 
-  EXPECT_EQ(version_string(info, L"FileVersion"), L"1.0.0.1");
-  EXPECT_EQ(version_string(info, L"ProductVersion"), L"1.0.0.1");
+  EXPECT_EQ(version_string(info, L"FileVersion"), L"" VELTRANE_VERSION);
+  EXPECT_EQ(version_string(info, L"ProductVersion"), L"" VELTRANE_VERSION);
   EXPECT_EQ(version_string(info, L"InternalName"), L"Veltrane.exe");
   EXPECT_EQ(version_string(info, L"OriginalFilename"), L"Veltrane.exe");
   for (const wchar_t *placeholder : {L"CompanyName", L"FileDescription", L"LegalCopyright", L"ProductName"})

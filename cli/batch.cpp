@@ -1,0 +1,255 @@
+#include "batch.h"
+
+#include "setup_input.h"
+
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <thread>
+
+namespace veltrane::cli {
+namespace {
+
+// What every line of a batch is laid over, and what is laid over every line:
+// the setup file's parts, then the line's, then the command line's.
+struct Batch_Setup {
+  const Setup_Fields &under;
+  const Setup_Fields &over;
+};
+
+void write_batch_error(std::int64_t number, std::string_view error, Json_Writer &json) {
+  json.begin_object();
+  json.key("line");
+  json.integer(number);
+  json.key("error");
+  json.string(error);
+  json.end_object();
+  json.end_line();
+}
+
+// One line's JSON: its result, or {"line": N, "error": "..."} when the line is
+// not a usable setup. Returns whether it was computed.
+bool write_batch_line(const Batch_Setup &batch, std::string_view line, std::int64_t number,
+                      Json_Writer &json) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  std::string error;
+  Setup_Read read = read_setup_json(line);
+  if (const auto *bad = std::get_if<Setup_Error>(&read)) {
+    error = bad->message;
+  } else {
+    Setup_Or_Failure made =
+        accepted_setup(overlay(overlay(batch.under, std::get<Setup_Fields>(read)), batch.over), false, "");
+    if (const auto *failure = std::get_if<Failure>(&made)) {
+      error = failure->message + (failure->detail.empty() ? "" : " (" + failure->detail + ")");
+    } else {
+      const veltrane::Setup &setup = std::get<veltrane::Setup>(made);
+      write_result_json(setup, evaluate(setup), json);
+    }
+  }
+  if (!error.empty()) {
+    write_batch_error(number, error, json);
+    return false;
+  }
+  json.end_line();
+  return true;
+}
+
+// A run of consecutive lines, worked through apart from the others.
+struct Batch_Block {
+  std::int64_t first_number = 1;
+  std::string text;      // whole lines, each ended by '\n'
+  bool overlong = false; // one line longer than a setup may be, not kept: text is empty
+};
+
+struct Block_Output {
+  std::string text;
+  bool all_computed = true;
+  std::string input_space; // the block's text, handed back for the next block to read into
+};
+
+// space: memory to write the results into (a buffer handed back before).
+Block_Output run_block(const Batch_Setup &batch, Batch_Block block, std::string space) {
+  Json_Writer json(Json_Writer::Style::Compact, std::move(space));
+  if (block.overlong) {
+    // A line is a setup: one longer than a setup file may be is refused as such a file is.
+    write_batch_error(block.first_number, too_large_error().message, json);
+    return {json.take_text(), false, std::move(block.text)};
+  }
+  bool all_computed = true;
+  std::int64_t number = block.first_number;
+  for (std::size_t from = 0; from < block.text.size(); ++number) {
+    const std::size_t end = block.text.find('\n', from);
+    all_computed &=
+        write_batch_line(batch, std::string_view(block.text).substr(from, end - from), number, json);
+    from = end + 1;
+  }
+  return {json.take_text(), all_computed, std::move(block.text)};
+}
+
+// Standard input in blocks of whole lines. No line is held longer than a setup
+// may be: the rest of a longer one is read and dropped, so any input, endless
+// or without line ends, is read in bounded memory.
+class Batch_Input {
+public:
+  Batch_Input(Batch_Source &in, std::size_t block_size) : in_(in), block_size_(block_size) {}
+
+  // The next block of about block_size bytes of whole lines (the input's last
+  // line may lack its '\n'; it gets one), read into `space`; or an overlong
+  // line's block. Empty at the end of the input, or when a read failed.
+  Batch_Block next(std::int64_t first_number, std::string space) {
+    Batch_Block block;
+    block.first_number = first_number;
+    if (skipping_) skip_rest_of_line();
+    block.text = std::move(space);
+    block.text.assign(carry_);
+    carry_.clear();
+    read_more(block.text);
+    // The first line ends at the first '\n'; until it is found, read on.
+    std::size_t first_end = block.text.find('\n');
+    while (first_end == std::string::npos && !ended_ && block.text.size() <= max_setup_size) {
+      const std::size_t from = block.text.size();
+      read_more(block.text);
+      first_end = block.text.find('\n', from);
+    }
+    const std::size_t first_length = first_end == std::string::npos ? block.text.size() : first_end;
+    if (first_length > max_setup_size) {
+      block.overlong = true;
+      if (first_end == std::string::npos)
+        skipping_ = !ended_; // its end is still to come
+      else
+        carry_.assign(block.text, first_end + 1);
+      block.text.clear();
+      return block;
+    }
+    if (block.text.empty()) return block;
+    const std::size_t last = block.text.rfind('\n');
+    if (last == std::string::npos || (ended_ && last + 1 != block.text.size())) {
+      // The input's last line, without its '\n'; cut short if a read failed.
+      if (!failed_)
+        block.text += '\n';
+      else
+        block.text.resize(last == std::string::npos ? 0 : last + 1);
+    } else {
+      carry_.assign(block.text, last + 1);
+      block.text.resize(last + 1);
+    }
+    return block;
+  }
+
+  bool failed() const { return failed_; }
+
+private:
+  // Appends up to block_size bytes; fewer where the input ends.
+  void read_more(std::string &text) {
+    const std::size_t have = text.size();
+    text.resize(have + block_size_);
+    std::size_t got = 0;
+    while (!ended_ && got < block_size_) {
+      const std::ptrdiff_t n = in_.read(text.data() + have + got, block_size_ - got);
+      if (n > 0) {
+        got += static_cast<std::size_t>(n);
+      } else {
+        ended_ = true;
+        failed_ = n < 0;
+      }
+    }
+    text.resize(have + got);
+  }
+
+  // Reads and drops bytes up to and including the next '\n'.
+  void skip_rest_of_line() {
+    skipping_ = false;
+    std::string chunk;
+    while (!ended_) {
+      chunk.clear();
+      read_more(chunk);
+      const std::size_t end = chunk.find('\n');
+      if (end != std::string::npos) {
+        carry_.assign(chunk, end + 1);
+        return;
+      }
+    }
+  }
+
+  Batch_Source &in_;
+  std::size_t block_size_;
+  std::string carry_; // read, but not yet handed out
+  bool ended_ = false;
+  bool failed_ = false; // the input ended with a read that failed
+  bool skipping_ = false;
+};
+
+} // namespace
+
+// One JSON result per line of setups, in the same order. The lines are worked
+// through in blocks on every core, each block's results written out in turn.
+// The blocks' buffers go round again rather than back to the allocator.
+int run_batch(const Request &request, Batch_Source &in, std::ostream &out, std::ostream &err) {
+  // The setup file is read before any line: a missing one stops the batch at once.
+  Setup_Fields under;
+  Build_Names builds{request.builds};
+  if (request.setup_file) {
+    auto file = read_setup_file(*request.setup_file, builds);
+    if (const auto *failure = std::get_if<Failure>(&file)) {
+      err << program << failure->message << '\n';
+      return failure->status;
+    }
+    under = std::get<Setup_Fields>(std::move(file));
+  }
+  if (auto failure = builds.unused()) {
+    err << program << failure->message << '\n';
+    return failure->status;
+  }
+  const Batch_Setup batch{under, request.given};
+
+  constexpr std::size_t block_size = 256 * 1024;
+  const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  bool all_computed = true;
+  std::deque<std::future<Block_Output>> pending;
+  std::vector<std::string> spare_inputs;
+  std::vector<std::string> spare_outputs;
+  const auto spare = [](std::vector<std::string> &spares) {
+    if (spares.empty()) return std::string();
+    std::string space = std::move(spares.back());
+    spares.pop_back();
+    return space;
+  };
+  // Said here: a failed read has the same status and a message of its own.
+  const auto cannot_write = [&] {
+    err << program << "the output could not be written\n";
+    return exit_cannot_write;
+  };
+  const auto hand_out_oldest = [&] {
+    Block_Output output = pending.front().get();
+    pending.pop_front();
+    all_computed &= output.all_computed;
+    out << output.text;
+    spare_outputs.push_back(std::move(output.text));
+    spare_inputs.push_back(std::move(output.input_space));
+    return static_cast<bool>(out);
+  };
+  Batch_Input input(in, block_size);
+  std::int64_t number = 1;
+  for (;;) {
+    Batch_Block block = input.next(number, spare(spare_inputs));
+    if (block.text.empty() && !block.overlong) break;
+    const bool overlong = block.overlong;
+    number += overlong ? 1 : std::count(block.text.begin(), block.text.end(), '\n');
+    pending.push_back(
+        std::async(std::launch::async, run_block, std::cref(batch), std::move(block), spare(spare_outputs)));
+    // Before the rest of an overlong line is read (which may take long, or
+    // never end), what came before it and its error are written.
+    while (pending.size() > (overlong ? 0 : workers))
+      if (!hand_out_oldest() || (overlong && !out.flush())) return cannot_write();
+  }
+  while (!pending.empty())
+    if (!hand_out_oldest()) return cannot_write();
+  if (input.failed()) {
+    out.flush();
+    err << program << "standard input could not be read; the results above are of the lines before\n";
+    return exit_cannot_read;
+  }
+  return all_computed ? exit_done : exit_data;
+}
+
+} // namespace veltrane::cli

@@ -1,0 +1,50 @@
+// The setups of a run: a setup file (or one build of a file of builds) read
+// into its parts, and the parts made into a setup the calculator accepts; or
+// why not, as the run's status and message. One run and a batch share them.
+#pragma once
+
+#include "calc.h"
+#include "model/model.h"
+#include "model/setup_json.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace veltrane::cli {
+
+inline constexpr std::string_view program = "veltrane-calc: ";
+
+// A failure that ends the run with a status and its message on stderr: one
+// line, and for a refusal a second saying what is missing or zero.
+struct Failure {
+  int status;
+  std::string message;
+  std::string detail;
+};
+
+using Setup_Or_Failure = std::variant<veltrane::Setup, Failure>;
+
+// The names --build gave, taken one by one by the files of builds as they are read.
+struct Build_Names {
+  const std::vector<std::string> &names;
+  std::size_t next = 0;
+
+  // Once every file is read: a name left over is a mistake on the command line.
+  std::optional<Failure> unused() const;
+};
+
+// The setup file's parts, or why it cannot be used: one line that names the
+// file (escaped, as every text from outside in a message) and the fault. A file
+// of builds gives the build the next --build names.
+std::variant<Setup_Fields, Failure> read_setup_file(const std::string &path, Build_Names &builds);
+
+// The setup made of its parts, judged as the desktop program judges it. A
+// setup for every target is judged with the first (the check does not depend
+// on which target is chosen). For the messages, `name` prefixes what is missing
+// ("FILE: " for a compared file).
+Setup_Or_Failure accepted_setup(const Setup_Fields &fields, bool all_targets, std::string_view name);
+
+} // namespace veltrane::cli
