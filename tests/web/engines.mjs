@@ -45,6 +45,8 @@ for (const name of engines)
 // How long a wait for the page may take before the test fails: long, since
 // the machine is shared and a browser's start may be slow.
 const patience = 20_000;
+// Longer than any step's own waiting (patience, a navigation, a new session).
+const stepLimit = 120_000;
 
 // Every tab opened since the last takeFaults().
 const opened = [];
@@ -73,13 +75,21 @@ export async function launch(name) {
 
 // A failure names the engine and the steps, so a red test says where it broke:
 // "webkit: open URL: wait for html[data-ready]: not true after 20000 ms".
+// A step that gets no answer at all (a browser that died under its driver,
+// which then never replies) fails after stepLimit rather than holding the run.
 async function step(engine, what, action) {
+  let timer;
+  const stalled = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`no answer after ${stepLimit} ms`)), stepLimit);
+  });
   try {
-    return await action();
+    return await Promise.race([action(), stalled]);
   } catch (error) {
     const inner = error.message || error.name;
     const said = inner.startsWith(`${engine}: `) ? inner.slice(engine.length + 2) : inner;
     throw new Error(`${engine}: ${what}: ${said}`, { cause: error });
+  } finally {
+    clearTimeout(timer);
   }
 }
 

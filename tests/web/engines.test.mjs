@@ -4,7 +4,7 @@
 // visit, and a phone's screen shows one view at a time. Every test is written
 // once and runs in each engine; a breach of the page's Content-Security-Policy
 // or an uncaught error fails it in every engine.
-import { describe, test, before, after, beforeEach, afterEach } from "node:test";
+import * as run from "node:test";
 import assert from "node:assert/strict";
 import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -15,6 +15,16 @@ import { clickSaves, listenToStatus, names as listed, save, settled, stored } fr
 import {
   FIRST, NEXT, checkForUpdate, digests, keptCopies, makeNextVersion, putUp, uploads, version, waiting,
 } from "./versions.mjs";
+
+// Every test and hook has a time limit: a browser that stops answering fails
+// the test it was in (engines.mjs's steps give up on it first) and the run
+// goes on, where node's runner would otherwise wait for it for good.
+const limit = { timeout: 300_000 };
+const { describe } = run;
+const test = (title, fn) => run.test(title, limit, fn);
+const [before, after, beforeEach, afterEach] = [run.before, run.after, run.beforeEach, run.afterEach].map(
+  (hook) => (fn) => hook(fn, limit)
+);
 
 const DESKTOP = { width: 1280, height: 900 };
 const sword = { weapon: "sword", attack: 8000 };
