@@ -661,10 +661,6 @@ VT_EXPORT int vt_row_has_critical(int weapon, int row) {
   return valid_row(weapon, row) && table_of(weapon)[static_cast<std::size_t>(row)].has_critical;
 }
 
-VT_EXPORT void vt_clear(int slot) {
-  if (valid_slot(slot)) page_setup(slot) = Page_Setup{};
-}
-
 VT_EXPORT int vt_set(int slot, const char *key, int key_length, const char *value, int value_length) {
   const std::optional<Part> part = part_of(key, key_length);
   if (!valid_slot(slot) || !part || value_length < 0) return static_cast<int>(Set_Result::UnknownKey);
@@ -689,31 +685,11 @@ VT_EXPORT int vt_state(int slot, const char *key, int key_length) {
   return static_cast<int>(page_setup(slot).states[static_cast<std::size_t>(index_of(*part))]);
 }
 
-VT_EXPORT const char *vt_link(int slot) {
-  if (!valid_slot(slot)) return give("");
-  const Page_Setup &page = page_setup(slot);
-  std::string link = write_setup_link(page.texts);
-  // A part a link gave twice, still marked, is written twice again: the
-  // address holds what the form holds, and a reload marks it as before.
-  for (const Part part : page.duplicate.in_check_order()) {
-    Part_Texts again;
-    again[static_cast<std::size_t>(index_of(part))] = page.texts[static_cast<std::size_t>(index_of(part))];
-    const std::string pair = write_setup_link(again);
-    if (!pair.empty()) link += (link.empty() ? "" : "&") + pair;
-  }
-  return give(link);
-}
-
 VT_EXPORT int vt_read_link_into(int slot, const char *query, int length) {
   if (!valid_slot(slot)) return 0;
   const Link_Setup link = read_setup_link(text_of(query, length));
   page_setup(slot) = page_setup_of(link);
   return link.holds_setup() ? 1 : 0;
-}
-
-VT_EXPORT int vt_duplicate(int slot, const char *key, int key_length) {
-  const std::optional<Part> part = part_of(key, key_length);
-  return valid_slot(slot) && part && page_setup(slot).duplicate.has(*part) ? 1 : 0;
 }
 
 VT_EXPORT int vt_evaluate(int slot) {
@@ -724,18 +700,6 @@ VT_EXPORT int vt_evaluate(int slot) {
 
 VT_EXPORT const char *vt_refusal_message(int check) {
   return give(refusal_message(static_cast<Input_Check>(check)));
-}
-
-VT_EXPORT int vt_problem_count(int slot) { return valid_slot(slot) ? page_result(slot).problem_count : 0; }
-
-VT_EXPORT const char *vt_problem_key(int slot, int index) {
-  if (!valid_slot(slot) || index < 0 || index >= page_result(slot).problem_count) return give("");
-  return give(part_key(page_result(slot).problems[static_cast<std::size_t>(index)].part));
-}
-
-VT_EXPORT int vt_problem_kind(int slot, int index) {
-  if (!valid_slot(slot) || index < 0 || index >= page_result(slot).problem_count) return 0;
-  return static_cast<int>(page_result(slot).problems[static_cast<std::size_t>(index)].problem);
 }
 
 VT_EXPORT const char *vt_shown(int slot, int row, int value) {
@@ -755,11 +719,6 @@ VT_EXPORT const char *vt_base_text(int slot, int which) {
   const std::array<double, 4> bases{b.min_with_extra, b.min_without_extra, b.max_with_extra,
                                     b.max_without_extra};
   return give(two_decimal_text(bases[static_cast<std::size_t>(which)]).view());
-}
-
-VT_EXPORT const char *vt_base_line(int slot) {
-  if (!valid_slot(slot) || page_result(slot).check != Input_Check::Accepted) return give("");
-  return give(base_damage_text(page_result(slot).evaluation.base));
 }
 
 VT_EXPORT const char *vt_value_label(int slot, const char *key, int key_length) {
@@ -902,10 +861,6 @@ VT_EXPORT const char *vt_advice_gain(int step) {
 VT_EXPORT int vt_advice_gain_row(int step) {
   const Advice_Step *s = advice_step(step);
   return s ? s->best_row : 0;
-}
-
-VT_EXPORT const char *vt_setup_json(int slot) {
-  return give(valid_slot(slot) ? write_setup_json(page_setup(slot).fields) : "");
 }
 
 VT_EXPORT int vt_read_setup_json(int slot, const char *text, int length) {

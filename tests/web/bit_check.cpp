@@ -97,7 +97,7 @@ int main(int argc, char **argv) {
 
   bool pinned = false; // an accepted setup in slot 1, to compare the next with
   for (long i = 0; i < count; ++i) {
-    vt_clear(0);
+    web::page_setup(0) = web::Page_Setup{};
     const int weapon = 1 + random.below(2);
     set("weapon", vt_weapon_name(weapon));
     set_number("attack", random.statistic(20000));

@@ -204,6 +204,21 @@ export interface FormRead {
   /** What evaluate gives for the setup read: its results or its refusal. Absent while a text is bad or given
    *  twice: no number comes from a form whose values are not all known. */
   evaluation?: Result | Refused;
+  /** When accepted, the texts a form shows beside the numbers, each written by the model. */
+  shown?: {
+    /** The weapon as its choice shows it: "듀얼소드". */
+    weapon: string;
+    /** Liberate's state, for a weapon that reads it: "리버레이트 On". */
+    liberate?: string;
+    /** The target with its defence: "에피소드1 보스 최대 (방어력 2028)". */
+    target: string;
+    /** The base damages' line: "기본 데미지 최소 5697.6 (추가 피해 없이 5497.6), ...". */
+    base: string;
+    /** Each row's four values as shown (normal min, critical min, normal max, critical max); "" where none. */
+    rows: [string, string, string, string][];
+    /** Each part's value as shown ("A랭크", "On", "8000"); "" while absent. */
+    values: { [key: string]: string };
+  };
 }
 
 export interface Part {
