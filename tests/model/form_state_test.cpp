@@ -102,7 +102,7 @@ TEST(FormState, AcceptedDocumentShowsTheTexts) {
   for (const char *shown :
        {R"js("shown":{"weapon":"듀얼스피어","liberate":"리버레이트 Off","target":"에피소드1 보스 최대 (방어력 2028)",)js"
         R"js("base":"기본 데미지 최소 5697.6 (추가 피해 없이 5497.6), 최대 7122 (추가 피해 없이 6872)","rows":[["130","","162",""],)js",
-        R"(["377","583","472","729"])", R"("values":{"weapon":"듀얼스피어","attack":"8000",)", R"("liberate":"Off")"})
+        R"(["377","583","472","729"])", R"("values":{"weapon":"듀얼스피어","attack":"8000",)", R"("target":"에피소드1 보스 최대","liberate":"")"})
     EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
 
   const Form_State sword = read_form(part_texts(worked_example(Weapon::DualSword)));
