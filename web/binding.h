@@ -235,20 +235,6 @@ int vt_compared_row_b(int row);
 // -3, 0); "" where there is none.
 const char *vt_compared_text(int row, int value, int side);
 
-// Advice on the setup in a slot, which must be accepted: every single step up,
-// ranked by the mean change of every row's normal maximum, or by row
-// ranked_by_row's (from 1; 0 for the mean). Returns the number of steps, or -1
-// when the setup is refused. Step from 0, in ranked order.
-int vt_advise(int slot, int ranked_by_row);
-int vt_advice_ranked_by();              // the row the steps are ranked by, 0 for the mean
-const char *vt_advice_change(int step); // the skill's or statistic's name: "smash-mastery", "attack"
-const char *vt_advice_label(int step);  // its label: "스매시 마스터리", "공격력"
-const char *vt_advice_from(int step);   // a rank label ("8랭크") or the statistic's value
-const char *vt_advice_to(int step);
-const char *vt_advice_percent(int step); // the ranking figure in percent, signed: "+1.31", "0"
-const char *vt_advice_gain(int step);    // the largest gain of a shown normal maximum: "+42"
-int vt_advice_gain_row(int step);        // its row, from 1
-
 // A setup file (or a saved veltrane-calc result) read into the slot: a
 // Set_Result, Accepted, every part the file lacks then empty, or Bad, the slot
 // unchanged (vt_json_read_setup tells the fault).

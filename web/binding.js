@@ -80,26 +80,6 @@ function wrap(v, m) {
         });
       return rows;
     },
-    // Every single step up from an accepted setup, ranked by the mean change
-    // of the normal maxima or by one row's (from 1; 0 for the mean); null
-    // when refused.
-    advise(slot, rankedByRow) {
-      const count = m.vt_advise(slot, rankedByRow);
-      if (count < 0) return null;
-      const steps = [];
-      for (let i = 0; i < count; i++)
-        steps.push({
-          change: text(m.vt_advice_change(i)),
-          label: text(m.vt_advice_label(i)),
-          from: text(m.vt_advice_from(i)),
-          to: text(m.vt_advice_to(i)),
-          percent: text(m.vt_advice_percent(i)),
-          gain: text(m.vt_advice_gain(i)),
-          gainRow: m.vt_advice_gain_row(i),
-        });
-      return { rankedBy: m.vt_advice_ranked_by(), steps };
-    },
-
     // Reads a setup file's text into the slot, by the same rules as
     // veltrane-calc: true when read; the slot is unchanged when not (the
     // module's readSetup words the fault).

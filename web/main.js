@@ -31,8 +31,8 @@ let current = null;
 let twice = new Map();
 
 // The form's texts read by the model in one call, and the slot the views not
-// yet on the module's documents read (the advice, the comparison, the plan
-// and the breakdown) given the parts read, evaluated when accepted.
+// yet on the module's documents read (the comparison, the plan and the
+// breakdown) given the parts read, evaluated when accepted.
 function readForm(texts) {
   for (const [key, text] of twice) if (texts[key] !== text) twice.delete(key);
   const read = binding.model.readForm(texts, { twice: [...twice.keys()] });
@@ -172,7 +172,7 @@ function update({ advice: withAdvice = true } = {}) {
     showAccepted(read);
     if (withAdvice) {
       const weapon = binding.weapons[read.setup.weapon];
-      advice.show(binding.advise(SLOT, advice.rankedBy()), weapon);
+      advice.show(binding.model.advise(read.setup, advice.rankedBy(weapon)), weapon);
       plan.update(weapon);
     }
   }

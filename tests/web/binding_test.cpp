@@ -278,51 +278,6 @@ TEST(Binding, ComparesThePinnedSetupWithTheCurrentOne) {
   EXPECT_STREQ(vt_compared_label(0), "");
 }
 
-// The command line's advice on the same setup (veltrane-calc --advise, as the
-// README shows it): the same order, values and texts.
-TEST(Binding, AdvisesAsTheCommandLineDoes) {
-  clear(0);
-  set_all(worked_example);
-  set_all({{"weapon", "sword"}, {"thousand-needle", "9"}, {"smash-mastery", "8"}, {"critical-hit", "7"}});
-  struct Step {
-    const char *change, *label, *from, *to, *percent, *gain;
-    int row;
-  };
-  const Step by_mean[] = {
-      {"smash-mastery", "스매시 마스터리", "8랭크", "7랭크", "+1.31", "+42", 18},
-      {"extra", "추가 피해", "40", "50", "+0.69", "+77", 24},
-      {"thousand-needle", "사우전드 니들", "9랭크", "8랭크", "+0.62", "+42", 18},
-      {"attack", "공격력", "8000", "8010", "+0.14", "+12", 24},
-      {"agility", "민 첩", "200", "210", "+0.03", "+22", 24},
-      {"critical-hit", "크리티컬 히트", "7랭크", "6랭크", "0", "0", 1},
-      {"balance", "밸런스", "80", "81", "0", "0", 1},
-      {"will", "의 지", "300", "310", "0", "0", 1},
-  };
-  ASSERT_EQ(vt_advise(0, 0), static_cast<int>(std::size(by_mean)));
-  EXPECT_EQ(vt_advice_ranked_by(), 0);
-  for (int i = 0; i < static_cast<int>(std::size(by_mean)); ++i) {
-    const Step &s = by_mean[i];
-    EXPECT_STREQ(vt_advice_change(i), s.change) << i;
-    EXPECT_STREQ(vt_advice_label(i), s.label) << i;
-    EXPECT_STREQ(vt_advice_from(i), s.from) << i;
-    EXPECT_STREQ(vt_advice_to(i), s.to) << i;
-    EXPECT_STREQ(vt_advice_percent(i), s.percent) << i;
-    EXPECT_STREQ(vt_advice_gain(i), s.gain) << i;
-    EXPECT_EQ(vt_advice_gain_row(i), s.row) << i;
-  }
-  // By row 10, "2 스매시 :": attack overtakes Thousand Needle, which moves no smash 2.
-  ASSERT_EQ(vt_advise(0, 10), 8);
-  EXPECT_EQ(vt_advice_ranked_by(), 10);
-  EXPECT_STREQ(vt_advice_percent(0), "+1.72");
-  EXPECT_STREQ(vt_advice_change(2), "attack");
-  EXPECT_EQ(vt_advise(0, 25), 8) << "a row the Dual Sword lacks ranks by the mean";
-  EXPECT_EQ(vt_advice_ranked_by(), 0);
-
-  set("attack", "0");
-  EXPECT_EQ(vt_advise(0, 0), -1) << "no advice on a refused setup";
-  EXPECT_STREQ(vt_advice_change(0), "");
-}
-
 // A row reaches the JSON functions as JavaScript holds it, a double: every row
 // outside the table is the table's fault with the row as given, never wrapped
 // to 32 bits (2^32 + 1 was row 1) nor rounded (1.5 was row 1).

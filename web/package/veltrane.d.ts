@@ -180,6 +180,12 @@ export interface Advice {
     from: string | number;
     to: string | number;
     percent: number;
+    /** The skill's or statistic's label: "스매시 마스터리", "공격력". */
+    label: string;
+    /** The step as a front end shows it: from and to as a rank's label ("8랭크") or the statistic's
+     *  value, the figure signed to two decimals ("+1.31", "0"), the largest gain of a shown normal
+     *  maximum ("+42") and its row (from 1). */
+    shown: { from: string; to: string; percent: string; gain: string; gain_row: number };
     rows: { row: number; label: string; normal_min: Shown; critical_min: Shown | null; normal_max: Shown; critical_max: Shown | null }[];
   }[];
 }
