@@ -28,9 +28,9 @@ void write_text_block(const Target_Advice &a, std::ostream &out) {
   std::size_t place = 0;
   for (const Advice_Step &step : advice.steps()) {
     const Advice_Step_Texts texts = step_texts(step);
-    table.add_row({std::to_string(++place), std::string(texts.label) + " (" + change_name(step) + ")", texts.from,
-                   "→", texts.to, texts.percent + "%",
-                   texts.gain, std::string(advice.table[static_cast<std::size_t>(step.best_row - 1)].label)});
+    table.add_row({std::to_string(++place), std::string(texts.label) + " (" + change_name(step) + ")",
+                   texts.from, "→", texts.to, texts.percent + "%", texts.gain,
+                   std::string(advice.table[static_cast<std::size_t>(step.best_row - 1)].label)});
   }
   table.write(out);
 }

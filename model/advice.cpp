@@ -127,7 +127,8 @@ Advice_Step_Texts step_texts(const Advice_Step &step) {
     return rank ? std::string(rank_scale(step.skill).labels[static_cast<std::size_t>(v)]) : std::to_string(v);
   };
   return {rank ? skill_label(step.skill) : statistic_label(step.statistic), value(step.from), value(step.to),
-          std::string(signed_two_decimal_text(step.percent).view()), std::string(step.best_gain.signed_text().view())};
+          std::string(signed_two_decimal_text(step.percent).view()),
+          std::string(step.best_gain.signed_text().view())};
 }
 
 } // namespace veltrane

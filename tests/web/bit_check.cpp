@@ -69,7 +69,7 @@ void print_advice(long i, int ranked_by) {
   for (const Advice_Step &step : advice.steps()) {
     const Advice_Step_Texts texts = step_texts(step);
     std::printf(" %s", std::string(step.kind == Advice_Step::Kind::Rank ? skill_name(step.skill)
-                                                                       : statistic_name(step.statistic))
+                                                                        : statistic_name(step.statistic))
                            .c_str());
     print_bits(step.percent);
     std::printf(" %s %s", texts.percent.c_str(), texts.gain.c_str());
