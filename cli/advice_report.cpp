@@ -12,10 +12,6 @@ std::string change_name(const Advice_Step &step) {
                                                           : statistic_name(step.statistic));
 }
 
-std::string percent_text(double percent) {
-  return std::string(signed_two_decimal_text(percent).view()) + "%";
-}
-
 void write_text_block(const Target_Advice &a, std::ostream &out) {
   write_setup_heading(a.setup, out);
   const Advice &advice = a.advice;
@@ -31,15 +27,9 @@ void write_text_block(const Target_Advice &a, std::ostream &out) {
                     Align::Right, Align::Left});
   std::size_t place = 0;
   for (const Advice_Step &step : advice.steps()) {
-    const bool rank = step.kind == Advice_Step::Kind::Rank;
-    const auto value = [&](std::int32_t v) {
-      return rank ? std::string(rank_scale(step.skill).labels[static_cast<std::size_t>(v)])
-                  : std::to_string(v);
-    };
-    const std::string label(rank ? skill_label(step.skill) : statistic_label(step.statistic));
-    table.add_row({std::to_string(++place), label + " (" + change_name(step) + ")", value(step.from), "→",
-                   value(step.to), percent_text(step.percent),
-                   std::string(step.best_gain.signed_text().view()),
+    const Advice_Step_Texts texts = step_texts(step);
+    table.add_row({std::to_string(++place), std::string(texts.label) + " (" + change_name(step) + ")",
+                   texts.from, "→", texts.to, texts.percent + "%", texts.gain,
                    std::string(advice.table[static_cast<std::size_t>(step.best_row - 1)].label)});
   }
   table.write(out);

@@ -1,5 +1,8 @@
 #include "advice.h"
 
+#include "display.h"
+#include "rank_scale.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -116,6 +119,16 @@ Advice advise(const Setup &setup, const Statistic_Steps &steps, std::int32_t ran
   std::stable_sort(advice.step_storage.begin(), advice.step_storage.begin() + advice.step_count,
                    [](const Advice_Step &x, const Advice_Step &y) { return x.percent > y.percent; });
   return advice;
+}
+
+Advice_Step_Texts step_texts(const Advice_Step &step) {
+  const bool rank = step.kind == Advice_Step::Kind::Rank;
+  const auto value = [&](std::int32_t v) {
+    return rank ? std::string(rank_scale(step.skill).labels[static_cast<std::size_t>(v)]) : std::to_string(v);
+  };
+  return {rank ? skill_label(step.skill) : statistic_label(step.statistic), value(step.from), value(step.to),
+          std::string(signed_two_decimal_text(step.percent).view()),
+          std::string(step.best_gain.signed_text().view())};
 }
 
 } // namespace veltrane

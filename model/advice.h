@@ -74,6 +74,19 @@ Advice advise(const Setup &setup, const Statistic_Steps &steps, std::int32_t ran
 // 0 (no row left: 0). Both evaluations are of the same weapon.
 double ranking_figure(const Evaluation &before, const Evaluation &after, std::int32_t ranked_by_row);
 
+// A step as the front ends show it, in the same words everywhere: the skill's or
+// statistic's label ("스매시 마스터리", "공격력"), the values before and after
+// (a rank's label, "8랭크", or the statistic's value), the figure signed to two
+// decimals ("+1.31", "0") and the largest gain of a shown normal maximum ("+42").
+struct Advice_Step_Texts {
+  std::string_view label;
+  std::string from;
+  std::string to;
+  std::string percent;
+  std::string gain;
+};
+Advice_Step_Texts step_texts(const Advice_Step &step);
+
 // Why a row number (from 1) names no row of the weapon's table, for a front end
 // that takes a row to rank by or explain: "is not a row of the sword table (1 to
 // 24)"; nothing when it does.

@@ -1,5 +1,6 @@
 #include "form_state.h"
 
+#include "display.h"
 #include "json_reader.h"
 #include "json_writer.h"
 #include "result_json.h"
@@ -76,6 +77,49 @@ std::string part_fault_text(Part part, Part_Fault fault, std::string_view text) 
   return "";
 }
 
+namespace {
+
+// The texts a form shows beside an accepted setup's numbers, each written
+// here once: the weapon, Liberate's state for a weapon that reads it, the
+// target with its defence, the base damages' line, every shown number as text
+// ("" where a row has no such value) and each part's value as shown.
+void write_shown_json(const Form_State &form, const Setup &setup, const Evaluation &evaluation,
+                      Json_Writer &json) {
+  json.begin_object();
+  json.key("weapon");
+  json.string(weapon_label(setup.input.weapon));
+  if (weapon_has_liberate(setup.input.weapon)) {
+    json.key("liberate");
+    json.string(std::string(part_label(Part::Liberate)) + " " + std::string(switch_label(setup.liberate)));
+  }
+  json.key("target");
+  json.string(target_text(Target_Table[static_cast<std::size_t>(setup.input.target_position)]));
+  json.key("base");
+  json.string(base_damage_text(evaluation.base));
+  json.key("rows");
+  json.begin_array();
+  for (std::size_t row = 0; row < evaluation.table.size(); ++row) {
+    json.begin_array();
+    for (const Value_Kind kind : value_kinds)
+      json.string(row_has(evaluation.table[row], kind)
+                      ? to_display_int(value_of(evaluation.rows()[row], kind)).text().view()
+                      : std::string_view());
+    json.end_array();
+  }
+  json.end_array();
+  json.key("values");
+  json.begin_object();
+  for (int i = 0; i < part_count; ++i) {
+    const Part part = part_at(i);
+    json.key(part_key(part));
+    json.string(part_value_label(form.fields, part));
+  }
+  json.end_object();
+  json.end_object();
+}
+
+} // namespace
+
 std::string form_link(const Form_State &form) {
   std::string link = write_setup_link(form.texts);
   for (const Part part : form.twice.in_check_order()) {
@@ -120,10 +164,14 @@ void write_form_json(const Form_State &form, Json_Writer &json) {
   if (form.check) {
     json.key("evaluation");
     const Setup setup = form.setup();
-    if (*form.check == Input_Check::Accepted)
-      write_result_json(setup, evaluate(setup), json);
-    else
+    if (*form.check == Input_Check::Accepted) {
+      const Evaluation evaluation = evaluate(setup);
+      write_result_json(setup, evaluation, json);
+      json.key("shown");
+      write_shown_json(form, setup, evaluation, json);
+    } else {
       write_refusal_json(form.fields, *form.check, missing_parts(setup.input), json);
+    }
   }
   json.end_object();
 }

@@ -64,7 +64,12 @@ class Json_Writer;
 // "text"}} for each part at fault, "link": form_link, "untouched": bool, and
 // "message" (why no numbers: the refusal's or bad_text_message) unless
 // accepted; then "evaluation": the result of the setup (when accepted) or its
-// refusal (when the check refused it), absent when a text is bad.
+// refusal (when the check refused it), absent when a text is bad; and, when
+// accepted, "shown": the texts a form shows beside the numbers, {"weapon",
+// "liberate" (for a weapon that reads it: "리버레이트 On"), "target" (with its
+// defence), "base" (the base damages' line), "rows": [[the four values as
+// shown, "" where the row has none], ...], "values": {key: the part's value as
+// shown, "" while absent}}.
 void write_form_json(const Form_State &form, Json_Writer &json);
 
 // A form's texts as a document gives them: {"texts": {key: text, ...},

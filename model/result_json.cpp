@@ -134,6 +134,22 @@ void write_advice_json(const Setup &setup, const Advice &advice, Json_Writer &js
     }
     json.key("percent");
     json.number(step.percent);
+    // The step as the front ends show it, so that each says it in the same words.
+    const Advice_Step_Texts texts = step_texts(step);
+    json.key("label");
+    json.string(texts.label);
+    json.key("shown");
+    json.begin_object();
+    for (const auto &[key, text] : {std::pair<const char *, const std::string &>{"from", texts.from},
+                                    {"to", texts.to},
+                                    {"percent", texts.percent},
+                                    {"gain", texts.gain}}) {
+      json.key(key);
+      json.string(text);
+    }
+    json.key("gain_row");
+    json.integer(step.best_row);
+    json.end_object();
     json.key("rows");
     json.begin_array();
     for (std::size_t i = 0; i < advice.table.size(); ++i) {

@@ -31,12 +31,17 @@ export function listen(words) {
 
 // The row a ranking list ranks by, from 1; 0 for the mean.
 export const rowOf = (select) => (select.value === "" ? 0 : Number(select.value));
-export const rankedBy = () => rowOf(choice);
-
-// advice: the binding's { rankedBy, steps }; weapon: its rows' labels.
-export function show(advice, weapon) {
+// The list offers the weapon's rows first, so that a row chosen for another
+// weapon that this one lacks has fallen back to the mean.
+export function rankedBy(weapon) {
   if (choicesFor !== weapon) offerRows(choice, weapon);
   choicesFor = weapon;
+  return rowOf(choice);
+}
+
+// advice: the module's advice document (v.advise) for the row rankedBy(weapon)
+// gave; weapon: its rows' labels.
+export function show(advice, weapon) {
   const steps = advice.steps;
   while (body.rows.length > steps.length) body.lastElementChild.remove();
   while (body.rows.length < steps.length) {
@@ -52,13 +57,14 @@ export function show(advice, weapon) {
   steps.forEach((step, i) => {
     const tr = body.rows[i];
     if (tr.dataset.change !== step.change) tr.dataset.change = step.change;
+    const { shown } = step;
     const texts = [
       String(i + 1),
       step.label,
-      `${step.from} → ${step.to}`,
-      `${step.percent}%`,
-      step.gain,
-      weapon.rows[step.gainRow - 1].label,
+      `${shown.from} → ${shown.to}`,
+      `${shown.percent}%`,
+      shown.gain,
+      weapon.rows[shown.gain_row - 1].label,
     ];
     texts.forEach((text, k) => setText(tr.cells[k], text));
   });

@@ -1,7 +1,6 @@
 #include "binding.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -107,12 +106,6 @@ struct Numbers_Result {
 };
 Numbers_Result numbers_result;
 
-const char *give_number(std::int32_t number) {
-  std::array<char, 12> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-  return give(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
-}
-
 std::string_view text_of(const char *text, int length) {
   return length > 0 ? std::string_view(text, static_cast<std::size_t>(length)) : std::string_view();
 }
@@ -135,9 +128,8 @@ std::size_t shown_count(int shown) {
 
 std::optional<Part> part_of(const char *key, int key_length) { return part_named(text_of(key, key_length)); }
 
-// The last comparison and advice, for the functions that read them.
+// The last comparison, for the functions that read it.
 Comparison comparison;
-Advice advice;
 
 bool accepted(int slot) {
   return valid_slot(slot) && check_input(page_setup(slot).setup().input) == Input_Check::Accepted;
@@ -146,18 +138,6 @@ bool accepted(int slot) {
 const Compared_Row *compared_row(int row) {
   if (row < 0 || static_cast<std::size_t>(row) >= comparison.row_count) return nullptr;
   return &comparison.rows()[static_cast<std::size_t>(row)];
-}
-
-const Advice_Step *advice_step(int step) {
-  if (step < 0 || static_cast<std::size_t>(step) >= advice.step_count) return nullptr;
-  return &advice.steps()[static_cast<std::size_t>(step)];
-}
-
-// A step's value: the rank's label, or the statistic's value.
-const char *step_value(const Advice_Step *step, std::int32_t value) {
-  if (!step) return give("");
-  if (step->kind == Advice_Step::Kind::Statistic) return give_number(value);
-  return give(rank_scale(step->skill).labels[static_cast<std::size_t>(value)]);
 }
 
 // The JSON functions' documents, written compact.
@@ -661,10 +641,6 @@ VT_EXPORT int vt_row_has_critical(int weapon, int row) {
   return valid_row(weapon, row) && table_of(weapon)[static_cast<std::size_t>(row)].has_critical;
 }
 
-VT_EXPORT void vt_clear(int slot) {
-  if (valid_slot(slot)) page_setup(slot) = Page_Setup{};
-}
-
 VT_EXPORT int vt_set(int slot, const char *key, int key_length, const char *value, int value_length) {
   const std::optional<Part> part = part_of(key, key_length);
   if (!valid_slot(slot) || !part || value_length < 0) return static_cast<int>(Set_Result::UnknownKey);
@@ -689,31 +665,11 @@ VT_EXPORT int vt_state(int slot, const char *key, int key_length) {
   return static_cast<int>(page_setup(slot).states[static_cast<std::size_t>(index_of(*part))]);
 }
 
-VT_EXPORT const char *vt_link(int slot) {
-  if (!valid_slot(slot)) return give("");
-  const Page_Setup &page = page_setup(slot);
-  std::string link = write_setup_link(page.texts);
-  // A part a link gave twice, still marked, is written twice again: the
-  // address holds what the form holds, and a reload marks it as before.
-  for (const Part part : page.duplicate.in_check_order()) {
-    Part_Texts again;
-    again[static_cast<std::size_t>(index_of(part))] = page.texts[static_cast<std::size_t>(index_of(part))];
-    const std::string pair = write_setup_link(again);
-    if (!pair.empty()) link += (link.empty() ? "" : "&") + pair;
-  }
-  return give(link);
-}
-
 VT_EXPORT int vt_read_link_into(int slot, const char *query, int length) {
   if (!valid_slot(slot)) return 0;
   const Link_Setup link = read_setup_link(text_of(query, length));
   page_setup(slot) = page_setup_of(link);
   return link.holds_setup() ? 1 : 0;
-}
-
-VT_EXPORT int vt_duplicate(int slot, const char *key, int key_length) {
-  const std::optional<Part> part = part_of(key, key_length);
-  return valid_slot(slot) && part && page_setup(slot).duplicate.has(*part) ? 1 : 0;
 }
 
 VT_EXPORT int vt_evaluate(int slot) {
@@ -724,18 +680,6 @@ VT_EXPORT int vt_evaluate(int slot) {
 
 VT_EXPORT const char *vt_refusal_message(int check) {
   return give(refusal_message(static_cast<Input_Check>(check)));
-}
-
-VT_EXPORT int vt_problem_count(int slot) { return valid_slot(slot) ? page_result(slot).problem_count : 0; }
-
-VT_EXPORT const char *vt_problem_key(int slot, int index) {
-  if (!valid_slot(slot) || index < 0 || index >= page_result(slot).problem_count) return give("");
-  return give(part_key(page_result(slot).problems[static_cast<std::size_t>(index)].part));
-}
-
-VT_EXPORT int vt_problem_kind(int slot, int index) {
-  if (!valid_slot(slot) || index < 0 || index >= page_result(slot).problem_count) return 0;
-  return static_cast<int>(page_result(slot).problems[static_cast<std::size_t>(index)].problem);
 }
 
 VT_EXPORT const char *vt_shown(int slot, int row, int value) {
@@ -755,11 +699,6 @@ VT_EXPORT const char *vt_base_text(int slot, int which) {
   const std::array<double, 4> bases{b.min_with_extra, b.min_without_extra, b.max_with_extra,
                                     b.max_without_extra};
   return give(two_decimal_text(bases[static_cast<std::size_t>(which)]).view());
-}
-
-VT_EXPORT const char *vt_base_line(int slot) {
-  if (!valid_slot(slot) || page_result(slot).check != Input_Check::Accepted) return give("");
-  return give(base_damage_text(page_result(slot).evaluation.base));
 }
 
 VT_EXPORT const char *vt_value_label(int slot, const char *key, int key_length) {
@@ -856,56 +795,6 @@ VT_EXPORT const char *vt_compared_text(int row, int value, int side) {
   if (side != 0 && side != 1) return give("");
   const std::optional<Display_Int> &shown = side == 0 ? v.a : v.b;
   return give(shown ? shown->text().view() : "");
-}
-
-VT_EXPORT int vt_advise(int slot, int ranked_by_row) {
-  advice.step_count = 0;
-  if (!accepted(slot)) return -1;
-  advice = advise(page_setup(slot).setup(), Statistic_Steps{}, ranked_by_row);
-  return static_cast<int>(advice.step_count);
-}
-
-VT_EXPORT int vt_advice_ranked_by() { return advice.ranked_by_row; }
-
-VT_EXPORT const char *vt_advice_change(int step) {
-  const Advice_Step *s = advice_step(step);
-  if (!s) return give("");
-  return give(s->kind == Advice_Step::Kind::Rank ? skill_name(s->skill) : statistic_name(s->statistic));
-}
-
-VT_EXPORT const char *vt_advice_label(int step) {
-  const Advice_Step *s = advice_step(step);
-  if (!s) return give("");
-  return give(s->kind == Advice_Step::Kind::Rank ? skill_label(s->skill) : statistic_label(s->statistic));
-}
-
-VT_EXPORT const char *vt_advice_from(int step) {
-  const Advice_Step *s = advice_step(step);
-  return step_value(s, s ? s->from : 0);
-}
-
-VT_EXPORT const char *vt_advice_to(int step) {
-  const Advice_Step *s = advice_step(step);
-  return step_value(s, s ? s->to : 0);
-}
-
-VT_EXPORT const char *vt_advice_percent(int step) {
-  const Advice_Step *s = advice_step(step);
-  return give(s ? signed_two_decimal_text(s->percent).view() : "");
-}
-
-VT_EXPORT const char *vt_advice_gain(int step) {
-  const Advice_Step *s = advice_step(step);
-  return give(s ? s->best_gain.signed_text().view() : "");
-}
-
-VT_EXPORT int vt_advice_gain_row(int step) {
-  const Advice_Step *s = advice_step(step);
-  return s ? s->best_row : 0;
-}
-
-VT_EXPORT const char *vt_setup_json(int slot) {
-  return give(valid_slot(slot) ? write_setup_json(page_setup(slot).fields) : "");
 }
 
 VT_EXPORT int vt_read_setup_json(int slot, const char *text, int length) {

@@ -184,37 +184,26 @@ int vt_row_has_critical(int weapon, int row);
 // A setup, part by part. vt_set returns a Set_Result; vt_get gives the value as
 // a link writes it ("" while empty or bad): "A" for "a랭크", 4 for a target
 // label; vt_text the text as given, vt_state its Field_State.
-void vt_clear(int slot);
 int vt_set(int slot, const char *key, int key_length, const char *value, int value_length);
 const char *vt_get(int slot, const char *key, int key_length);
 const char *vt_text(int slot, const char *key, int key_length);
 int vt_state(int slot, const char *key, int key_length);
-// The slot's parts as the share link holds them (the texts as given, a bad one
-// included, empty ones left out); and a link's query read into the slot,
-// which returns 1 when the link held a part's key and 0 when it held none (no
-// setup in it: "#", "#builds", a link cut short before its first key), the
-// slot then emptied. vt_duplicate says whether the link read into the slot
-// gave a part's key twice (its first text kept, the part bad) and its text
-// has not been set anew since.
-const char *vt_link(int slot);
+// A link's query read into the slot, which returns 1 when the link held a
+// part's key and 0 when it held none (no setup in it: "#", "#builds", a link
+// cut short before its first key), the slot then emptied. A part whose key the
+// link gave twice is bad, its first text kept.
 int vt_read_link_into(int slot, const char *query, int length);
-int vt_duplicate(int slot, const char *key, int key_length);
 
 // Evaluation: vt_evaluate returns the Input_Check (0 accepted, 1 weapon
 // missing, 2 input invalid); the texts below are those of the last evaluation.
 int vt_evaluate(int slot);
 const char *vt_refusal_message(int check);
-int vt_problem_count(int slot);
-const char *vt_problem_key(int slot, int index);
-int vt_problem_kind(int slot, int index); // a Problem
 // The shown number: value 0 normal minimum, 1 critical minimum, 2 normal
 // maximum, 3 critical maximum; "" where the row has none.
 const char *vt_shown(int slot, int row, int value);
 // A base damage to at most two decimals: which 0 min_with_extra,
 // 1 min_without_extra, 2 max_with_extra, 3 max_without_extra.
 const char *vt_base_text(int slot, int which);
-// The line of the base damages, as veltrane-calc's text writes it.
-const char *vt_base_line(int slot);
 // A part's value of the last evaluated setup as the page shows it: "듀얼소드",
 // "On", "에피소드1 보스 최대", "A랭크", "8000"; "" while empty.
 const char *vt_value_label(int slot, const char *key, int key_length);
@@ -246,25 +235,8 @@ int vt_compared_row_b(int row);
 // -3, 0); "" where there is none.
 const char *vt_compared_text(int row, int value, int side);
 
-// Advice on the setup in a slot, which must be accepted: every single step up,
-// ranked by the mean change of every row's normal maximum, or by row
-// ranked_by_row's (from 1; 0 for the mean). Returns the number of steps, or -1
-// when the setup is refused. Step from 0, in ranked order.
-int vt_advise(int slot, int ranked_by_row);
-int vt_advice_ranked_by();              // the row the steps are ranked by, 0 for the mean
-const char *vt_advice_change(int step); // the skill's or statistic's name: "smash-mastery", "attack"
-const char *vt_advice_label(int step);  // its label: "스매시 마스터리", "공격력"
-const char *vt_advice_from(int step);   // a rank label ("8랭크") or the statistic's value
-const char *vt_advice_to(int step);
-const char *vt_advice_percent(int step); // the ranking figure in percent, signed: "+1.31", "0"
-const char *vt_advice_gain(int step);    // the largest gain of a shown normal maximum: "+42"
-int vt_advice_gain_row(int step);        // its row, from 1
-
-// Setup files. vt_setup_json gives the slot's setup as the file that
-// veltrane-calc --setup reads (the parts given; empty and bad ones left out).
-// vt_read_setup_json reads such a file (or a saved veltrane-calc result)
-// into the slot and returns a Set_Result: Accepted, every part the file lacks
-// then empty, or Bad, the slot unchanged (vt_json_read_setup tells the fault).
-const char *vt_setup_json(int slot);
+// A setup file (or a saved veltrane-calc result) read into the slot: a
+// Set_Result, Accepted, every part the file lacks then empty, or Bad, the slot
+// unchanged (vt_json_read_setup tells the fault).
 int vt_read_setup_json(int slot, const char *text, int length);
 }

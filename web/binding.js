@@ -8,7 +8,6 @@ import { channel, moduleOf } from "./model-core.mjs";
 
 const SET_RESULTS = ["ok", "bad", "unknown"];
 const STATES = ["empty", "given", "bad"];
-const PROBLEMS = { 1: "missing", 2: "zero" };
 
 // v: the model (veltrane.mjs); m: its module's exports.
 function wrap(v, m) {
@@ -35,10 +34,6 @@ function wrap(v, m) {
     // The worked example's share link query, for a first visit.
     exampleLink: v.exampleLink,
 
-    clear: (slot) => m.vt_clear(slot),
-    // "ok", "bad" (the text is no value of the part) or "unknown" (no such part).
-    set: (slot, key, value) =>
-      withKey(key, (k, kl) => withText(value, (t, tl) => SET_RESULTS[m.vt_set(slot, k, kl, t, tl)])),
     // The value as a link writes it; "" while empty or bad.
     get: (slot, key) => withKey(key, (k, kl) => text(m.vt_get(slot, k, kl))),
     // The text as given, and whether it was "empty", "given" or "bad".
@@ -46,29 +41,14 @@ function wrap(v, m) {
     state: (slot, key) => withKey(key, (k, kl) => STATES[m.vt_state(slot, k, kl)]),
     // The value as the page shows it: "듀얼소드", "On", a target's or a rank's label.
     valueLabel: (slot, key) => withKey(key, (k, kl) => text(m.vt_value_label(slot, k, kl))),
-    // The slot as a share link's query, every text as given; a query read into
-    // the slot, true when the link held a part's key, false when it held none
-    // (no setup in it: "#builds", a link cut short; the slot is emptied all the same).
-    link: (slot) => text(m.vt_link(slot)),
+    // A query read into the slot, true when the link held a part's key, false
+    // when it held none (no setup in it: "#builds", a link cut short; the slot
+    // is emptied all the same).
     readLink: (slot, query) => withText(query, (q, ql) => m.vt_read_link_into(slot, q, ql)) === 1,
-    // Whether the link read into the slot gave the part's key twice (the field
-    // is "bad", its first text kept) and its text has not been set anew since.
-    duplicate: (slot, key) => withKey(key, (k, kl) => m.vt_duplicate(slot, k, kl)) === 1,
 
     // 0 accepted, 1 weapon missing, 2 input invalid.
     evaluate: (slot) => m.vt_evaluate(slot),
     refusalMessage: (check) => text(m.vt_refusal_message(check)),
-    problems(slot) {
-      const found = [];
-      for (let i = 0; i < m.vt_problem_count(slot); i++)
-        found.push({ key: text(m.vt_problem_key(slot, i)), kind: PROBLEMS[m.vt_problem_kind(slot, i)] });
-      return found;
-    },
-    // value: 0 normal min, 1 critical min, 2 normal max, 3 critical max.
-    shown: (slot, row, value) => text(m.vt_shown(slot, row, value)),
-    // which: 0 min with extra, 1 min without, 2 max with extra, 3 max without.
-    // The line of the base damages: "기본 데미지 최소 5697.6 (추가 피해 없이 5497.6), ...".
-    baseLine: (slot) => text(m.vt_base_line(slot)),
 
     // How one row (from 1) of the slot's last evaluated setup is made: the lines
     // veltrane-calc --explain writes; [] when there is none.
@@ -100,28 +80,6 @@ function wrap(v, m) {
         });
       return rows;
     },
-    // Every single step up from an accepted setup, ranked by the mean change
-    // of the normal maxima or by one row's (from 1; 0 for the mean); null
-    // when refused.
-    advise(slot, rankedByRow) {
-      const count = m.vt_advise(slot, rankedByRow);
-      if (count < 0) return null;
-      const steps = [];
-      for (let i = 0; i < count; i++)
-        steps.push({
-          change: text(m.vt_advice_change(i)),
-          label: text(m.vt_advice_label(i)),
-          from: text(m.vt_advice_from(i)),
-          to: text(m.vt_advice_to(i)),
-          percent: text(m.vt_advice_percent(i)),
-          gain: text(m.vt_advice_gain(i)),
-          gainRow: m.vt_advice_gain_row(i),
-        });
-      return { rankedBy: m.vt_advice_ranked_by(), steps };
-    },
-
-    // The slot's setup as the JSON file veltrane-calc --setup reads.
-    setupJson: (slot) => text(m.vt_setup_json(slot)),
     // Reads a setup file's text into the slot, by the same rules as
     // veltrane-calc: true when read; the slot is unchanged when not (the
     // module's readSetup words the fault).

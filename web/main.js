@@ -1,7 +1,7 @@
-// Wires the page: on every edit the form's pairs go to the binding, which
-// reads, checks and evaluates them; the page writes what it returns (the
-// results, or the comparison with the setup pinned as A, and the advice) and
-// keeps the setup in storage and in the share link.
+// Wires the page: on every edit the form's texts go to the model in one call
+// (the module's readForm), which reads, checks and evaluates them; the page
+// writes what it returns (the results, or the comparison with the setup pinned
+// as A, and the advice) and keeps the setup in storage and in the share link.
 import { load as loadBinding } from "./binding.js";
 import * as form from "./form.js";
 import * as results from "./results.js";
@@ -20,41 +20,49 @@ const SLOT = 0; // the current setup, B in a comparison
 const PINNED = 1; // the setup pinned as A
 const GOAL = 2; // the goal of a plan
 const $ = (id) => document.getElementById(id);
-const BAD_NUMBER = "정수만 쓸 수 있습니다 (-2147483648 ~ 2147483647)";
-const BAD_VALUE = (quoted) => `읽을 수 없는 값입니다: ${quoted}`;
-const MISSING_TEXT = "비어 있습니다";
-const MISSING_CHOICE = "선택되지 않았습니다";
-const ZERO = "0이면 계산할 수 없습니다";
 let binding = null;
 let kept = null; // the query text last kept, to tell our own address changes from a pasted link
-let pinned = null; // A: { line, values: key -> value as a link writes it }
+let pinned = null; // A: { line, values: key -> its value as shown }
+// What the model read of the form at the last edit (readForm's document).
+let current = null;
+// The parts a link read into the form gave twice, with the text kept of each:
+// marked while the field holds that text (which of the two was meant is not
+// known), until the player changes it.
+let twice = new Map();
 
-// The Liberate switch's text for a slot whose weapon has it ("리버레이트 On"), else "".
-function liberateText(slot) {
-  const weapon = binding.get(slot, "weapon");
-  const part = binding.part("liberate");
-  if (!weapon || !part.reads[weapon]) return "";
-  return `${part.label} ${binding.valueLabel(slot, "liberate") || part.choices[0].label}`;
+// The form's texts read by the model in one call, and the slot the views not
+// yet on the module's documents read (the comparison, the plan and the
+// breakdown) given the parts read, evaluated when accepted.
+function readForm(texts) {
+  for (const [key, text] of twice) if (texts[key] !== text) twice.delete(key);
+  const read = binding.model.readForm(texts, { twice: [...twice.keys()] });
+  binding.readSetupJson(SLOT, JSON.stringify(read.setup));
+  if (accepted(read)) binding.evaluate(SLOT);
+  return read;
 }
 
+const accepted = (read) => Boolean(read.shown);
+
+// A slot's texts as given, for a setup read there from a link or a file.
+const textsOf = (slot) => Object.fromEntries(binding.parts.map(({ key }) => [key, binding.text(slot, key)]));
+
 // The lines above a table: weapon (and Liberate), target, base damages.
-function setupLine(slot) {
-  const liberate = liberateText(slot);
-  const target = binding.model.words.targets[Number(binding.get(slot, "target"))];
-  const weapon = binding.valueLabel(slot, "weapon");
-  return `${weapon}${liberate ? ` (${liberate})` : ""} · ${target} · ${binding.baseLine(slot)}`;
+function setupLine({ shown }) {
+  return `${shown.weapon}${shown.liberate ? ` (${shown.liberate})` : ""} · ${shown.target} · ${shown.base}`;
 }
 
 // Pins a setup as A, for as long as the page is open: the current one, or a
 // saved build's (its setup file's text) by its name. false when it is refused.
 function pin(build) {
-  if (build) binding.readSetupJson(PINNED, build.text);
-  else binding.copy(SLOT, PINNED);
-  if (binding.evaluate(PINNED) !== 0) return false;
-  pinned = {
-    line: `A${build ? ` (${build.name})` : ""}: ${setupLine(PINNED)}`,
-    values: new Map(binding.parts.map(({ key }) => [key, binding.get(PINNED, key)])),
-  };
+  let read = current;
+  if (build) {
+    if (!binding.readSetupJson(PINNED, build.text)) return false;
+    read = binding.model.readForm(textsOf(PINNED));
+  } else {
+    binding.copy(SLOT, PINNED);
+  }
+  if (!read || !accepted(read) || binding.evaluate(PINNED) !== 0) return false;
+  pinned = { line: `A${build ? ` (${build.name})` : ""}: ${setupLine(read)}`, values: read.shown.values };
   plan.refreshGoals();
   return true;
 }
@@ -62,11 +70,10 @@ function pin(build) {
 // Where the current setup differs from A, field by field.
 function changesFromPinned() {
   const changes = [];
-  for (const [key, a] of pinned.values) {
-    const b = binding.get(SLOT, key);
+  for (const [key, a] of Object.entries(pinned.values)) {
+    const b = current.shown.values[key];
     if (a === b) continue;
-    const shown = (slot) => binding.valueLabel(slot, key) || "(없음)";
-    changes.push(`${form.label(key)} ${shown(PINNED)} → ${shown(SLOT)}`);
+    changes.push(`${form.label(key)} ${a || "(없음)"} → ${b || "(없음)"}`);
   }
   return changes.length ? `A와 다른 입력: ${changes.join(", ")}` : "A와 같은 입력입니다";
 }
@@ -88,28 +95,31 @@ function showPinControls(accepted) {
 }
 
 // Liberate's switch, shown for a weapon that has it (or while its text is bad), with its state's label.
-function showSwitch(weapon, bad = false) {
+function showSwitch(read, texts) {
   const liberate = binding.part("liberate");
-  const state = liberate.choices.find((c) => c.value === binding.get(SLOT, "liberate")) || liberate.choices[0];
-  results.showSpearOptions((weapon && liberate.reads[weapon.name]) || bad, state.label);
+  const fault = read.faults[liberate.key];
+  const state = (!fault && liberate.choices.find((c) => c.value === texts[liberate.key])) || liberate.choices[0];
+  const weapon = binding.weapons[read.setup.weapon];
+  results.showSpearOptions((weapon && liberate.reads[weapon.name]) || Boolean(fault), state.label);
 }
 
-// The numbers of the accepted setup in the slot: its table, or its comparison with A.
-function showAccepted(weapon) {
+// The numbers of the accepted setup read: its table, or its comparison with A.
+function showAccepted(read) {
+  const { shown } = read;
   const result = {
-    weapon,
-    weaponLabel: weapon.label,
-    liberateText: liberateText(SLOT),
+    weapon: binding.weapons[read.setup.weapon],
+    weaponLabel: shown.weapon,
+    liberateText: shown.liberate ?? "",
     targetLabel: binding.part("target").label,
-    targetText: binding.model.words.targets[Number(binding.get(SLOT, "target"))],
-    baseLine: binding.baseLine(SLOT),
+    targetText: shown.target,
+    baseLine: shown.base,
   };
   if (pinned) {
     result.rows = binding.compare(PINNED, SLOT);
     result.pinned = { setup: pinned.line, changes: changesFromPinned() };
     results.showComparison(result);
   } else {
-    result.cells = (row, value) => binding.shown(SLOT, row, value);
+    result.cells = (row, value) => shown.rows[row][value];
     results.showResult(result);
   }
 }
@@ -120,11 +130,14 @@ function showAccepted(weapon) {
 function showLinkFirst(query) {
   binding.readLink(SLOT, query);
   if (binding.parts.some(({ key }) => binding.state(SLOT, key) === "bad")) return false;
-  if (binding.evaluate(SLOT) !== 0) return false;
-  const weapon = binding.weapons[binding.get(SLOT, "weapon")];
+  const texts = textsOf(SLOT);
+  twice = new Map();
+  const read = readForm(texts);
+  if (!accepted(read)) return false;
+  current = read;
   form.prepare(binding, SLOT);
-  showSwitch(weapon);
-  showAccepted(weapon);
+  showSwitch(read, texts);
+  showAccepted(read);
   return true;
 }
 
@@ -136,52 +149,40 @@ function update({ advice: withAdvice = true } = {}) {
   // address and the kept setup hold what the player sees marked, and a reload
   // marks it again.
   const given = form.badGivenValues();
-  const pairs = form.read().map(([key, value]) => [key, given.has(key) ? given.get(key) : value]);
+  const texts = Object.fromEntries(form.read().map(([key, value]) => [key, given.has(key) ? given.get(key) : value]));
+  // Each text read by the model's rule for its part, a part a link gave twice
+  // marked while its text is the one kept, and the setup checked and evaluated
+  // when every text reads.
+  const read = readForm(texts);
+  current = read;
   form.startMarks();
-  // Each text read by the model's rule for its part. The slot is not emptied
-  // first: a part a link gave twice stays marked while its text is the one kept.
-  const bad = new Map();
-  for (const [key, value] of pairs) {
-    if (binding.set(SLOT, key, value) !== "bad") continue;
-    if (binding.duplicate(SLOT, key)) bad.set(key, binding.model.words.twice);
-    else if (form.isTyped(key)) bad.set(key, BAD_NUMBER);
-    else bad.set(key, BAD_VALUE(binding.model.quote(value)));
-  }
+  showSwitch(read, texts);
 
-  const weapon = binding.weapons[binding.get(SLOT, "weapon")];
-  const liberate = binding.part("liberate");
-  showSwitch(weapon, bad.has("liberate"));
-
-  const untouched = pairs.every(([key, value]) => value === "" || (key === "liberate" && value === liberate.choices[0].value));
-  const text = untouched ? "" : binding.link(SLOT);
-  let accepted = false;
-  if (bad.size > 0) {
-    showProblems("잘못된 값이 있어 계산하지 않았습니다", [...bad]);
+  const untouched = read.untouched;
+  const text = untouched ? "" : read.link;
+  const faulted = (keys) => keys.map((key) => [key, read.faults[key].text]);
+  if (!read.evaluation) {
+    showProblems(read.message, faulted(Object.keys(read.faults)));
   } else if (untouched) {
     results.showStatus("값을 입력하면 결과가 바로 나옵니다.");
+  } else if (!accepted(read)) {
+    // In the order the calculator judges the parts, as its refusal lists them.
+    showProblems(read.message, faulted(read.evaluation.refused.missing));
   } else {
-    const check = binding.evaluate(SLOT);
-    if (check !== 0) {
-      const fields = binding.problems(SLOT).map(({ key, kind }) => [
-        key,
-        kind === "zero" ? ZERO : form.isTyped(key) ? MISSING_TEXT : MISSING_CHOICE,
-      ]);
-      showProblems(binding.refusalMessage(check), fields);
-    } else {
-      accepted = true;
-      showAccepted(weapon);
-      if (withAdvice) {
-        advice.show(binding.advise(SLOT, advice.rankedBy()), weapon);
-        plan.update(weapon);
-      }
+    showAccepted(read);
+    if (withAdvice) {
+      const weapon = binding.weapons[read.setup.weapon];
+      advice.show(binding.model.advise(read.setup, advice.rankedBy(weapon)), weapon);
+      plan.update(weapon);
     }
   }
-  if (!accepted) {
+  const shown = !untouched && accepted(read);
+  if (!shown) {
     advice.hide();
     plan.update(null);
   }
   if (!untouched) firstVisit.dismiss();
-  showPinControls(accepted);
+  showPinControls(shown);
   form.endMarks();
   kept = text;
   storage.keep(text);
@@ -219,6 +220,7 @@ async function loadFile(input) {
   if (read.error) return files.refused(file.name, read.error, bytes && builds.importOffer(bytes, file.name));
   // The setup read, not the file again: a saved result may be large.
   binding.readSetupJson(SLOT, binding.model.writeSetup(read.setup));
+  twice = new Map();
   form.fill(SLOT);
   update();
   files.loaded(file.name);
@@ -227,6 +229,7 @@ async function loadFile(input) {
 // Opens a saved build: its setup file's text read into the form.
 function openBuild(text) {
   binding.readSetupJson(SLOT, text);
+  twice = new Map();
   form.fill(SLOT);
   update();
 }
@@ -244,6 +247,8 @@ function pinBuild(text, name) {
 // Reads a share link's or the stored setup's query into the form.
 function loadLink(query) {
   binding.readLink(SLOT, query);
+  const { bad, duplicate = [] } = binding.model.readLink(query);
+  twice = new Map(duplicate.map((key) => [key, bad[key]]));
   form.fill(SLOT);
 }
 
@@ -262,8 +267,8 @@ function listen() {
     if (key) {
       form.forget(key);
       // The player's edit makes the field's text theirs, even the one a link
-      // gave twice: the slot forgets the mark with the old text.
-      if (binding.duplicate(SLOT, key)) binding.set(SLOT, key, "");
+      // gave twice: the mark goes with the old text.
+      twice.delete(key);
     }
     update();
   };
@@ -299,7 +304,7 @@ function listen() {
   $("copy-link").addEventListener("click", () =>
     copied(clipboard.copy(storage.link(kept || "")), "링크를 복사했습니다")
   );
-  $("save-setup").addEventListener("click", () => files.save(binding.setupJson(SLOT)));
+  $("save-setup").addEventListener("click", () => files.save(binding.model.writeSetup(current.setup)));
   $("setup-file").addEventListener("change", (event) => loadFile(event.target));
   // A link pasted into the address bar of the open page changes only the fragment.
   window.addEventListener("hashchange", () => {
@@ -323,7 +328,7 @@ function listenLater() {
   explain.listen(binding, SLOT);
   builds.listen(
     binding,
-    { current: () => binding.setupJson(SLOT), open: openBuild, pin: pinBuild, goal: plan.goalTo }
+    { current: () => binding.model.writeSetup(current.setup), open: openBuild, pin: pinBuild, goal: plan.goalTo }
   );
   plan.listen(binding, { start: SLOT, pinned: PINNED, goal: GOAL }, () => Boolean(pinned));
 }

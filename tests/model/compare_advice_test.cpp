@@ -1,6 +1,7 @@
 // Comparing two setups, the exact whole numbers that say how far apart they
 // are, and the advice on which step up to take next.
 #include "../shown_values.h"
+#include "model/rank_scale.h"
 #include "worked_example.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,54 @@ TEST(Advice, EveryStepUpRankedByTheMeanChange) {
   for (const char *name : {"critical-hit", "balance", "will"})
     EXPECT_EQ(figures[name], 0) << name;
   EXPECT_GT(figures["attack"], 0);
+}
+
+// The steps in the words every front end shows (veltrane-calc --advise, the
+// page): the README's example, Smash Mastery 8 -> 7 first.
+TEST(Advice, StepsAreShownAsTheReadmeShowsThem) {
+  Damage_Input input = worked_example_input(Weapon::DualSword);
+  const auto rank_at = [](Skill skill, std::string_view name) {
+    for (std::int32_t p = 0; p < rank_scale(skill).size(); ++p)
+      if (rank_short_name(skill, p) == name) return p;
+    ADD_FAILURE() << name;
+    return 0;
+  };
+  input.rank(Skill::ThousandNeedle) = rank_at(Skill::ThousandNeedle, "9");
+  input.rank(Skill::SmashMastery) = rank_at(Skill::SmashMastery, "8");
+  input.rank(Skill::CriticalHit) = rank_at(Skill::CriticalHit, "7");
+  const veltrane::Setup setup{input, false};
+  struct Step {
+    const char *change, *label, *from, *to, *percent, *gain;
+    int row;
+  };
+  const Step by_mean[] = {
+      {"smash-mastery", "스매시 마스터리", "8랭크", "7랭크", "+1.31", "+42", 18},
+      {"extra", "추가 피해", "40", "50", "+0.69", "+77", 24},
+      {"thousand-needle", "사우전드 니들", "9랭크", "8랭크", "+0.62", "+42", 18},
+      {"attack", "공격력", "8000", "8010", "+0.14", "+12", 24},
+      {"agility", "민 첩", "200", "210", "+0.03", "+22", 24},
+      {"critical-hit", "크리티컬 히트", "7랭크", "6랭크", "0", "0", 1},
+      {"balance", "밸런스", "80", "81", "0", "0", 1},
+      {"will", "의 지", "300", "310", "0", "0", 1},
+  };
+  const Advice advice = advise(setup, Statistic_Steps{}, 0);
+  ASSERT_EQ(advice.steps().size(), std::size(by_mean));
+  for (std::size_t i = 0; i < std::size(by_mean); ++i) {
+    const Step &s = by_mean[i];
+    const Advice_Step &step = advice.steps()[i];
+    const Advice_Step_Texts texts = step_texts(step);
+    EXPECT_EQ(step_name(step), s.change) << i;
+    EXPECT_EQ(texts.label, s.label) << i;
+    EXPECT_EQ(texts.from, s.from) << i;
+    EXPECT_EQ(texts.to, s.to) << i;
+    EXPECT_EQ(texts.percent, s.percent) << i;
+    EXPECT_EQ(texts.gain, s.gain) << i;
+    EXPECT_EQ(step.best_row, s.row) << i;
+  }
+  // By row 10, "2 스매시 :": attack overtakes Thousand Needle, which moves no smash 2.
+  const Advice by_row = advise(setup, Statistic_Steps{}, 10);
+  EXPECT_EQ(step_texts(by_row.steps()[0]).percent, "+1.72");
+  EXPECT_EQ(step_name(by_row.steps()[2]), "attack");
 }
 
 TEST(Advice, DeltasAreTheChangeOfEveryShownNumber) {

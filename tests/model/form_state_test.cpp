@@ -92,6 +92,33 @@ TEST(FormState, NothingTypedIsTheSwitchAtItsFirstState) {
   EXPECT_FALSE(read_form(read_setup_link("attack=x").texts).untouched());
 }
 
+// An accepted form's document carries the texts a form shows beside the
+// numbers, the same as the command line writes them for the worked example.
+TEST(FormState, AcceptedDocumentShowsTheTexts) {
+  const Form_State form = read_form(part_texts(worked_example(Weapon::DualSpear)));
+  Json_Writer json(Json_Writer::Style::Compact);
+  write_form_json(form, json);
+  const std::string text = json.take_text();
+  for (const char *shown :
+       {R"js("shown":{"weapon":"듀얼스피어","liberate":"리버레이트 Off","target":"에피소드1 보스 최대 (방어력 2028)",)js"
+        R"js("base":"기본 데미지 최소 5697.6 (추가 피해 없이 5497.6), 최대 7122 (추가 피해 없이 6872)","rows":[["130","","162",""],)js",
+        R"(["377","583","472","729"])", R"("values":{"weapon":"듀얼스피어","attack":"8000",)", R"("target":"에피소드1 보스 최대","liberate":"")"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+
+  const Form_State sword = read_form(part_texts(worked_example(Weapon::DualSword)));
+  Json_Writer sword_json(Json_Writer::Style::Compact);
+  write_form_json(sword, sword_json);
+  const std::string sword_text = sword_json.take_text();
+  EXPECT_NE(sword_text.find(R"("shown":{"weapon":"듀얼소드","target":)"), std::string::npos)
+      << "the Dual Sword reads no Liberate: " << sword_text;
+
+  Part_Texts refused = part_texts(worked_example(Weapon::DualSword));
+  refused[static_cast<std::size_t>(index_of(Part::Attack))] = "0";
+  Json_Writer refused_json(Json_Writer::Style::Compact);
+  write_form_json(read_form(refused), refused_json);
+  EXPECT_EQ(refused_json.take_text().find("\"shown\""), std::string::npos) << "no texts without numbers";
+}
+
 TEST(FormState, ReadFromItsDocument) {
   const auto form = read_form_json(R"({"texts": {"weapon": "spear", "attack": "7"}, "twice": ["attack"]})");
   ASSERT_TRUE(form);

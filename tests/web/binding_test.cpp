@@ -31,6 +31,8 @@ int set(std::string_view key, std::string_view value) {
 
 std::string get(std::string_view key) { return vt_get(0, key.data(), static_cast<int>(key.size())); }
 
+void clear(int slot) { page_setup(slot) = Page_Setup{}; }
+
 void set_all(const Pairs &pairs) {
   for (const auto &[key, value] : pairs)
     ASSERT_EQ(set(key, value), 0) << key << "=" << value;
@@ -69,14 +71,14 @@ TEST(Binding, ReadsEachKeyAsTheLinkWritesIt) {
       {"colour", "red", unknown, "", "not a key"},
   };
   for (const Case &c : cases) {
-    vt_clear(0);
+    clear(0);
     EXPECT_EQ(set(c.key, c.value), c.result) << c.why;
     EXPECT_EQ(get(c.key), c.read_back) << c.why;
   }
 }
 
 TEST(Binding, BadOrEmptyValueClearsTheField) {
-  vt_clear(0);
+  clear(0);
   set_all(worked_example);
   set("weapon", "sword");
   ASSERT_EQ(vt_evaluate(0), 0);
@@ -98,7 +100,7 @@ template <std::size_t N> void expect_shown(int weapon, const std::array<shown::R
 }
 
 TEST(Binding, WorkedExamples) {
-  vt_clear(0);
+  clear(0);
   set_all(worked_example);
   set_all({{"weapon", "sword"}, {"liberate", "1"}});
   ASSERT_EQ(vt_evaluate(0), 0);
@@ -150,14 +152,16 @@ TEST(Binding, NamesWhatStandsInTheWay) {
       {{{"weapon", "sword"}, {"moon-splitter", ""}}, 0, {}, "the sword reads no Moon Splitter"},
   };
   for (const Case &c : cases) {
-    vt_clear(0);
+    clear(0);
     set_all(worked_example);
     for (const auto &[key, value] : c.change)
       set(key, value);
     EXPECT_EQ(vt_evaluate(0), c.check) << c.why;
     Found found;
-    for (int i = 0; i < vt_problem_count(0); ++i)
-      found.emplace_back(vt_problem_key(0, i), vt_problem_kind(0, i));
+    for (int i = 0; i < page_result(0).problem_count; ++i) {
+      const Field_Problem &problem = page_result(0).problems[static_cast<std::size_t>(i)];
+      found.emplace_back(part_key(problem.part), static_cast<int>(problem.problem));
+    }
     EXPECT_EQ(found, c.problems) << c.why;
     if (c.check != 0) {
       EXPECT_STREQ(vt_shown(0, 0, 0), "") << c.why << ": no numbers while refused";
@@ -174,7 +178,7 @@ TEST(Binding, ListsComeFromTheModel) {
     for (int p = 0; p < vt_rank_count(s); ++p) {
       const std::string name = vt_skill_name(s);
       const std::string rank = vt_rank_short_name(s, p);
-      vt_clear(0);
+      clear(0);
       EXPECT_EQ(set(name, rank), accepted) << name << " " << rank;
       EXPECT_EQ(page_setup(0).setup().input.rank(static_cast<Skill>(s)), p) << name << " " << rank;
     }
@@ -223,7 +227,7 @@ std::string text(const char *s) { return s; }
 // its order, then the rows only the Dual Sword has. The numbers are the typed
 // tables', the differences worked out here.
 TEST(Binding, ComparesThePinnedSetupWithTheCurrentOne) {
-  vt_clear(0);
+  clear(0);
   set_all(worked_example);
   set("weapon", "sword");
   vt_copy(0, 1);
@@ -274,51 +278,6 @@ TEST(Binding, ComparesThePinnedSetupWithTheCurrentOne) {
   EXPECT_STREQ(vt_compared_label(0), "");
 }
 
-// The command line's advice on the same setup (veltrane-calc --advise, as the
-// README shows it): the same order, values and texts.
-TEST(Binding, AdvisesAsTheCommandLineDoes) {
-  vt_clear(0);
-  set_all(worked_example);
-  set_all({{"weapon", "sword"}, {"thousand-needle", "9"}, {"smash-mastery", "8"}, {"critical-hit", "7"}});
-  struct Step {
-    const char *change, *label, *from, *to, *percent, *gain;
-    int row;
-  };
-  const Step by_mean[] = {
-      {"smash-mastery", "스매시 마스터리", "8랭크", "7랭크", "+1.31", "+42", 18},
-      {"extra", "추가 피해", "40", "50", "+0.69", "+77", 24},
-      {"thousand-needle", "사우전드 니들", "9랭크", "8랭크", "+0.62", "+42", 18},
-      {"attack", "공격력", "8000", "8010", "+0.14", "+12", 24},
-      {"agility", "민 첩", "200", "210", "+0.03", "+22", 24},
-      {"critical-hit", "크리티컬 히트", "7랭크", "6랭크", "0", "0", 1},
-      {"balance", "밸런스", "80", "81", "0", "0", 1},
-      {"will", "의 지", "300", "310", "0", "0", 1},
-  };
-  ASSERT_EQ(vt_advise(0, 0), static_cast<int>(std::size(by_mean)));
-  EXPECT_EQ(vt_advice_ranked_by(), 0);
-  for (int i = 0; i < static_cast<int>(std::size(by_mean)); ++i) {
-    const Step &s = by_mean[i];
-    EXPECT_STREQ(vt_advice_change(i), s.change) << i;
-    EXPECT_STREQ(vt_advice_label(i), s.label) << i;
-    EXPECT_STREQ(vt_advice_from(i), s.from) << i;
-    EXPECT_STREQ(vt_advice_to(i), s.to) << i;
-    EXPECT_STREQ(vt_advice_percent(i), s.percent) << i;
-    EXPECT_STREQ(vt_advice_gain(i), s.gain) << i;
-    EXPECT_EQ(vt_advice_gain_row(i), s.row) << i;
-  }
-  // By row 10, "2 스매시 :": attack overtakes Thousand Needle, which moves no smash 2.
-  ASSERT_EQ(vt_advise(0, 10), 8);
-  EXPECT_EQ(vt_advice_ranked_by(), 10);
-  EXPECT_STREQ(vt_advice_percent(0), "+1.72");
-  EXPECT_STREQ(vt_advice_change(2), "attack");
-  EXPECT_EQ(vt_advise(0, 25), 8) << "a row the Dual Sword lacks ranks by the mean";
-  EXPECT_EQ(vt_advice_ranked_by(), 0);
-
-  set("attack", "0");
-  EXPECT_EQ(vt_advise(0, 0), -1) << "no advice on a refused setup";
-  EXPECT_STREQ(vt_advice_change(0), "");
-}
-
 // A row reaches the JSON functions as JavaScript holds it, a double: every row
 // outside the table is the table's fault with the row as given, never wrapped
 // to 32 bits (2^32 + 1 was row 1) nor rounded (1.5 was row 1).
@@ -367,12 +326,12 @@ int read_json(int slot, std::string_view json) {
 }
 
 TEST(Binding, SetupFilesBothWays) {
-  vt_clear(0);
+  clear(0);
   set_all(worked_example);
   set_all({{"weapon", "spear"}, {"liberate", "1"}, {"will", ""}, {"windmill", ""}});
   ASSERT_EQ(set("balance", "12abc"), bad);
   // The given fields only, in the file's form.
-  const std::string json = vt_setup_json(0);
+  const std::string json = write_setup_json(page_setup(0).fields);
   EXPECT_EQ(json,
             R"({"weapon": "spear", "attack": 8000, "agility": 200, "extra": 40, "target": 4, )"
             R"("ranks": {"gut-stinger": "A", "bear-blower": "6", "thousand-needle": "6", )"
@@ -380,7 +339,7 @@ TEST(Binding, SetupFilesBothWays) {
             R"("critical-hit": "6", "gliding-fury": "6", "lightning-fury": "6", "sp-fury-no7": "A"}, )"
             R"("liberate": true})");
 
-  vt_clear(1);
+  clear(1);
   set("attack", "1"); // slot 0 changes; slot 1 must come from the file alone
   ASSERT_EQ(read_json(1, json), accepted);
   for (int key = 0; key < part_count; ++key) {
@@ -433,7 +392,7 @@ TEST(Binding, LinksWithNoSetupAndKeysGivenTwice) {
     return static_cast<Field_State>(vt_state(0, key.data(), static_cast<int>(key.size())));
   };
   const auto duplicate = [](int slot, std::string_view key) {
-    return vt_duplicate(slot, key.data(), static_cast<int>(key.size()));
+    return page_setup(slot).duplicate.has(*part_named(key)) ? 1 : 0;
   };
   struct Case {
     std::string_view query;
@@ -451,11 +410,11 @@ TEST(Binding, LinksWithNoSetupAndKeysGivenTwice) {
     EXPECT_EQ(read_link(0, c.query), c.holds_setup) << c.why;
   EXPECT_EQ(read_link(slot_count, "attack=5"), 0) << "no such slot";
 
-  vt_clear(0);
+  clear(0);
   set_all(worked_example);
   set("weapon", "sword");
   ASSERT_EQ(vt_evaluate(0), 0);
-  const std::string link = std::string(vt_link(0)) + "&windmill=7&attack=9000";
+  const std::string link = write_setup_link(page_setup(0).texts) + "&windmill=7&attack=9000";
   ASSERT_EQ(read_link(0, link), 1);
   for (const char *key : {"windmill", "attack"}) {
     EXPECT_EQ(duplicate(0, key), 1) << key;
@@ -465,15 +424,6 @@ TEST(Binding, LinksWithNoSetupAndKeysGivenTwice) {
   EXPECT_STREQ(vt_text(0, "attack", 6), "8000") << "the first text";
   EXPECT_EQ(duplicate(0, "will"), 0);
   EXPECT_NE(vt_evaluate(0), 0) << "no numbers from an ambiguous link";
-  // The slot's link gives each marked part twice, with the text kept: read
-  // back (a reload of the address) it is marked the same.
-  const std::string again = vt_link(0);
-  EXPECT_NE(again.find("&attack=8000"), std::string::npos) << again;
-  EXPECT_EQ(again.find("9000"), std::string::npos) << again;
-  ASSERT_EQ(read_link(2, again), 1);
-  EXPECT_EQ(duplicate(2, "attack"), 1);
-  EXPECT_EQ(duplicate(2, "windmill"), 1);
-  EXPECT_EQ(duplicate(2, "will"), 0);
 
   vt_copy(0, 1);
   EXPECT_EQ(duplicate(1, "attack"), 1) << "a copy keeps the mark";

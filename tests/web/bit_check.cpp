@@ -64,15 +64,15 @@ void print_bits(double d) { std::printf(" %016" PRIx64, bits(d)); }
 // The advice on the setup in slot 0, ranked by the mean or by one row: each
 // step's change, its figure's bits and its texts.
 void print_advice(long i, int ranked_by) {
-  const int steps = vt_advise(0, ranked_by);
   const Advice advice = advise(web::page_setup(0).setup(), Statistic_Steps{}, ranked_by);
   std::printf("%ld advice %d", i, ranked_by);
-  for (int step = 0; step < steps; ++step) {
-    // One text at a time: each call reuses the binding's one buffer.
-    std::printf(" %s", vt_advice_change(step));
-    print_bits(advice.steps()[static_cast<std::size_t>(step)].percent);
-    std::printf(" %s", vt_advice_percent(step));
-    std::printf(" %s", vt_advice_gain(step));
+  for (const Advice_Step &step : advice.steps()) {
+    const Advice_Step_Texts texts = step_texts(step);
+    std::printf(" %s", std::string(step.kind == Advice_Step::Kind::Rank ? skill_name(step.skill)
+                                                                        : statistic_name(step.statistic))
+                           .c_str());
+    print_bits(step.percent);
+    std::printf(" %s %s", texts.percent.c_str(), texts.gain.c_str());
   }
   std::printf("\n");
 }
@@ -97,7 +97,7 @@ int main(int argc, char **argv) {
 
   bool pinned = false; // an accepted setup in slot 1, to compare the next with
   for (long i = 0; i < count; ++i) {
-    vt_clear(0);
+    web::page_setup(0) = web::Page_Setup{};
     const int weapon = 1 + random.below(2);
     set("weapon", vt_weapon_name(weapon));
     set_number("attack", random.statistic(20000));

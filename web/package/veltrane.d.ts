@@ -180,6 +180,12 @@ export interface Advice {
     from: string | number;
     to: string | number;
     percent: number;
+    /** The skill's or statistic's label: "스매시 마스터리", "공격력". */
+    label: string;
+    /** The step as a front end shows it: from and to as a rank's label ("8랭크") or the statistic's
+     *  value, the figure signed to two decimals ("+1.31", "0"), the largest gain of a shown normal
+     *  maximum ("+42") and its row (from 1). */
+    shown: { from: string; to: string; percent: string; gain: string; gain_row: number };
     rows: { row: number; label: string; normal_min: Shown; critical_min: Shown | null; normal_max: Shown; critical_max: Shown | null }[];
   }[];
 }
@@ -204,6 +210,21 @@ export interface FormRead {
   /** What evaluate gives for the setup read: its results or its refusal. Absent while a text is bad or given
    *  twice: no number comes from a form whose values are not all known. */
   evaluation?: Result | Refused;
+  /** When accepted, the texts a form shows beside the numbers, each written by the model. */
+  shown?: {
+    /** The weapon as its choice shows it: "듀얼소드". */
+    weapon: string;
+    /** Liberate's state, for a weapon that reads it: "리버레이트 On". */
+    liberate?: string;
+    /** The target with its defence: "에피소드1 보스 최대 (방어력 2028)". */
+    target: string;
+    /** The base damages' line: "기본 데미지 최소 5697.6 (추가 피해 없이 5497.6), ...". */
+    base: string;
+    /** Each row's four values as shown (normal min, critical min, normal max, critical max); "" where none. */
+    rows: [string, string, string, string][];
+    /** Each part's value as shown ("A랭크", "On", "8000"); "" while absent. */
+    values: { [key: string]: string };
+  };
 }
 
 export interface Part {
