@@ -286,6 +286,13 @@ void write_explanation_json(const Explanation &e, Json_Writer &json) {
     json.end_object();
   }
   json.end_array();
+  // The same breakdown as the lines the text format prints, for a front end
+  // that shows it as text (the page's breakdown does).
+  json.key("lines");
+  json.begin_array();
+  for (const std::string &line : explanation_lines(e))
+    json.string(line);
+  json.end_array();
   json.end_object();
 }
 

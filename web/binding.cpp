@@ -707,16 +707,6 @@ VT_EXPORT const char *vt_value_label(int slot, const char *key, int key_length) 
   return give(part_value_label(page_setup(slot).fields, *part));
 }
 
-VT_EXPORT const char *vt_explain(int slot, int row) {
-  if (!valid_slot(slot) || page_result(slot).check != Input_Check::Accepted) return give("");
-  const Setup &setup = page_result(slot).setup;
-  if (row_fault(setup.input.weapon, row)) return give("");
-  std::string text;
-  for (const std::string &line : explanation_lines(explain(setup, row)))
-    text += line + '\n';
-  return give(text);
-}
-
 VT_EXPORT const char *vt_plan(int start_slot, int goal_slot, int row) {
   Json_Writer json = json_out();
   if (!valid_slot(start_slot) || !valid_slot(goal_slot)) return give("");

@@ -208,11 +208,6 @@ const char *vt_base_text(int slot, int which);
 // "On", "에피소드1 보스 최대", "A랭크", "8000"; "" while empty.
 const char *vt_value_label(int slot, const char *key, int key_length);
 
-// How one row (from 1) of the slot's last evaluated setup is made: the lines
-// veltrane-calc --explain writes, one after another, each ended by '\n'; ""
-// when the setup is refused or has no such row.
-const char *vt_explain(int slot, int row);
-
 // The way from the setup in one slot to the setup in another, both evaluated
 // last: {"steps": [{"change": the part's key, "label": its label, "from", "to"
 // (as the page shows them: "8랭크", "8000"), "percent", "total" (signed, two

@@ -50,13 +50,6 @@ function wrap(v, m) {
     evaluate: (slot) => m.vt_evaluate(slot),
     refusalMessage: (check) => text(m.vt_refusal_message(check)),
 
-    // How one row (from 1) of the slot's last evaluated setup is made: the lines
-    // veltrane-calc --explain writes; [] when there is none.
-    explain: (slot, row) => {
-      const lines = text(m.vt_explain(slot, row));
-      return lines === "" ? [] : lines.slice(0, -1).split("\n");
-    },
-
     // The way from the setup in one slot to the setup in another, both
     // evaluated: { steps: [{ change, label, from, to, percent, total }] } (every
     // text the model's) or { error: { kind, key, message } }.

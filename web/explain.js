@@ -3,8 +3,8 @@
 // label is the button that opens it; Escape or the close button closes it.
 const dialog = document.getElementById("explain");
 const lines = document.getElementById("explain-lines");
-let binding = null;
-let slot = 0;
+let model = null;
+let setupShown = () => null;
 
 // The model's lines: the row and the target first, then each step (its label,
 // its name and formula) with its operands and operations indented under it.
@@ -25,18 +25,21 @@ function show(texts) {
 }
 
 export function open(row) {
-  const texts = binding.explain(slot, row);
-  if (texts.length === 0) return;
-  show(texts);
+  const setup = setupShown();
+  if (!setup) return;
+  const explained = model.explain(setup, row);
+  if (explained.error) return;
+  show(explained.lines);
   dialog.dataset.row = String(row);
   if (!dialog.open) dialog.showModal();
   document.getElementById("explain-close").focus();
 }
 
-// b: the binding; the breakdowns are of the setup in slot s, as last evaluated.
-export function listen(b, s) {
-  binding = b;
-  slot = s;
+// v: the model (veltrane.mjs); the breakdowns are of the setup shown(), the
+// one whose numbers are on the page (B in a comparison), or null.
+export function listen(v, shown) {
+  model = v;
+  setupShown = shown;
   document.getElementById("results").addEventListener("click", (event) => {
     const button = event.target.closest("button[data-explain]");
     if (button) open(Number(button.dataset.explain));

@@ -325,7 +325,7 @@ function listen() {
 // What the first frame does without: the breakdowns, the shelf of builds (its
 // first read of storage) and the plan.
 function listenLater() {
-  explain.listen(binding, SLOT);
+  explain.listen(binding.model, () => (current && accepted(current) ? current.setup : null));
   builds.listen(
     binding,
     { current: () => binding.model.writeSetup(current.setup), open: openBuild, pin: pinBuild, goal: plan.goalTo }

@@ -149,6 +149,9 @@ export interface Explanation {
     /** In the four values' steps: the number shown. */
     shown?: Shown;
   }[];
+  /** The breakdown as the lines `veltrane-calc --explain ROW` prints (the row, the target, then each
+   *  step, its operands and operations indented by two spaces). */
+  lines: string[];
 }
 
 /** What veltrane-calc --plan FILE [ROW] --format json prints: the way from a start to a goal. */
