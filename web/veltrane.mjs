@@ -30,6 +30,8 @@ function textArgument(text, what, bytesAllowed = false) {
   throw new TypeError(`${what} is a string${bytesAllowed ? ", a Uint8Array or an ArrayBuffer" : ""}`);
 }
 
+const wellFormed = (text) => (typeof text.toWellFormed === "function" ? text.toWellFormed() : text);
+
 // A row is a whole number, handed to the model as the double it is, so
 // that the model judges any whole number outside the table (2 ** 32 + 1
 // included, which an i32 would wrap to row 1) and names it as given.
@@ -239,7 +241,13 @@ function wrap(m) {
     readForm(texts, { twice = [] } = {}) {
       if (texts === null || typeof texts !== "object" || Array.isArray(texts) || !Array.isArray(twice))
         throw new TypeError("a form is { part key: text }, and twice a list of part keys");
-      const read = io.withText(JSON.stringify({ texts, twice }), (p, n) => io.text(m.vt_json_read_form(p, n)));
+      // A typed text may hold half a surrogate pair (a paste can), which JSON
+      // carries as an escape the model refuses: it goes as the text shown,
+      // U+FFFD in its place, and is marked bad like any other.
+      const typed = Object.fromEntries(
+        Object.entries(texts).map(([key, text]) => [key, typeof text === "string" ? wellFormed(text) : text])
+      );
+      const read = io.withText(JSON.stringify({ texts: typed, twice }), (p, n) => io.text(m.vt_json_read_form(p, n)));
       if (read === "")
         throw new TypeError("a form is { part key: text } with a string for each part's key, and twice a list of part keys");
       return JSON.parse(read);

@@ -484,6 +484,8 @@ test("readForm: a form's texts read in one call, as evaluate, readLink and write
   assert.deepStrictEqual(v.readLink(bad.link), { setup: { weapon: "sword" }, bad: { attack: "8\n000" } });
   assert.equal(bad.faults.attack.kind, "bad");
   assert.equal(bad.evaluation, undefined);
+  // Half a surrogate pair, as a paste may bring, is a bad text, not a throw.
+  assert.equal(v.readForm({ weapon: "sword", attack: "8000\ud800" }).faults.attack.kind, "bad");
   // A part a link gave twice stays marked, and written twice, until set anew.
   const link = v.readLink("#weapon=sword&attack=1&attack=2");
   const twice = v.readForm({ weapon: "sword", attack: "1" }, { twice: link.duplicate });
