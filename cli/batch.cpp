@@ -3,18 +3,22 @@
 #include "setup_input.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <deque>
 #include <future>
+#include <mutex>
 #include <thread>
 
 namespace veltrane::cli {
 namespace {
 
 // What every line of a batch is laid over, and what is laid over every line:
-// the setup file's parts, then the line's, then the command line's.
+// the setup file's parts, then the line's, then the command line's; and the
+// results' text that every block shares.
 struct Batch_Setup {
   const Setup_Fields &under;
   const Setup_Fields &over;
+  Result_Templates &templates;
 };
 
 void write_batch_error(std::int64_t number, std::string_view error, Json_Writer &json) {
@@ -43,7 +47,7 @@ bool write_batch_line(const Batch_Setup &batch, std::string_view line, std::int6
       error = failure->message + (failure->detail.empty() ? "" : " (" + failure->detail + ")");
     } else {
       const veltrane::Setup &setup = std::get<veltrane::Setup>(made);
-      write_result_json(setup, evaluate(setup), json);
+      write_result_json(setup, evaluate(setup), json, batch.templates);
     }
   }
   if (!error.empty()) {
@@ -179,6 +183,61 @@ private:
   bool skipping_ = false;
 };
 
+// The threads that work through the blocks, started once for the whole batch
+// (a thread for each block paid its start and its stack's fresh pages every
+// time). Blocks not yet begun when the batch stops are dropped.
+class Block_Workers {
+public:
+  using Task = std::packaged_task<Block_Output()>;
+
+  explicit Block_Workers(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+      threads_.emplace_back([this] { work(); });
+  }
+  ~Block_Workers() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread &thread : threads_)
+      thread.join();
+  }
+  Block_Workers(const Block_Workers &) = delete;
+  Block_Workers &operator=(const Block_Workers &) = delete;
+
+  std::future<Block_Output> start(Task task) {
+    std::future<Block_Output> done = task.get_future();
+    {
+      const std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+    return done;
+  }
+
+private:
+  void work() {
+    for (;;) {
+      Task task;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+        if (stopping_) return;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Task> tasks_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
 } // namespace
 
 // One JSON result per line of setups, in the same order. The lines are worked
@@ -200,10 +259,12 @@ int run_batch(const Request &request, Batch_Source &in, std::ostream &out, std::
     err << program << failure->message << '\n';
     return failure->status;
   }
-  const Batch_Setup batch{under, request.given};
+  Result_Templates templates(Json_Writer::Style::Compact);
+  const Batch_Setup batch{under, request.given, templates};
 
-  constexpr std::size_t block_size = 256 * 1024;
+  constexpr std::size_t block_size = 64 * 1024;
   const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  Block_Workers threads(workers);
   bool all_computed = true;
   std::deque<std::future<Block_Output>> pending;
   std::vector<std::string> spare_inputs;
@@ -235,8 +296,10 @@ int run_batch(const Request &request, Batch_Source &in, std::ostream &out, std::
     if (block.text.empty() && !block.overlong) break;
     const bool overlong = block.overlong;
     number += overlong ? 1 : std::count(block.text.begin(), block.text.end(), '\n');
-    pending.push_back(
-        std::async(std::launch::async, run_block, std::cref(batch), std::move(block), spare(spare_outputs)));
+    pending.push_back(threads.start(
+        Block_Workers::Task([&batch, block = std::move(block), space = spare(spare_outputs)]() mutable {
+          return run_block(batch, std::move(block), std::move(space));
+        })));
     // Before the rest of an overlong line is read (which may take long, or
     // never end), what came before it and its error are written.
     while (pending.size() > (overlong ? 0 : workers))

@@ -165,11 +165,6 @@ char *lay_out(std::string_view digits, int exponent, std::string_view whole, cha
 
 } // namespace
 
-Display_Int to_display_int(double value) {
-  // Adding +0.0 turns the -0 that truncating -0.5 leaves into +0, so no "-0".
-  return Display_Int(std::trunc(value) + 0.0);
-}
-
 bool Display_Int::fits_int64() const {
   // -2^63 is a double; 2^63 is the first value past the range.
   return whole_ >= -9223372036854775808.0 && whole_ < 9223372036854775808.0;

@@ -52,7 +52,17 @@ private:
 };
 
 // The conversion every shown number passes through: truncation toward zero.
-Display_Int to_display_int(double value);
+// Inline, and without the C library's trunc, which would be a call for each of
+// a batch's millions of numbers: below 2^52 in magnitude the conversion to an
+// integer truncates exactly; from there on every double is whole already (and
+// a NaN stays one). Either way no "-0": truncating -0.5 gives the integer 0,
+// and adding +0.0 turns -0 into +0.
+inline Display_Int to_display_int(double value) {
+  constexpr double whole_from = 4503599627370496.0; // 2^52
+  if (value > -whole_from && value < whole_from)
+    return Display_Int(static_cast<double>(static_cast<std::int64_t>(value)));
+  return Display_Int(value + 0.0);
+}
 
 // A base damage as players read it: the double's exact value rounded to two
 // decimals (half to even), trailing zeros and a trailing point dropped, never

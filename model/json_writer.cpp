@@ -1,5 +1,6 @@
 #include "json_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +23,8 @@ void json_writer_misuse(const char *what) {
   std::fprintf(stderr, "Json_Writer misused: %s\n", what);
   std::abort();
 }
+
+void Json_Writer::grow(std::size_t n) { buffer_.resize(std::max(2 * buffer_.size(), size_ + n + 256)); }
 
 void Json_Writer::newline() {
   const std::size_t indent = 2 * frames_.size();
@@ -78,6 +81,19 @@ void Json_Writer::number(double value) {
   before_value();
   char *p = room(32);
   size_ = static_cast<std::size_t>(write_shortest_text(value, p) - buffer_.data());
+}
+
+Json_Template::Json_Template(Json_Writer::Style style, std::string_view recorded) : style_(style) {
+  if (style == Json_Writer::Style::Pretty) json_writer_misuse("a template recorded in the pretty style");
+  text_.reserve(recorded.size());
+  for (std::size_t from = 0;;) {
+    const std::string_view piece =
+        recorded.substr(from, recorded.find(Json_Writer::placeholder_mark, from) - from);
+    pieces_.push_back({static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(piece.size())});
+    text_ += piece;
+    from += piece.size() + 1;
+    if (from > recorded.size()) break;
+  }
 }
 
 void Json_Writer::whole(Whole value) {

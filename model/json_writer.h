@@ -17,6 +17,7 @@
 #include "whole.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -34,6 +35,8 @@
 #endif
 
 namespace veltrane {
+
+class Json_Template;
 
 // A misuse of the JSON writer: the message on standard error, then abort.
 [[noreturn]] void json_writer_misuse(const char *what);
@@ -110,8 +113,13 @@ public:
   }
   VELTRANE_INLINE void integer(std::int64_t value) {
     before_value();
-    char *p = room(24);
-    size_ = static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - buffer_.data());
+    char *p = room(21);
+    std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+    if (value < 0) {
+      *p++ = '-';
+      magnitude = 0 - magnitude;
+    }
+    size_ = static_cast<std::size_t>(write_decimal(p, magnitude) - buffer_.data());
   }
   VELTRANE_INLINE void boolean(bool value) {
     before_value();
@@ -144,32 +152,92 @@ public:
     put(json);
   }
 
+  // A member's value that a Json_Template recorded by this writer leaves to
+  // be filled in each time it is written.
+  void placeholder() {
+    check(after_key_, "a placeholder that is no member's value");
+    before_value();
+    put(placeholder_mark);
+  }
+  // A template as a value: its text, with fill(i) writing placeholder i's
+  // value (i counts from 0) through this writer, as the value of its key.
+  template <class Fill> void write_template(const Json_Template &recorded, Fill &&fill);
+
 private:
+  friend class Json_Template;
+  // A placeholder in a recorded text: a control character, which no string
+  // holds unescaped and JSON has nowhere else.
+  static constexpr char placeholder_mark = '\x01';
+
   // Room for n more characters at the end of the text.
-  char *room(std::size_t n) {
-    if (buffer_.size() - size_ < n) buffer_.resize(std::max(2 * buffer_.size(), size_ + n + 256));
+  VELTRANE_INLINE char *room(std::size_t n) {
+    if (buffer_.size() - size_ < n) [[unlikely]]
+      grow(n);
     return buffer_.data() + size_;
   }
+  void grow(std::size_t n);
   void put(std::string_view s) {
     copy(room(s.size()), s.data(), s.size());
     size_ += s.size();
   }
-  // Most pieces are a few bytes: those are copied inline, in two overlapping
-  // fixed-size moves, rather than by a call to the C library's memcpy, which
-  // costs several times more than the copy (under Wine five times glibc's).
-  static void copy(char *to, const char *from, std::size_t n) {
+  // Most pieces are a few bytes, a template's some dozens: those are copied
+  // inline, in two overlapping fixed-size moves, rather than by a call to the
+  // C library's memcpy, which costs several times more than the copy (under
+  // Wine five times glibc's).
+  template <std::size_t Size>
+  VELTRANE_INLINE static void copy_overlapping(char *to, const char *from, std::size_t n) {
+    char head[Size], tail[Size];
+    __builtin_memcpy(head, from, Size);
+    __builtin_memcpy(tail, from + n - Size, Size);
+    __builtin_memcpy(to, head, Size);
+    __builtin_memcpy(to + n - Size, tail, Size);
+  }
+  VELTRANE_INLINE static void copy(char *to, const char *from, std::size_t n) {
     if (n >= 8 && n <= 16) {
-      std::uint64_t head, tail;
-      __builtin_memcpy(&head, from, 8);
-      __builtin_memcpy(&tail, from + n - 8, 8);
-      __builtin_memcpy(to, &head, 8);
-      __builtin_memcpy(to + n - 8, &tail, 8);
+      copy_overlapping<8>(to, from, n);
     } else if (n < 8) {
       for (std::size_t i = 0; i < n; ++i)
         to[i] = from[i];
+    } else if (n <= 32) {
+      copy_overlapping<16>(to, from, n);
     } else {
       std::memcpy(to, from, n);
     }
+  }
+  // The digits of n at p; returns their end. Inline, two digits at a time
+  // from a table, in 32 bits where the number fits: the library's to_chars is
+  // a call that works out its base first, and a batch writes some 80 numbers
+  // a result.
+  VELTRANE_INLINE static char *write_decimal(char *p, std::uint64_t n) {
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    static constexpr auto powers_of_ten = [] {
+      std::array<std::uint64_t, 20> powers{};
+      std::uint64_t power = 1;
+      for (std::uint64_t &each : powers) {
+        each = power;
+        power *= 10;
+      }
+      return powers;
+    }();
+    // The number of digits: log10(2) is about 1233 / 4096, so this is the
+    // count for the number's bit width, or one more where n reaches the next
+    // power of ten.
+    const int estimate = (std::bit_width(n | 1) * 1233) >> 12;
+    char *const end = p + estimate + ((n | 1) >= powers_of_ten[static_cast<std::size_t>(estimate)] ? 1 : 0);
+    char *q = end;
+    for (; n > 0xFFFFFFFFu; n /= 100)
+      __builtin_memcpy(q -= 2, pairs + 2 * (n % 100), 2);
+    auto m = static_cast<std::uint32_t>(n);
+    for (; m >= 100; m /= 100)
+      __builtin_memcpy(q -= 2, pairs + 2 * (m % 100), 2);
+    if (m >= 10)
+      __builtin_memcpy(q - 2, pairs + 2 * m, 2);
+    else
+      q[-1] = static_cast<char>('0' + m);
+    return end;
   }
   void put(char c) {
     *room(1) = c;
@@ -222,5 +290,43 @@ private:
   std::vector<unsigned char> frames_;
   bool after_key_ = false;
 };
+
+// A value whose text is the same every time but for some members' values: a
+// result's labels, keys and target are the same for every setup of its weapon
+// and target, and only the numbers change. Recorded once by a writer (with
+// placeholder() where a value changes), it is written as often as wanted by
+// copying the text between the placeholders, rather than piece by piece. For
+// the one-line styles only: a pretty text depends on how deep it stands.
+class Json_Template {
+public:
+  // What a writer of a one-line style wrote: one value, placeholders and all.
+  Json_Template(Json_Writer::Style style, std::string_view recorded);
+
+  Json_Writer::Style style() const { return style_; }
+  std::size_t placeholders() const { return pieces_.size() - 1; }
+  // The text before placeholder i; for i == placeholders(), after the last.
+  std::string_view piece(std::size_t i) const { return {text_.data() + pieces_[i].from, pieces_[i].size}; }
+
+private:
+  Json_Writer::Style style_;
+  std::string text_; // the pieces, one after another
+  struct Piece {
+    std::uint32_t from, size;
+  };
+  std::vector<Piece> pieces_;
+};
+
+template <class Fill> void Json_Writer::write_template(const Json_Template &recorded, Fill &&fill) {
+  check(recorded.style() == style_ && style_ != Style::Pretty, "a template written in another style");
+  before_value();
+  const std::size_t last = recorded.placeholders();
+  for (std::size_t i = 0; i < last; ++i) {
+    put(recorded.piece(i));
+    after_key_ = true;
+    fill(i);
+    check(!after_key_, "a template's placeholder left without its value");
+  }
+  put(recorded.piece(last));
+}
 
 } // namespace veltrane

@@ -2,6 +2,13 @@
 
 #include "target_table.h"
 
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace veltrane {
 namespace {
 
@@ -12,9 +19,90 @@ void write_optional(Json_Writer &json, const std::optional<Display_Int> &value) 
     json.null();
 }
 
-void write_input(const Setup &setup, Json_Writer &json) {
+void write_input(const Setup &setup, Json_Writer &json) { write_setup_json(read_fields(setup), json); }
+
+constexpr std::array<std::pair<std::string_view, double Base_Damage::*>, 4> base_members{{
+    {"min_with_extra", &Base_Damage::min_with_extra},
+    {"min_without_extra", &Base_Damage::min_without_extra},
+    {"max_with_extra", &Base_Damage::max_with_extra},
+    {"max_without_extra", &Base_Damage::max_without_extra},
+}};
+
+// What changes from one setup's result to the next: a base damage, a shown
+// number, or a part of the input. A placeholder of a result's template
+// records which one it stands for.
+struct Hole {
+  enum Kind : std::uint8_t { Base, Shown, Part } kind;
+  std::uint8_t row;  // a shown number's row
+  std::uint8_t item; // a base damage's place in base_members, a shown number's in value_kinds, a part
+};
+static_assert(max_table_rows <= 255 && part_count <= 255);
+
+// The values written where they stand.
+struct Values_Written {
+  const Evaluation &evaluation;
+  Json_Writer &json;
+  void operator()(Hole hole) const {
+    if (hole.kind == Hole::Base) return json.number(evaluation.base.*base_members[hole.item].second);
+    json.shown(to_display_int(value_of(evaluation.values[hole.row], value_kinds[hole.item])));
+  }
+  void input(const Setup &setup) const { write_input(setup, json); }
+};
+
+// The values left to placeholders, each recorded by what it stands for.
+struct Values_Recorded {
+  Json_Writer &json;
+  std::vector<Hole> &holes;
+  void operator()(Hole hole) const {
+    json.placeholder();
+    holes.push_back(hole);
+  }
+  void input(const Setup &setup) const {
+    write_setup_json(read_fields(setup), json, [this](Part part) {
+      (*this)(Hole{Hole::Part, 0, static_cast<std::uint8_t>(index_of(part))});
+    });
+  }
+};
+
+// A row's label and shown numbers (null where the row has no such value).
+template <class Values>
+void write_row(const Evaluation &evaluation, std::size_t row, Json_Writer &json, const Values &values) {
+  const Attack_Row &attack = evaluation.table[row];
+  json.key("label");
+  json.string(attack.label);
+  for (std::size_t k = 0; k < value_kinds.size(); ++k) {
+    json.key(value_name(value_kinds[k]));
+    if (row_has(attack, value_kinds[k]))
+      values(Hole{Hole::Shown, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(k)});
+    else
+      json.null();
+  }
+}
+
+// The one account of a result's document: the text around its values, which
+// `values` writes (or records as placeholders).
+template <class Values>
+void write_result(const Setup &setup, const Evaluation &evaluation, Json_Writer &json, const Values &values) {
+  json.begin_object();
+  write_result_head(setup, json);
+  json.key("base_damage");
+  json.begin_object();
+  for (std::size_t i = 0; i < base_members.size(); ++i) {
+    json.key(base_members[i].first);
+    values(Hole{Hole::Base, 0, static_cast<std::uint8_t>(i)});
+  }
+  json.end_object();
+  json.key("rows");
+  json.begin_array();
+  for (std::size_t row = 0; row < evaluation.table.size(); ++row) {
+    json.begin_object();
+    write_row(evaluation, row, json, values);
+    json.end_object();
+  }
+  json.end_array();
   json.key("input");
-  write_setup_json(read_fields(setup), json);
+  values.input(setup);
+  json.end_object();
 }
 
 } // namespace
@@ -38,43 +126,71 @@ void write_result_head(const Setup &setup, Json_Writer &json) {
 }
 
 void write_shown_row(const Evaluation &evaluation, std::size_t row, Json_Writer &json) {
-  const Attack_Row &attack = evaluation.table[row];
-  json.key("label");
-  json.string(attack.label);
-  for (const Value_Kind kind : value_kinds) {
-    json.key(value_name(kind));
-    if (row_has(attack, kind))
-      json.shown(to_display_int(value_of(evaluation.rows()[row], kind)));
-    else
-      json.null();
-  }
+  write_row(evaluation, row, json, Values_Written{evaluation, json});
 }
 
 void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json) {
-  json.begin_object();
-  write_result_head(setup, json);
-  const Base_Damage &b = evaluation.base;
-  json.key("base_damage");
-  json.begin_object();
-  json.key("min_with_extra");
-  json.number(b.min_with_extra);
-  json.key("min_without_extra");
-  json.number(b.min_without_extra);
-  json.key("max_with_extra");
-  json.number(b.max_with_extra);
-  json.key("max_without_extra");
-  json.number(b.max_without_extra);
-  json.end_object();
-  json.key("rows");
-  json.begin_array();
-  for (std::size_t i = 0; i < evaluation.table.size(); ++i) {
-    json.begin_object();
-    write_shown_row(evaluation, i, json);
-    json.end_object();
-  }
-  json.end_array();
-  write_input(setup, json);
-  json.end_object();
+  write_result(setup, evaluation, json, Values_Written{evaluation, json});
+}
+
+// All but a result's values depends on the weapon (its table and the parts
+// its input has), Liberate as the results read it and the target: one
+// template for each.
+struct Result_Templates::Slot {
+  std::once_flag recorded;
+  std::optional<Json_Template> text;
+  std::vector<Hole> holes; // what each placeholder stands for
+  Part_Set input_parts;    // the parts its input writes
+};
+
+namespace {
+
+constexpr std::size_t slot_count = 2 * 2 * static_cast<std::size_t>(target_count);
+
+// The template of a setup's result, if the setup has one: an accepted setup has.
+std::optional<std::size_t> slot_of(const Setup &setup) {
+  const Damage_Input &input = setup.input;
+  if (input.weapon != Weapon::DualSword && input.weapon != Weapon::DualSpear) return std::nullopt;
+  if (input.target_position < 0 || input.target_position >= target_count) return std::nullopt;
+  const std::size_t weapon = input.weapon == Weapon::DualSword ? 0 : 1;
+  return (weapon * 2 + (liberate_on(setup) ? 1 : 0)) * static_cast<std::size_t>(target_count) +
+         static_cast<std::size_t>(input.target_position);
+}
+
+} // namespace
+
+Result_Templates::Result_Templates(Json_Writer::Style style)
+    : style_(style), slots_(std::make_unique<Slot[]>(slot_count)) {
+  if (style == Json_Writer::Style::Pretty) json_writer_misuse("result templates in the pretty style");
+}
+
+Result_Templates::~Result_Templates() = default;
+
+void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json,
+                       Result_Templates &templates) {
+  const std::optional<std::size_t> slot = slot_of(setup);
+  if (!slot || json.style() != templates.style_) return write_result_json(setup, evaluation, json);
+  Result_Templates::Slot &recorded = templates.slots_[*slot];
+  // Recorded from the first setup that needs it: it holds nothing of that
+  // setup but what makes the slot, and the parts of its input.
+  std::call_once(recorded.recorded, [&] {
+    Json_Writer recording(templates.style_);
+    write_result(setup, evaluation, recording, Values_Recorded{recording, recorded.holes});
+    recorded.text.emplace(templates.style_, recording.text());
+    recorded.input_parts = written_parts(read_fields(setup));
+  });
+  const Setup_Fields input = read_fields(setup);
+  // An accepted setup's input has every part its weapon reads; any other has
+  // its own text.
+  if (written_parts(input) != recorded.input_parts) return write_result_json(setup, evaluation, json);
+  const Values_Written values{evaluation, json};
+  json.write_template(*recorded.text, [&](std::size_t i) {
+    const Hole hole = recorded.holes[i];
+    if (hole.kind == Hole::Part)
+      write_part_value(input, part_at(hole.item), json);
+    else
+      values(hole);
+  });
 }
 
 void write_comparison_json(const Setup &a, const Setup &b, const Comparison &comparison, Json_Writer &json) {
@@ -112,6 +228,7 @@ void write_comparison_json(const Setup &a, const Setup &b, const Comparison &com
 
 void write_advice_json(const Setup &setup, const Advice &advice, Json_Writer &json) {
   json.begin_object();
+  json.key("input");
   write_input(setup, json);
   json.key("ranked_by");
   if (advice.ranked_by_row == 0)

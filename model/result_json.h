@@ -11,12 +11,39 @@
 #include "setup_json.h"
 #include "words.h"
 
+#include <memory>
+
 namespace veltrane {
 
 // A setup's results: weapon, liberate (as the results read it), target, base
 // damages (exact doubles), rows (shown numbers; null where a row has no such
 // value) and the "input" they were computed from, itself a setup file.
 void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json);
+
+// The text of every result but for its numbers and its "input" (the labels,
+// the keys, the target's label and defence), kept for each weapon, Liberate
+// state and target once written in a one-line style, and copied in around each
+// setup's numbers by the write_result_json below: a batch writes thousands of
+// results of the same few texts. Each is recorded by write_result_json's own
+// writing when a setup first needs it; one set may serve several threads.
+class Result_Templates {
+public:
+  explicit Result_Templates(Json_Writer::Style style); // Compact or Spaced
+  ~Result_Templates();
+  Result_Templates(const Result_Templates &) = delete;
+  Result_Templates &operator=(const Result_Templates &) = delete;
+
+private:
+  friend void write_result_json(const Setup &, const Evaluation &, Json_Writer &, Result_Templates &);
+  struct Slot;
+  Json_Writer::Style style_;
+  std::unique_ptr<Slot[]> slots_;
+};
+
+// The same text as write_result_json above; the templates' where the writer's
+// style is theirs.
+void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json,
+                       Result_Templates &templates);
 
 // The pieces every document about one setup's results shares, written into an
 // object the caller has opened: the setup's weapon, liberate (as the results

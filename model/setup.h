@@ -150,6 +150,16 @@ struct Setup_Fields {
 
   std::optional<std::int32_t> &rank(Skill s) { return ranks[static_cast<std::size_t>(s)]; }
   const std::optional<std::int32_t> &rank(Skill s) const { return ranks[static_cast<std::size_t>(s)]; }
+  const std::optional<std::int32_t> &statistic(Statistic s) const {
+    switch (s) {
+    case Statistic::Attack: return attack;
+    case Statistic::Balance: return balance;
+    case Statistic::Will: return will;
+    case Statistic::Agility: return agility;
+    case Statistic::Extra: break;
+    }
+    return extra;
+  }
 
   bool operator==(const Setup_Fields &) const = default;
 };

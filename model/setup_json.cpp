@@ -618,7 +618,45 @@ std::string write_setup_json(const Setup_Fields &fields) {
   return json.take_text();
 }
 
-void write_setup_json(const Setup_Fields &fields, Json_Writer &json) {
+bool written_part(const Setup_Fields &fields, Part part) {
+  if (const auto skill = part_skill(part)) {
+    const std::optional<std::int32_t> &rank = fields.rank(*skill);
+    return rank && valid_rank(*skill, *rank);
+  }
+  switch (part_kind(part)) {
+  case Part_Kind::Weapon: return fields.weapon && !weapon_name(*fields.weapon).empty();
+  case Part_Kind::Statistic: return fields.statistic(*part_statistic(part)).has_value();
+  case Part_Kind::Target: return fields.target && valid_target(*fields.target);
+  case Part_Kind::Switch: return fields.liberate.has_value();
+  case Part_Kind::Rank: break;
+  }
+  return false;
+}
+
+Part_Set written_parts(const Setup_Fields &fields) {
+  Part_Set parts;
+  for (int i = 0; i < part_count; ++i)
+    if (written_part(fields, part_at(i))) parts.add(part_at(i));
+  return parts;
+}
+
+// Each value written as itself rather than through its text in a link
+// (part_text), which would make a string of each: a batch writes this for
+// every line. The two agree: a link's number is its decimal digits.
+void write_part_value(const Setup_Fields &fields, Part part, Json_Writer &json) {
+  if (const auto skill = part_skill(part)) return json.string(rank_short_name(*skill, *fields.rank(*skill)));
+  switch (part_kind(part)) {
+  case Part_Kind::Weapon: return json.string(weapon_name(*fields.weapon));
+  case Part_Kind::Statistic: return json.integer(*fields.statistic(*part_statistic(part)));
+  case Part_Kind::Target: return json.integer(*fields.target);
+  case Part_Kind::Switch: return json.boolean(*fields.liberate);
+  case Part_Kind::Rank: break;
+  }
+}
+
+namespace {
+
+template <class Value> void write_setup(const Setup_Fields &fields, Json_Writer &json, const Value &value) {
   // Spaced: a setup reads as the documented form, also inside a result.
   const Json_Writer::Style style = json.style();
   json.set_style(Json_Writer::Style::Spaced);
@@ -628,33 +666,35 @@ void write_setup_json(const Setup_Fields &fields, Json_Writer &json) {
       bool any_rank = false;
       for (int s = 0; s < skill_count; ++s) {
         const auto skill = static_cast<Skill>(s);
-        const std::optional<std::int32_t> &rank = fields.rank(skill);
-        if (!rank || !valid_rank(skill, *rank)) continue;
+        if (!written_part(fields, skill_part(skill))) continue;
         if (!any_rank) {
           json.key(ranks_key);
           json.begin_object();
           any_rank = true;
         }
         json.key(skill_name(skill));
-        json.string(rank_short_name(skill, *rank));
+        value(skill_part(skill));
       }
       if (any_rank) json.end_object();
       continue;
     }
     const Part part = part_at(slot < ranks_slot ? slot : slot - 1);
-    const std::string text = part_text(fields, part);
-    if (text.empty()) continue;
+    if (!written_part(fields, part)) continue;
     json.key(part_key(part));
-    switch (part_kind(part)) {
-    case Part_Kind::Weapon: json.string(text); break;
-    case Part_Kind::Switch: json.boolean(*fields.liberate); break;
-    case Part_Kind::Statistic:
-    case Part_Kind::Target: json.raw(text); break; // a whole number as part_text writes it
-    case Part_Kind::Rank: break;
-    }
+    value(part);
   }
   json.end_object();
   json.set_style(style);
+}
+
+} // namespace
+
+void write_setup_json(const Setup_Fields &fields, Json_Writer &json) {
+  write_setup(fields, json, [&](Part part) { write_part_value(fields, part, json); });
+}
+
+void write_setup_json(const Setup_Fields &fields, Json_Writer &json, const std::function<void(Part)> &value) {
+  write_setup(fields, json, value);
 }
 
 } // namespace veltrane

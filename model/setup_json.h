@@ -132,6 +132,15 @@ class Json_Writer;
 // The same as a value in a document being written (a result's "input"), in
 // the form above whatever the document's style.
 void write_setup_json(const Setup_Fields &fields, Json_Writer &json);
+// The parts that form writes: those present, but a weapon, target or rank that
+// is not a valid selection.
+bool written_part(const Setup_Fields &fields, Part part);
+Part_Set written_parts(const Setup_Fields &fields);
+// A written part's value as that form writes it, after its key.
+void write_part_value(const Setup_Fields &fields, Part part, Json_Writer &json);
+// The same form, each part's value written by value(part) in its place: a
+// template of a document leaves them to its placeholders.
+void write_setup_json(const Setup_Fields &fields, Json_Writer &json, const std::function<void(Part)> &value);
 // A file of builds written into a document a build at a time, as they are
 // read, in the document's style (the setups in theirs, as above): begin, each
 // build, end.

@@ -163,12 +163,15 @@ TEST_F(Files, UnreadableFilesAreOneLineNamingTheFile) {
   };
   const std::string setup = file("sword.json", worked_sword);
   std::vector<Case> cases = {
-      {{"--setup", dir_.string()}, escaped_text(dir_.string()) + ": is a directory, not a setup file", "a directory"},
+      {{"--setup", dir_.string()},
+       escaped_text(dir_.string()) + ": is a directory, not a setup file",
+       "a directory"},
       {{"--setup", setup, "--compare", dir_.string()},
        escaped_text(dir_.string()) + ": is a directory, not a setup file",
        "a directory to compare with"},
       {{"--setup", file("big.json", std::string(max_setup_size + 1, ' '))},
-       escaped_text(path("big.json")) + ": larger than 16 MiB: not a setup (a setup file takes a few kilobytes)",
+       escaped_text(path("big.json")) +
+           ": larger than 16 MiB: not a setup (a setup file takes a few kilobytes)",
        "too large"},
   };
 #ifdef __linux__
@@ -214,7 +217,8 @@ TEST_F(Files, PlanToAGoalFile) {
   std::string goal_text(worked_sword);
   goal_text.replace(goal_text.find("\"attack\": 8000"), 14, "\"attack\": 9000");
   const std::string goal = file("goal.json", goal_text);
-  const std::vector<std::string> start = worked_example("sword", {"--target", "4", "--rank", "smash-mastery=8"});
+  const std::vector<std::string> start =
+      worked_example("sword", {"--target", "4", "--rank", "smash-mastery=8"});
   auto with = [&](std::initializer_list<std::string> more) {
     std::vector<std::string> args = start;
     args.insert(args.end(), more);
@@ -255,9 +259,11 @@ TEST_F(Files, PlanToAGoalFile) {
   const std::string spear = file("spear.json", R"({"weapon": "spear", "attack": 1})");
   const std::string refused = file("refused.json", R"({"weapon": "sword", "attack": 0})");
   const Case cases[] = {
-      {with({"--plan", spear}), 64, "the goal is a spear setup and this one a sword setup", "the other weapon"},
+      {with({"--plan", spear}), 64, "the goal is a spear setup and this one a sword setup",
+       "the other weapon"},
       {with({"--plan", refused}), 2, refused + ": missing or zero: attack", "a refused goal, named"},
-      {with({"--plan", goal, "25"}), 64, "--plan: \"25\" is not a row of the sword table", "a row past the table"},
+      {with({"--plan", goal, "25"}), 64, "--plan: \"25\" is not a row of the sword table",
+       "a row past the table"},
   };
   for (const Case &c : cases) {
     const auto result = run_calc(c.args);
@@ -271,7 +277,8 @@ TEST_F(Files, PlanToAGoalFile) {
 // to read, from --setup's file and then --plan's or --compare's.
 TEST_F(Files, BuildsChosenByName) {
   const std::string builds = file("builds.json", R"({"builds": [
-      {"name": "mine", "setup": )" + std::string(worked_sword) + R"(},
+      {"name": "mine", "setup": )" + std::string(worked_sword) +
+                                                     R"(},
       {"name": "guide", "setup": {"weapon": "sword", "attack": 9000}}]})");
   const auto mine = run_calc({"--setup", builds, "--build", "mine", "--format", "json"});
   ASSERT_EQ(mine.status, 0) << mine.err;
@@ -544,8 +551,9 @@ TEST(Batch, ALineLongerThanABlockIsReadWhole) {
 // that size is, and reading goes on at the next line; the line is never held
 // whole (nor is an endless one: see the process test of --batch < /dev/zero).
 TEST(Batch, ALineLongerThanASetupMayBeIsABadLine) {
-  const std::string setup = R"({"weapon": "spear", "attack": 8000, "balance": 80, "will": 300, "agility": 200, )"
-                            R"("target": 4})";
+  const std::string setup =
+      R"({"weapon": "spear", "attack": 8000, "balance": 80, "will": 300, "agility": 200, )"
+      R"("target": 4})";
   const std::string huge(max_setup_size + 300 * 1024, ' ');
   const std::vector<std::string> args{"--batch", "--ranks", "max"};
   for (const std::string &input : {setup + "\n" + huge + "\n" + setup + "\n", setup + "\n" + huge}) {
@@ -554,8 +562,10 @@ TEST(Batch, ALineLongerThanASetupMayBeIsABadLine) {
     EXPECT_EQ(run(args, in, out, err), 65) << err.str();
     const auto results = lines_of(out.str());
     ASSERT_GE(results.size(), 2u);
-    EXPECT_EQ(Json::parse(results[1]),
-              Json::parse(R"x({"line": 2, "error": "larger than 16 MiB: not a setup (a setup file takes a few kilobytes)"})x"));
+    EXPECT_EQ(
+        Json::parse(results[1]),
+        Json::parse(
+            R"x({"line": 2, "error": "larger than 16 MiB: not a setup (a setup file takes a few kilobytes)"})x"));
     EXPECT_EQ(Json::parse(results[0]).at("input").at("attack"), 8000);
     if (results.size() == 3) {
       EXPECT_EQ(Json::parse(results[2]), Json::parse(results[0])) << "read on at line 3";
@@ -563,13 +573,79 @@ TEST(Batch, ALineLongerThanASetupMayBeIsABadLine) {
   }
 }
 
+// The text without the blank space between its tokens: a pretty document and a
+// line of JSON Lines with the same tokens are then the same text.
+std::string without_blanks(std::string_view json) {
+  std::string tokens;
+  bool in_string = false, escaped = false;
+  for (const char c : json) {
+    if (in_string) {
+      in_string = escaped || c != '"';
+      escaped = !escaped && c == '\\';
+    } else if (c == ' ' || c == '\n') {
+      continue;
+    } else {
+      in_string = c == '"';
+    }
+    tokens += c;
+  }
+  return tokens;
+}
+
+// A batch's results are written otherwise than one setup's (its labels and keys
+// copied from a template of each weapon, Liberate state and target): token for
+// token they are the same, on the same target and weapon again, on numbers past
+// 2^53 and below the defence, and on the Dual Sword's Liberate read as off.
+TEST_F(Files, ABatchLineIsTheResultOfItsSetupFile) {
+  const std::string sword_ranks =
+      R"("ranks": {"gut-stinger": "A", "bear-blower": "6", "thousand-needle": "6", "double-crescent": "6", )"
+      R"("combat-mastery": "6", "smash-mastery": "6", "critical-hit": "6", "windmill": "6", "gliding-fury": "6", )"
+      R"("lightning-fury": "6", "sp-fury-no7": "A"})";
+  const std::string spear_ranks =
+      R"("ranks": {"moon-splitter": "A", "combat-mastery": "6", "smash-mastery": "6", )"
+      R"("critical-hit": "6", "windmill": "6", "gliding-fury": "6", "lightning-fury": "6", "sp-fury-no7": "A"})";
+  const std::string worked = R"("attack": 8000, "balance": 80, "will": 300, "agility": 200, "extra": 40)";
+  const auto line = [](std::string_view weapon, std::string_view statistics, std::string_view ranks,
+                       std::string_view rest) {
+    return "{\"weapon\": \"" + std::string(weapon) + "\", " + std::string(statistics) + ", " +
+           std::string(ranks) + ", " + std::string(rest) + "}";
+  };
+  const std::vector<std::string> lines{
+      line("sword", worked, sword_ranks, R"("target": 4)"),
+      line("sword", worked, sword_ranks, R"("target": 20, "liberate": true)"),
+      line("spear", worked, spear_ranks, R"("target": 0, "liberate": true)"),
+      line("spear", worked, spear_ranks, R"("target": 58, "liberate": false)"),
+      line("sword", R"("attack": 2147483647, "balance": 80, "will": 2147483647, "agility": 2147483647)",
+           sword_ranks, R"("target": 4)"),
+      line("sword", R"("attack": 1, "balance": 1, "will": 300, "agility": 200, "extra": -50000)", sword_ranks,
+           R"("target": 58)"),
+      line("sword", R"("attack": 9000, "balance": 80, "will": 300, "agility": 200)", sword_ranks,
+           R"("target": 4)"),
+  };
+  std::string input;
+  for (const std::string &line : lines)
+    input += line + "\n";
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  ASSERT_EQ(run(std::vector<std::string>{"--batch"}, in, out, err), 0) << out.str();
+  const auto results = lines_of(out.str());
+  ASSERT_EQ(results.size(), lines.size()) << out.str();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto one = run_calc({"--setup", file("line.json", lines[i]), "--format", "json"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(without_blanks(results[i]), without_blanks(one.out)) << "line " << i + 1;
+  }
+  EXPECT_NE(results[4].find(R"("critical_max":")"), std::string::npos) << "numbers past 2^53 as strings";
+  EXPECT_NE(results[5].find(R"("normal_min":-)"), std::string::npos) << "numbers below zero";
+}
+
 // With --setup (and any other part given on the command line) every line is
 // laid over the file, and the options over both; a file that cannot be read
 // stops the batch before any line.
 TEST_F(Files, ABatchReadsItsLinesOverTheSetupFile) {
   const std::string setup = file("sword.json", worked_sword);
-  std::istringstream in(
-      "{\"attack\": 9000}\n{}\n{\"weapon\": \"spear\", \"extra\": 7, \"ranks\": {\"moon-splitter\": \"B\"}}\n");
+  std::istringstream in("{\"attack\": 9000}\n{}\n{\"weapon\": \"spear\", \"extra\": 7, \"ranks\": "
+                        "{\"moon-splitter\": \"B\"}}\n");
   std::ostringstream out, err;
   EXPECT_EQ(run(std::vector<std::string>{"--batch", "--setup", setup, "--extra", "0"}, in, out, err), 0)
       << out.str() << err.str();
@@ -619,7 +695,8 @@ TEST(Batch, AReadThatFailsIsAnError) {
   std::ostringstream out, err;
   EXPECT_EQ(run(std::vector<std::string>{"--batch"}, in, out, err), 74);
   EXPECT_EQ(lines_of(out.str()).size(), 1u) << "the line read whole, not the one cut short: " << out.str();
-  EXPECT_EQ(err.str(), "veltrane-calc: standard input could not be read; the results above are of the lines before\n");
+  EXPECT_EQ(err.str(),
+            "veltrane-calc: standard input could not be read; the results above are of the lines before\n");
 }
 
 TEST(JsonNumbers, WholeNumbersPast2To53AreStrings) {

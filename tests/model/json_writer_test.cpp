@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace veltrane {
@@ -43,6 +45,60 @@ TEST(JsonWriter, NestsDeeperThanItsFirstStack) {
   // The innermost number on its own line, indented two spaces a level.
   const std::string innermost = "\n" + std::string(2 * 2 * depth, ' ') + std::to_string(depth - 1) + "\n";
   EXPECT_NE(pretty.text().find(innermost), std::string::npos);
+}
+
+// Each side of every power of ten and of 2^32, where a number's length or
+// its arithmetic changes.
+TEST(JsonWriter, IntegersAreTheirDigitsAtEveryLength) {
+  std::vector<std::int64_t> values{0, 4294967295, 4294967296, std::numeric_limits<std::int64_t>::max(),
+                                   std::numeric_limits<std::int64_t>::min()};
+  for (std::int64_t power = 10; power <= 1000000000000000000; power *= 10)
+    for (const std::int64_t value : {power - 1, power, power + 1})
+      values.insert(values.end(), {value, -value});
+  Json_Writer json(Json_Writer::Style::Compact);
+  for (const std::int64_t value : values) {
+    json.integer(value);
+    EXPECT_EQ(json.text(), std::to_string(value));
+    json.clear_text();
+  }
+}
+
+// A template's text is the recording's, a value in it wherever the recording
+// left a placeholder, and no other byte taken for one (a control character in
+// a string is escaped).
+TEST(JsonWriter, TemplatesFillTheirPlaceholders) {
+  for (const Json_Writer::Style style : {Json_Writer::Style::Compact, Json_Writer::Style::Spaced}) {
+    Json_Writer recording(style);
+    recording.begin_object();
+    recording.key("a");
+    recording.placeholder();
+    recording.outside_key("b\x01");
+    recording.string("\x01");
+    recording.key("c");
+    recording.begin_array();
+    recording.end_array();
+    recording.key("d");
+    recording.placeholder();
+    recording.end_object();
+    const Json_Template recorded(style, recording.text());
+    ASSERT_EQ(recorded.placeholders(), 2u);
+
+    Json_Writer json(style);
+    json.begin_array();
+    for (int n = 0; n < 2; ++n)
+      json.write_template(recorded, [&](std::size_t i) {
+        if (i == 0)
+          json.integer(n);
+        else
+          json.string("x");
+      });
+    json.end_array();
+    EXPECT_EQ(
+        json.text(),
+        style == Json_Writer::Style::Compact
+            ? R"([{"a":0,"b\u0001":"\u0001","c":[],"d":"x"},{"a":1,"b\u0001":"\u0001","c":[],"d":"x"}])"
+            : R"([{"a": 0, "b\u0001": "\u0001", "c": [], "d": "x"}, {"a": 1, "b\u0001": "\u0001", "c": [], "d": "x"}])");
+  }
 }
 
 TEST(JsonWriterDeathTest, MisuseStopsWithWhatWasWrong) {
@@ -103,6 +159,19 @@ TEST(JsonWriterDeathTest, MisuseStopsWithWhatWasWrong) {
          json.end_line();
        },
        "a line ended inside a value"},
+      {[](Json_Writer &json) {
+         json.begin_array();
+         json.placeholder();
+       },
+       "a placeholder that is no member's value"},
+      {[](Json_Writer &json) {
+         json.write_template(Json_Template(Json_Writer::Style::Spaced, "{}"), [](std::size_t) {});
+       },
+       "a template written in another style"},
+      {[](Json_Writer &json) {
+         json.write_template(Json_Template(Json_Writer::Style::Compact, "{\"a\":\x01}"), [](std::size_t) {});
+       },
+       "a template's placeholder left without its value"},
   };
   for (const Case &c : cases) {
     Json_Writer json(Json_Writer::Style::Compact);
