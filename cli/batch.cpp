@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -56,6 +57,17 @@ bool write_batch_line(const Batch_Setup &batch, std::string_view line, std::int6
   }
   json.end_line();
   return true;
+}
+
+// The line ends in a text, found by memchr, which looks at many bytes at once
+// where std::count looks at one.
+std::int64_t count_lines(std::string_view text) {
+  std::int64_t lines = 0;
+  for (const char *p = text.data(), *end = p + text.size();
+       (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr;
+       ++p)
+    ++lines;
+  return lines;
 }
 
 // A run of consecutive lines, worked through apart from the others.
@@ -295,7 +307,7 @@ int run_batch(const Request &request, Batch_Source &in, std::ostream &out, std::
     Batch_Block block = input.next(number, spare(spare_inputs));
     if (block.text.empty() && !block.overlong) break;
     const bool overlong = block.overlong;
-    number += overlong ? 1 : std::count(block.text.begin(), block.text.end(), '\n');
+    number += overlong ? 1 : count_lines(block.text);
     pending.push_back(threads.start(
         Block_Workers::Task([&batch, block = std::move(block), space = spare(spare_outputs)]() mutable {
           return run_block(batch, std::move(block), std::move(space));

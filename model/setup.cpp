@@ -61,6 +61,34 @@ constexpr auto weapon_table = std::to_array<Weapon_Entry>({
 
 constexpr std::string_view rank_suffix = "랭크";
 
+// For each skill, the position of each short rank name (a character below
+// 128), or -1: made from the scales' labels, and read for each rank of every
+// line of a batch.
+constexpr auto rank_positions = [] {
+  std::array<std::array<std::int8_t, 128>, skill_count> positions{};
+  for (std::size_t s = 0; s < positions.size(); ++s) {
+    positions[s].fill(-1);
+    const Rank_Scale scale = rank_scale(static_cast<Skill>(s));
+    for (std::int32_t i = 0; i < scale.size(); ++i) {
+      const std::string_view label = scale.labels[static_cast<std::size_t>(i)];
+      positions[s][static_cast<unsigned char>(label.front())] = static_cast<std::int8_t>(i);
+    }
+  }
+  return positions;
+}();
+static_assert(std::all_of(rank_data::skills.begin(), rank_data::skills.end(), [](const Rank_Scale &scale) {
+  return std::all_of(scale.labels.begin(), scale.labels.end(), [](std::string_view label) {
+    return label.size() == 1 + rank_suffix.size() && static_cast<unsigned char>(label.front()) < 128 &&
+           label.ends_with(rank_suffix);
+  });
+}));
+
+// Whether two keys are the same: most keys differ in their length or their
+// first letter, which is told without a call to compare the rest.
+bool same_key(std::string_view ours, std::string_view theirs) {
+  return ours.size() == theirs.size() && (ours.empty() || ours.front() == theirs.front()) && ours == theirs;
+}
+
 bool valid_target(std::int32_t position) { return position >= 0 && position < target_count; }
 
 bool valid_rank(Skill skill, std::int32_t position) {
@@ -108,7 +136,7 @@ std::string_view part_description(Part part) {
 
 std::optional<Part> part_named(std::string_view key) {
   for (int i = 0; i < part_count; ++i)
-    if (part_table[static_cast<std::size_t>(i)].key == key) return part_at(i);
+    if (same_key(part_table[static_cast<std::size_t>(i)].key, key)) return part_at(i);
   return std::nullopt;
 }
 
@@ -141,7 +169,7 @@ std::string_view skill_label(Skill skill) { return part_label(skill_part(skill))
 
 std::optional<Skill> skill_named(std::string_view name) {
   for (int s = 0; s < skill_count; ++s)
-    if (skill_name(static_cast<Skill>(s)) == name) return static_cast<Skill>(s);
+    if (same_key(skill_name(static_cast<Skill>(s)), name)) return static_cast<Skill>(s);
   return std::nullopt;
 }
 
@@ -157,12 +185,12 @@ std::optional<std::int32_t> rank_position_named(Skill skill, std::string_view te
   if (text.ends_with(rank_suffix)) text.remove_suffix(rank_suffix.size());
   // Every short rank name is one character: a digit or a capital letter.
   if (text.size() != 1) return std::nullopt;
-  char wanted = text.front();
-  if (wanted >= 'a' && wanted <= 'z') wanted = static_cast<char>(wanted - 'a' + 'A');
-  const Rank_Scale scale = rank_scale(skill);
-  for (std::int32_t i = 0; i < scale.size(); ++i)
-    if (rank_short_name(skill, i) == std::string_view(&wanted, 1)) return i;
-  return std::nullopt;
+  auto wanted = static_cast<unsigned char>(text.front());
+  if (wanted >= 'a' && wanted <= 'z') wanted = static_cast<unsigned char>(wanted - 'a' + 'A');
+  if (wanted >= rank_positions[0].size()) return std::nullopt;
+  const std::int8_t position = rank_positions[static_cast<std::size_t>(skill)][wanted];
+  if (position < 0) return std::nullopt;
+  return position;
 }
 
 std::string_view rank_short_name(Skill skill, std::int32_t position) {
