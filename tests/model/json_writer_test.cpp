@@ -52,9 +52,12 @@ TEST(JsonWriter, NestsDeeperThanItsFirstStack) {
 TEST(JsonWriter, IntegersAreTheirDigitsAtEveryLength) {
   std::vector<std::int64_t> values{0, 4294967295, 4294967296, std::numeric_limits<std::int64_t>::max(),
                                    std::numeric_limits<std::int64_t>::min()};
-  for (std::int64_t power = 10; power <= 1000000000000000000; power *= 10)
+  std::int64_t power = 1;
+  for (int digits = 1; digits <= 18; ++digits) {
+    power *= 10;
     for (const std::int64_t value : {power - 1, power, power + 1})
       values.insert(values.end(), {value, -value});
+  }
   Json_Writer json(Json_Writer::Style::Compact);
   for (const std::int64_t value : values) {
     json.integer(value);
