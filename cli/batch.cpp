@@ -78,18 +78,19 @@ struct Batch_Block {
 };
 
 struct Block_Output {
-  std::string text;
+  Json_Writer json; // its text is the block's results
   bool all_computed = true;
   std::string input_space; // the block's text, handed back for the next block to read into
 };
 
-// space: memory to write the results into (a buffer handed back before).
-Block_Output run_block(const Batch_Setup &batch, Batch_Block block, std::string space) {
-  Json_Writer json(Json_Writer::Style::Compact, std::move(space));
+// json: a compact writer to write the results with, handed back before: its
+// memory is used again as it is, where a string's would be cleared first.
+Block_Output run_block(const Batch_Setup &batch, Batch_Block block, Json_Writer json) {
+  json.clear_text();
   if (block.overlong) {
     // A line is a setup: one longer than a setup file may be is refused as such a file is.
     write_batch_error(block.first_number, too_large_error().message, json);
-    return {json.take_text(), false, std::move(block.text)};
+    return {std::move(json), false, std::move(block.text)};
   }
   bool all_computed = true;
   std::int64_t number = block.first_number;
@@ -99,7 +100,7 @@ Block_Output run_block(const Batch_Setup &batch, Batch_Block block, std::string 
         write_batch_line(batch, std::string_view(block.text).substr(from, end - from), number, json);
     from = end + 1;
   }
-  return {json.take_text(), all_computed, std::move(block.text)};
+  return {std::move(json), all_computed, std::move(block.text)};
 }
 
 // Standard input in blocks of whole lines. No line is held longer than a setup
@@ -280,10 +281,10 @@ int run_batch(const Request &request, Batch_Source &in, std::ostream &out, std::
   bool all_computed = true;
   std::deque<std::future<Block_Output>> pending;
   std::vector<std::string> spare_inputs;
-  std::vector<std::string> spare_outputs;
-  const auto spare = [](std::vector<std::string> &spares) {
-    if (spares.empty()) return std::string();
-    std::string space = std::move(spares.back());
+  std::vector<Json_Writer> spare_outputs;
+  const auto spare = [](auto &spares, auto made) {
+    if (spares.empty()) return made;
+    auto space = std::move(spares.back());
     spares.pop_back();
     return space;
   };
@@ -296,21 +297,22 @@ int run_batch(const Request &request, Batch_Source &in, std::ostream &out, std::
     Block_Output output = pending.front().get();
     pending.pop_front();
     all_computed &= output.all_computed;
-    out << output.text;
-    spare_outputs.push_back(std::move(output.text));
+    out << output.json.text();
+    spare_outputs.push_back(std::move(output.json));
     spare_inputs.push_back(std::move(output.input_space));
     return static_cast<bool>(out);
   };
   Batch_Input input(in, block_size);
   std::int64_t number = 1;
   for (;;) {
-    Batch_Block block = input.next(number, spare(spare_inputs));
+    Batch_Block block = input.next(number, spare(spare_inputs, std::string()));
     if (block.text.empty() && !block.overlong) break;
     const bool overlong = block.overlong;
     number += overlong ? 1 : count_lines(block.text);
-    pending.push_back(threads.start(
-        Block_Workers::Task([&batch, block = std::move(block), space = spare(spare_outputs)]() mutable {
-          return run_block(batch, std::move(block), std::move(space));
+    pending.push_back(threads.start(Block_Workers::Task(
+        [&batch, block = std::move(block),
+         json = spare(spare_outputs, Json_Writer(Json_Writer::Style::Compact))]() mutable {
+          return run_block(batch, std::move(block), std::move(json));
         })));
     // Before the rest of an overlong line is read (which may take long, or
     // never end), what came before it and its error are written.

@@ -130,14 +130,12 @@ constexpr bool row_has(const Attack_Row &row, Value_Kind kind) {
   return row.has_critical || kind == Value_Kind::Normal_Min || kind == Value_Kind::Normal_Max;
 }
 
+// A load from a table of the members rather than a switch: a batch reads some
+// 80 values a result.
 constexpr double value_of(const Row_Values &values, Value_Kind kind) {
-  switch (kind) {
-  case Value_Kind::Normal_Min: return values.normal_min;
-  case Value_Kind::Critical_Min: return values.critical_min;
-  case Value_Kind::Normal_Max: return values.normal_max;
-  case Value_Kind::Critical_Max: return values.critical_max;
-  }
-  return 0;
+  constexpr std::array<double Row_Values::*, value_kinds.size()> members{
+      &Row_Values::normal_min, &Row_Values::critical_min, &Row_Values::normal_max, &Row_Values::critical_max};
+  return values.*members[static_cast<std::size_t>(kind)];
 }
 
 Row_Trace trace_row(const Attack_Row &row, const Damage_Input &input, const Base_Damage &base,
