@@ -130,12 +130,13 @@ constexpr bool row_has(const Attack_Row &row, Value_Kind kind) {
   return row.has_critical || kind == Value_Kind::Normal_Min || kind == Value_Kind::Normal_Max;
 }
 
-// A load from a table of the members rather than a switch: a batch reads some
-// 80 values a result.
+// The value of each kind, in Value_Kind's order: a value is read by a load
+// from this table rather than by a switch, as a batch reads some 80 a result.
+inline constexpr std::array<double Row_Values::*, value_kinds.size()> value_members{
+    &Row_Values::normal_min, &Row_Values::critical_min, &Row_Values::normal_max, &Row_Values::critical_max};
+
 constexpr double value_of(const Row_Values &values, Value_Kind kind) {
-  constexpr std::array<double Row_Values::*, value_kinds.size()> members{
-      &Row_Values::normal_min, &Row_Values::critical_min, &Row_Values::normal_max, &Row_Values::critical_max};
-  return values.*members[static_cast<std::size_t>(kind)];
+  return values.*value_members[static_cast<std::size_t>(kind)];
 }
 
 Row_Trace trace_row(const Attack_Row &row, const Damage_Input &input, const Base_Damage &base,

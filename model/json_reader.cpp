@@ -16,13 +16,19 @@ constexpr auto plain_ascii = [] {
   return plain;
 }();
 
-// Where the run of plain ASCII that starts at pos ends.
+// Where the run of plain ASCII that starts at pos ends. Four bytes a step
+// while four are left, so that the end is compared once for four: every line
+// of a batch is mostly keys and names of a few bytes each.
 std::size_t plain_run_end(std::string_view text, std::size_t pos) {
-  const char *p = text.data() + pos;
-  const char *const end = text.data() + text.size();
-  while (p != end && plain_ascii[static_cast<unsigned char>(*p)])
+  const auto *const begin = reinterpret_cast<const unsigned char *>(text.data());
+  const auto *const end = begin + text.size();
+  const auto *p = begin + pos;
+  for (; end - p >= 4; p += 4)
+    for (int i = 0; i < 4; ++i)
+      if (!plain_ascii[p[i]]) return static_cast<std::size_t>(p + i - begin);
+  while (p != end && plain_ascii[*p])
     ++p;
-  return static_cast<std::size_t>(p - text.data());
+  return static_cast<std::size_t>(p - begin);
 }
 
 // The UTF-8 of a code point up to U+10FFFF.

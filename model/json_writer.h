@@ -139,6 +139,16 @@ public:
     else
       string(value.text().view());
   }
+  // A computed damage as it is shown: shown(to_display_int(damage)), with
+  // the usual damage, below 2^52 in magnitude, written at once as the integer
+  // it converts to (to_display_int's whole number, and a JSON integer).
+  VELTRANE_INLINE void shown_of(double damage) {
+    constexpr double whole_from = 4503599627370496.0; // 2^52
+    if (damage > -whole_from && damage < whole_from)
+      integer(static_cast<std::int64_t>(damage));
+    else
+      shown(to_display_int(damage));
+  }
   void whole(Whole value);
   // Ends a line of JSON Lines, after a complete value.
   void end_line() {
@@ -308,6 +318,7 @@ public:
   std::string_view piece(std::size_t i) const { return {text_.data() + pieces_[i].from, pieces_[i].size}; }
 
 private:
+  friend class Json_Writer;
   Json_Writer::Style style_;
   std::string text_; // the pieces, one after another
   struct Piece {
@@ -319,14 +330,18 @@ private:
 template <class Fill> void Json_Writer::write_template(const Json_Template &recorded, Fill &&fill) {
   check(recorded.style() == style_ && style_ != Style::Pretty, "a template written in another style");
   before_value();
-  const std::size_t last = recorded.placeholders();
+  // The pieces held apart from the template: every byte written might
+  // otherwise be the template's own, to be read again.
+  const char *const text = recorded.text_.data();
+  const Json_Template::Piece *const pieces = recorded.pieces_.data();
+  const std::size_t last = recorded.pieces_.size() - 1;
   for (std::size_t i = 0; i < last; ++i) {
-    put(recorded.piece(i));
+    put(std::string_view(text + pieces[i].from, pieces[i].size));
     after_key_ = true;
     fill(i);
     check(!after_key_, "a template's placeholder left without its value");
   }
-  put(recorded.piece(last));
+  put(std::string_view(text + pieces[last].from, pieces[last].size));
 }
 
 } // namespace veltrane

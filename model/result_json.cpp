@@ -32,19 +32,22 @@ constexpr std::array<std::pair<std::string_view, double Base_Damage::*>, 4> base
 // number, or a part of the input. A placeholder of a result's template
 // records which one it stands for.
 struct Hole {
-  enum Kind : std::uint8_t { Base, Shown, Part } kind;
-  std::uint8_t row;  // a shown number's row
-  std::uint8_t item; // a base damage's place in base_members, a shown number's in value_kinds, a part
+  enum Kind : std::uint8_t { Shown, Base, Part } kind;
+  // A shown number's row and place in value_kinds (4 x row + place), a base
+  // damage's place in base_members, or a part.
+  std::uint8_t item;
 };
-static_assert(max_table_rows <= 255 && part_count <= 255);
+static_assert(value_kinds.size() * max_table_rows <= 255 && part_count <= 255);
 
 // The values written where they stand.
 struct Values_Written {
   const Evaluation &evaluation;
   Json_Writer &json;
-  void operator()(Hole hole) const {
-    if (hole.kind == Hole::Base) return json.number(evaluation.base.*base_members[hole.item].second);
-    json.shown(to_display_int(value_of(evaluation.values[hole.row], value_kinds[hole.item])));
+  VELTRANE_INLINE void operator()(Hole hole) const {
+    if (hole.kind == Hole::Shown)
+      return json.shown_of(value_of(evaluation.values[hole.item / value_kinds.size()],
+                                    value_kinds[hole.item % value_kinds.size()]));
+    json.number(evaluation.base.*base_members[hole.item].second);
   }
   void input(const Setup &setup) const { write_input(setup, json); }
 };
@@ -59,7 +62,7 @@ struct Values_Recorded {
   }
   void input(const Setup &setup) const {
     write_setup_json(read_fields(setup), json, [this](Part part) {
-      (*this)(Hole{Hole::Part, 0, static_cast<std::uint8_t>(index_of(part))});
+      (*this)(Hole{Hole::Part, static_cast<std::uint8_t>(index_of(part))});
     });
   }
 };
@@ -73,7 +76,7 @@ void write_row(const Evaluation &evaluation, std::size_t row, Json_Writer &json,
   for (std::size_t k = 0; k < value_kinds.size(); ++k) {
     json.key(value_name(value_kinds[k]));
     if (row_has(attack, value_kinds[k]))
-      values(Hole{Hole::Shown, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(k)});
+      values(Hole{Hole::Shown, static_cast<std::uint8_t>(value_kinds.size() * row + k)});
     else
       json.null();
   }
@@ -89,7 +92,7 @@ void write_result(const Setup &setup, const Evaluation &evaluation, Json_Writer 
   json.begin_object();
   for (std::size_t i = 0; i < base_members.size(); ++i) {
     json.key(base_members[i].first);
-    values(Hole{Hole::Base, 0, static_cast<std::uint8_t>(i)});
+    values(Hole{Hole::Base, static_cast<std::uint8_t>(i)});
   }
   json.end_object();
   json.key("rows");
@@ -184,12 +187,12 @@ void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Wr
   // its own text.
   if (written_parts(input) != recorded.input_parts) return write_result_json(setup, evaluation, json);
   const Values_Written values{evaluation, json};
+  const Hole *const holes = recorded.holes.data();
   json.write_template(*recorded.text, [&](std::size_t i) {
-    const Hole hole = recorded.holes[i];
-    if (hole.kind == Hole::Part)
-      write_part_value(input, part_at(hole.item), json);
+    if (holes[i].kind == Hole::Part)
+      write_part_value(input, part_at(holes[i].item), json);
     else
-      values(hole);
+      values(holes[i]);
   });
 }
 

@@ -708,6 +708,8 @@ TEST(JsonNumbers, WholeNumbersPast2To53AreStrings) {
       {9007199254740992.0, "9007199254740992"},     {-9007199254740992.0, "-9007199254740992"},
       {9007199254740994.0, "\"9007199254740994\""}, {-9007199254740994.0, "\"-9007199254740994\""},
       {1e29, "\"99999999999999991433150857216\""},  {-27.9, "-27"},
+      {4503599627370495.5, "4503599627370495"},     {-4503599627370495.5, "-4503599627370495"},
+      {4503599627370496.0, "4503599627370496"},     {-0.5, "0"},
   };
   for (const Case &c : cases) {
     Json_Writer json(Json_Writer::Style::Compact);
@@ -716,6 +718,9 @@ TEST(JsonNumbers, WholeNumbersPast2To53AreStrings) {
     json.clear_text();
     json.whole(Whole::of(to_display_int(c.value)));
     EXPECT_EQ(json.text(), c.json);
+    json.clear_text();
+    json.shown_of(c.value);
+    EXPECT_EQ(json.text(), c.json) << "a computed damage, shown";
   }
 }
 
