@@ -5,19 +5,7 @@
 #include <cstdlib>
 
 namespace veltrane {
-namespace {
-
-// The characters a JSON string must escape: the quote, the backslash and the
-// control characters. UTF-8 passes as it is.
-constexpr std::array<bool, 256> needs_escape = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 0x20; ++c)
-    table[static_cast<std::size_t>(c)] = true;
-  table['"'] = table['\\'] = true;
-  return table;
-}();
-
-} // namespace
+namespace {} // namespace
 
 void json_writer_misuse(const char *what) {
   std::fprintf(stderr, "Json_Writer misused: %s\n", what);
@@ -57,7 +45,7 @@ void Json_Writer::write_string(std::string_view text) {
   std::size_t from = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (!needs_escape[static_cast<unsigned char>(c)]) continue;
+    if (!escaped[static_cast<unsigned char>(c)]) continue;
     put(text.substr(from, i - from));
     from = i + 1;
     switch (c) {

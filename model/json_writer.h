@@ -107,8 +107,22 @@ public:
     after_key_ = true;
   }
 
-  void string(std::string_view text) {
+  VELTRANE_INLINE void string(std::string_view text) {
     before_value();
+    // A short text with nothing to escape (a rank, a weapon's name) at once.
+    if (text.size() <= 16) {
+      bool plain = true;
+      for (const char c : text)
+        plain &= !escaped[static_cast<unsigned char>(c)];
+      if (plain) {
+        char *p = room(18);
+        p[0] = '"';
+        copy(p + 1, text.data(), text.size());
+        p[text.size() + 1] = '"';
+        size_ += text.size() + 2;
+        return;
+      }
+    }
     write_string(text);
   }
   VELTRANE_INLINE void integer(std::int64_t value) {
@@ -178,6 +192,15 @@ private:
   // A placeholder in a recorded text: a control character, which no string
   // holds unescaped and JSON has nowhere else.
   static constexpr char placeholder_mark = '\x01';
+  // The characters a JSON string must escape: the quote, the backslash and
+  // the control characters. UTF-8 passes as it is.
+  static constexpr std::array<bool, 256> escaped = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+      table[static_cast<std::size_t>(c)] = true;
+    table['"'] = table['\\'] = true;
+    return table;
+  }();
 
   // Room for n more characters at the end of the text.
   VELTRANE_INLINE char *room(std::size_t n) {

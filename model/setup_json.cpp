@@ -623,12 +623,12 @@ bool written_part(const Setup_Fields &fields, Part part) {
     const std::optional<std::int32_t> &rank = fields.rank(*skill);
     return rank && valid_rank(*skill, *rank);
   }
-  switch (part_kind(part)) {
-  case Part_Kind::Weapon: return fields.weapon && !weapon_name(*fields.weapon).empty();
-  case Part_Kind::Statistic: return fields.statistic(*part_statistic(part)).has_value();
-  case Part_Kind::Target: return fields.target && valid_target(*fields.target);
-  case Part_Kind::Switch: return fields.liberate.has_value();
-  case Part_Kind::Rank: break;
+  if (const auto statistic = part_statistic(part)) return fields.statistic(*statistic).has_value();
+  switch (part) {
+  case Part::Weapon: return fields.weapon && !weapon_name(*fields.weapon).empty();
+  case Part::Target: return fields.target && valid_target(*fields.target);
+  case Part::Liberate: return fields.liberate.has_value();
+  default: break;
   }
   return false;
 }
