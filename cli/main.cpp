@@ -79,8 +79,10 @@ int main(int argc, char **argv) {
   // write, status 74 and a message like any other, not a silent death by
   // SIGPIPE (status 141 in a shell).
   std::signal(SIGPIPE, SIG_IGN);
-  // The output stream keeps its own buffer: a batch writes a line at a time.
-  std::ios::sync_with_stdio(false);
+  // The output goes through the C library's own buffer, as the streams'
+  // default is: a batch writes its results a block at a time, and streams of
+  // their own would allocate eight buffers at every start, a page of fresh
+  // memory each.
   std::vector<std::string> args(argv + 1, argv + argc);
   veltrane::cli::Standard_Input in;
   return finish(veltrane::cli::run(args, in, std::cout, std::cerr));
