@@ -52,11 +52,11 @@ private:
 };
 
 // The conversion every shown number passes through: truncation toward zero.
-// Inline, and without the C library's trunc, which would be a call for each of
-// a batch's millions of numbers: below 2^52 in magnitude the conversion to an
-// integer truncates exactly; from there on every double is whole already (and
-// a NaN stays one). Either way no "-0": truncating -0.5 gives the integer 0,
-// and adding +0.0 turns -0 into +0.
+// Inline, and without a call to the C library's trunc, as some 80 numbers of
+// every result pass here: below 2^52 in magnitude the conversion to an integer
+// truncates exactly; from there on every double is whole already (and a NaN
+// stays one). Either way no "-0": truncating -0.5 gives the integer 0, and
+// adding +0.0 turns -0 into +0.
 inline Display_Int to_display_int(double value) {
   constexpr double whole_from = 4503599627370496.0; // 2^52
   if (value > -whole_from && value < whole_from)

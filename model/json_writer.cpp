@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 namespace veltrane {
-namespace {} // namespace
 
 void json_writer_misuse(const char *what) {
   std::fprintf(stderr, "Json_Writer misused: %s\n", what);

@@ -337,13 +337,11 @@ public:
 
   Json_Writer::Style style() const { return style_; }
   std::size_t placeholders() const { return pieces_.size() - 1; }
-  // The text before placeholder i; for i == placeholders(), after the last.
-  std::string_view piece(std::size_t i) const { return {text_.data() + pieces_[i].from, pieces_[i].size}; }
 
 private:
   friend class Json_Writer;
   Json_Writer::Style style_;
-  std::string text_; // the pieces, one after another
+  std::string text_; // the text between the placeholders, one piece after another
   struct Piece {
     std::uint32_t from, size;
   };

@@ -163,15 +163,12 @@ TEST_F(Files, UnreadableFilesAreOneLineNamingTheFile) {
   };
   const std::string setup = file("sword.json", worked_sword);
   std::vector<Case> cases = {
-      {{"--setup", dir_.string()},
-       escaped_text(dir_.string()) + ": is a directory, not a setup file",
-       "a directory"},
+      {{"--setup", dir_.string()}, escaped_text(dir_.string()) + ": is a directory, not a setup file", "a directory"},
       {{"--setup", setup, "--compare", dir_.string()},
        escaped_text(dir_.string()) + ": is a directory, not a setup file",
        "a directory to compare with"},
       {{"--setup", file("big.json", std::string(max_setup_size + 1, ' '))},
-       escaped_text(path("big.json")) +
-           ": larger than 16 MiB: not a setup (a setup file takes a few kilobytes)",
+       escaped_text(path("big.json")) + ": larger than 16 MiB: not a setup (a setup file takes a few kilobytes)",
        "too large"},
   };
 #ifdef __linux__
@@ -217,8 +214,7 @@ TEST_F(Files, PlanToAGoalFile) {
   std::string goal_text(worked_sword);
   goal_text.replace(goal_text.find("\"attack\": 8000"), 14, "\"attack\": 9000");
   const std::string goal = file("goal.json", goal_text);
-  const std::vector<std::string> start =
-      worked_example("sword", {"--target", "4", "--rank", "smash-mastery=8"});
+  const std::vector<std::string> start = worked_example("sword", {"--target", "4", "--rank", "smash-mastery=8"});
   auto with = [&](std::initializer_list<std::string> more) {
     std::vector<std::string> args = start;
     args.insert(args.end(), more);
@@ -259,11 +255,9 @@ TEST_F(Files, PlanToAGoalFile) {
   const std::string spear = file("spear.json", R"({"weapon": "spear", "attack": 1})");
   const std::string refused = file("refused.json", R"({"weapon": "sword", "attack": 0})");
   const Case cases[] = {
-      {with({"--plan", spear}), 64, "the goal is a spear setup and this one a sword setup",
-       "the other weapon"},
+      {with({"--plan", spear}), 64, "the goal is a spear setup and this one a sword setup", "the other weapon"},
       {with({"--plan", refused}), 2, refused + ": missing or zero: attack", "a refused goal, named"},
-      {with({"--plan", goal, "25"}), 64, "--plan: \"25\" is not a row of the sword table",
-       "a row past the table"},
+      {with({"--plan", goal, "25"}), 64, "--plan: \"25\" is not a row of the sword table", "a row past the table"},
   };
   for (const Case &c : cases) {
     const auto result = run_calc(c.args);
@@ -277,8 +271,7 @@ TEST_F(Files, PlanToAGoalFile) {
 // to read, from --setup's file and then --plan's or --compare's.
 TEST_F(Files, BuildsChosenByName) {
   const std::string builds = file("builds.json", R"({"builds": [
-      {"name": "mine", "setup": )" + std::string(worked_sword) +
-                                                     R"(},
+      {"name": "mine", "setup": )" + std::string(worked_sword) + R"(},
       {"name": "guide", "setup": {"weapon": "sword", "attack": 9000}}]})");
   const auto mine = run_calc({"--setup", builds, "--build", "mine", "--format", "json"});
   ASSERT_EQ(mine.status, 0) << mine.err;
@@ -551,9 +544,8 @@ TEST(Batch, ALineLongerThanABlockIsReadWhole) {
 // that size is, and reading goes on at the next line; the line is never held
 // whole (nor is an endless one: see the process test of --batch < /dev/zero).
 TEST(Batch, ALineLongerThanASetupMayBeIsABadLine) {
-  const std::string setup =
-      R"({"weapon": "spear", "attack": 8000, "balance": 80, "will": 300, "agility": 200, )"
-      R"("target": 4})";
+  const std::string setup = R"({"weapon": "spear", "attack": 8000, "balance": 80, "will": 300, "agility": 200, )"
+                            R"("target": 4})";
   const std::string huge(max_setup_size + 300 * 1024, ' ');
   const std::vector<std::string> args{"--batch", "--ranks", "max"};
   for (const std::string &input : {setup + "\n" + huge + "\n" + setup + "\n", setup + "\n" + huge}) {
@@ -562,10 +554,8 @@ TEST(Batch, ALineLongerThanASetupMayBeIsABadLine) {
     EXPECT_EQ(run(args, in, out, err), 65) << err.str();
     const auto results = lines_of(out.str());
     ASSERT_GE(results.size(), 2u);
-    EXPECT_EQ(
-        Json::parse(results[1]),
-        Json::parse(
-            R"x({"line": 2, "error": "larger than 16 MiB: not a setup (a setup file takes a few kilobytes)"})x"));
+    EXPECT_EQ(Json::parse(results[1]),
+              Json::parse(R"x({"line": 2, "error": "larger than 16 MiB: not a setup (a setup file takes a few kilobytes)"})x"));
     EXPECT_EQ(Json::parse(results[0]).at("input").at("attack"), 8000);
     if (results.size() == 3) {
       EXPECT_EQ(Json::parse(results[2]), Json::parse(results[0])) << "read on at line 3";
@@ -695,8 +685,7 @@ TEST(Batch, AReadThatFailsIsAnError) {
   std::ostringstream out, err;
   EXPECT_EQ(run(std::vector<std::string>{"--batch"}, in, out, err), 74);
   EXPECT_EQ(lines_of(out.str()).size(), 1u) << "the line read whole, not the one cut short: " << out.str();
-  EXPECT_EQ(err.str(),
-            "veltrane-calc: standard input could not be read; the results above are of the lines before\n");
+  EXPECT_EQ(err.str(), "veltrane-calc: standard input could not be read; the results above are of the lines before\n");
 }
 
 TEST(JsonNumbers, WholeNumbersPast2To53AreStrings) {
