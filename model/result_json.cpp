@@ -89,6 +89,13 @@ void write_comparison_json(const Setup &a, const Setup &b, const Comparison &com
     json.begin_object();
     json.key("label");
     json.string(row.label);
+    for (const auto &[key, number] : {std::pair{"row_a", row.row_a}, std::pair{"row_b", row.row_b}}) {
+      json.key(key);
+      if (number != 0)
+        json.integer(number);
+      else
+        json.null();
+    }
     for (std::size_t k = 0; k < value_kinds.size(); ++k) {
       const Compared_Value &v = row.values[k];
       json.key(value_name(value_kinds[k]));
@@ -102,6 +109,17 @@ void write_comparison_json(const Setup &a, const Setup &b, const Comparison &com
         json.whole(*v.delta);
       else
         json.null();
+      // As a table shows them: "" where a side has no such value, the
+      // difference signed ("+12", "-3", "0").
+      json.key("shown");
+      json.begin_object();
+      json.key("a");
+      json.string(v.a ? v.a->text().view() : "");
+      json.key("b");
+      json.string(v.b ? v.b->text().view() : "");
+      json.key("delta");
+      json.string(v.delta ? v.delta->signed_text().view() : "");
+      json.end_object();
       json.end_object();
     }
     json.end_object();

@@ -184,6 +184,9 @@ std::string part_text(const Setup_Fields &fields, Part part);
 // The value as the page and the input window show it ("" while absent):
 // "듀얼소드", "8000", "에피소드1 보스 최대", "On", "A랭크".
 std::string part_value_label(const Setup_Fields &fields, Part part);
+// The same for a statistic's value or a skill's rank position, as the changes
+// of advice and plans show it: "8000", "A랭크".
+std::string part_value_label(Part part, std::int32_t value);
 
 // The values a part offers to choose from, in list order: each value's text (as
 // part_text writes it) and its label. Empty for a statistic, which is typed.

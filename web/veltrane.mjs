@@ -11,7 +11,43 @@
 // itself (JSON.parse reads the model's JSON, in which a number beyond 2^53 is a
 // string of its digits).
 import { start as startModule } from "./module.js";
-import { channel, remember } from "./model-core.mjs";
+
+const decoder = new TextDecoder();
+const encoder = new TextEncoder();
+
+// Texts in and out of a started module's memory, as UTF-8. Never exported: a
+// tool that could write into that memory could break the model for every
+// later call.
+function channel(m) {
+  return {
+    // The text just returned, at pointer.
+    text(pointer) {
+      return decoder.decode(new Uint8Array(m.memory.buffer, pointer, m.vt_text_length()));
+    },
+    // Runs use(pointer, length) with the UTF-8 of s (a string), or the bytes of s
+    // (a Uint8Array or an ArrayBuffer) as they are, in the module's memory.
+    // Anything else is refused before any memory is asked for: a number taken
+    // for bytes would be read as a length, that many bytes asked of the module.
+    withText(s, use) {
+      let bytes;
+      if (typeof s === "string") bytes = encoder.encode(s);
+      else if (s instanceof Uint8Array) bytes = s;
+      else if (s instanceof ArrayBuffer) bytes = new Uint8Array(s);
+      else throw new TypeError("a text is a string, a Uint8Array or an ArrayBuffer");
+      const pointer = m.malloc(bytes.length + 1);
+      if (!pointer) throw new Error("the calculator is out of memory");
+      try {
+        // A view of the memory as it is now: it may have grown since the last call.
+        const heap = new Uint8Array(m.memory.buffer);
+        heap.set(bytes, pointer);
+        heap[pointer + bytes.length] = 0;
+        return use(pointer, bytes.length);
+      } finally {
+        m.free(pointer);
+      }
+    },
+  };
+}
 
 // A setup object as JSON text for the model; anything else is the caller's fault.
 function setupText(setup) {
@@ -232,6 +268,13 @@ function wrap(m) {
     // parts' keys given twice] when there are any; empty: true when the link
     // held no part's key (no setup in it).
     readLink: (link) => call(m.vt_json_read_link, queryOf(textArgument(link, "a link"))),
+    // The texts a form's fields take from a share link (an address, or its part
+    // after '#'): { key: text } for every part, "" for one it lacks; a
+    // statistic's and a bad text as the link has them, a choice's value as a
+    // link writes it ("A" for "a랭크"). readForm reads them back as the link's
+    // setup, marking what readLink marks bad; formTexts(writeLink(setup)) are
+    // a setup's.
+    formTexts: (link) => call(m.vt_json_form_texts, queryOf(textArgument(link, "a link"))),
     // A form's texts ({ key: text as typed }) read as a form shows them, in one
     // call: { setup (the parts read), faults: { key: { kind, text } }, link,
     // untouched, message (why no numbers, unless accepted), evaluation (what
@@ -259,7 +302,6 @@ function wrap(m) {
       return written.text;
     },
   };
-  remember(v, m);
   return Object.freeze(v);
 }
 

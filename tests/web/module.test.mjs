@@ -497,6 +497,25 @@ test("readForm: a form's texts read in one call, as evaluate, readLink and write
     assert.throws(() => v.readForm(texts, options), TypeError, JSON.stringify([texts, options]));
 });
 
+// A link or a setup as a form's fields take them: read back as a form, the
+// same setup, with the same parts marked.
+test("formTexts: the texts a form takes from a link or a setup read back as it", () => {
+  for (const setup of [worked("spear", { liberate: true, target: "퀸 히어로" }), worked("sword"), { weapon: "sword", attack: -5 }]) {
+    const texts = v.formTexts(v.writeLink(setup));
+    assert.deepStrictEqual(Object.keys(texts), v.parts.map(({ key }) => key), "every part, in link order");
+    assert.deepStrictEqual(v.readForm(texts).setup, v.readSetup(v.writeSetup(setup)).setup);
+  }
+  const query = "#weapon=sword&attack=08000&gut-stinger=a%EB%9E%AD%ED%81%AC&will=1%0A2&windmill=6&windmill=7";
+  const texts = v.formTexts(query);
+  assert.equal(texts.attack, "08000", "a statistic as typed");
+  assert.equal(texts["gut-stinger"], "A", "a rank as its list offers it");
+  assert.equal(texts.will, "1\n2", "a bad text as the link has it");
+  assert.equal(texts.windmill, "6", "the first of a key given twice");
+  const read = v.readForm(texts, { twice: v.readLink(query).duplicate });
+  assert.deepStrictEqual(Object.keys(read.faults).sort(), Object.keys(v.readLink(query).bad).sort());
+  assert.throws(() => v.formTexts(5), TypeError);
+});
+
 test("a file too large is refused unread, and the model's lists cannot be changed under it", () => {
   // Copying a text into the module's memory grows that memory for good.
   const texts = ["x".repeat(64 * 1024 * 1024), new Uint8Array(64 * 1024 * 1024)];
