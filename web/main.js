@@ -369,20 +369,36 @@ start((model) => {
     root.classList.add("settling");
     root.classList.remove("loading");
     performance.mark("veltrane-first-results");
-    requestAnimationFrame(() =>
-      requestAnimationFrame(() =>
-        setTimeout(() => {
-          if (numbersFirst) withForm();
-          listen();
-          root.classList.remove("settling");
-          listenLater();
-          update();
-          root.dataset.ready = "true";
-          offline.start();
-        })
-      )
-    );
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => settle(numbersFirst && withForm))));
   } catch (error) {
     failed(error);
   }
 }, failed);
+
+// The next task: what comes after a step waits for the page to draw and to
+// take the player's input, if any came.
+const nextTask = () => new Promise((resolve) => setTimeout(resolve));
+
+// The rest of the page after the first frame, a step a task, so that none
+// holds the page's thread for long: on a slow phone each takes several times
+// as long as here, and input waits for the task in the way. First the form
+// (when the numbers came without it) and the listeners, so that an edit is
+// taken from then on; then the shelf, the plan and the breakdowns; then the
+// advice and the plan drawn for the setup, and the page is ready; then the
+// service worker.
+async function settle(buildForm) {
+  try {
+    if (buildForm) buildForm();
+    listen();
+    document.documentElement.classList.remove("settling");
+    await nextTask();
+    listenLater();
+    await nextTask();
+    update();
+    document.documentElement.dataset.ready = "true";
+    await nextTask();
+    offline.start();
+  } catch (error) {
+    failed(error);
+  }
+}
