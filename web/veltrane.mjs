@@ -305,9 +305,9 @@ function wrap(m) {
   return Object.freeze(v);
 }
 
-// Calls ready(v) with the model once its module has started: at once where the
-// platform compiles a module of this size on its own thread (browsers and node
-// do), else as soon as it has compiled it; failed(error) if it cannot start.
+// Calls ready(v) with the model once its module has started, compiled in the
+// background (ready comes in a later task, never during the call);
+// failed(error) if it cannot start.
 export function start(ready, failed) {
   startModule((m) => ready(wrap(m)), failed);
 }

@@ -356,5 +356,6 @@ export interface Veltrane {
 
 /** The model, once its WebAssembly module has started. */
 export function load(): Promise<Veltrane>;
-/** The same with callbacks: ready is called at once where the module compiles on the calling thread. */
+/** The same with callbacks: ready is called once the module has compiled in the background, in a later
+ *  task, never during the call. */
 export function start(ready: (v: Veltrane) => void, failed: (error: unknown) => void): void;
