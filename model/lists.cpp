@@ -89,6 +89,10 @@ void write_lists_json(Json_Writer &json) {
     json.string(value_heading(kind));
   }
   json.end_object();
+  json.key("attack");
+  json.string(attack_heading);
+  json.key("difference");
+  json.string(difference_heading);
   json.key("mean");
   json.string(mean_ranking_text);
   json.key("twice");

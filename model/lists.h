@@ -13,7 +13,8 @@ namespace veltrane {
 // [[text, label], ...]}, ...], "weapons": {"sword": {"id": 1, "label":
 // "듀얼소드", "rows": [[label, has critical], ...]}, ...}, "targets": [[label,
 // defence], ...], "too_large": the fault of a larger file, "words":
-// {"values": {"normal_min": "일반 최소", ...}, "mean": the ranking by the
+// {"values": {"normal_min": "일반 최소", ...}, "attack": the first column's
+// heading, "difference": a comparison's B - A, "mean": the ranking by the
 // mean, "twice": a key given twice, "targets": ["label (방어력 N)", ...]},
 // "example": the worked example's share link query, "max_setup_size": N},
 // every list in the model's order.

@@ -3,14 +3,15 @@
 // target and base-damage lines, Liberate's switch, and in place of all that the
 // calculator's refusal or the list of fields to fix.
 const VALUE_NAMES = ["normal_min", "critical_min", "normal_max", "critical_max"];
-// The model's headings of the four values, by name.
-let headings = null;
+// The model's words: the headings of the four values, by name, of the attack
+// and of a difference.
+let words = null;
 // A compared row's three lines: B (the current setup) first, then A and the
 // difference; side: the compared value's shown text of the line.
 const SIDES = [
   { side: "b", label: "B", attribute: "value" },
   { side: "a", label: "A", attribute: "a" },
-  { side: "delta", label: "차이", attribute: "delta" },
+  { side: "delta", label: null, attribute: "delta" }, // the model's word
 ];
 const $ = (id) => document.getElementById(id);
 const table = $("results");
@@ -34,9 +35,9 @@ function element(name, properties, children = []) {
 }
 
 function heading(compared) {
-  const cells = [element("th", { scope: "col", textContent: "공격" })];
+  const cells = [element("th", { scope: "col", textContent: words.attack })];
   if (compared) cells.push(element("th", { scope: "col", textContent: "구분" }));
-  for (const name of VALUE_NAMES) cells.push(element("th", { scope: "col", textContent: headings[name] }));
+  for (const name of VALUE_NAMES) cells.push(element("th", { scope: "col", textContent: words.values[name] }));
   table.tHead.replaceChildren(element("tr", {}, cells));
 }
 
@@ -91,10 +92,10 @@ const layoutOf = (rows) => rows.map((r) => `${r.label}\t${r.row_a}\t${r.row_b}`)
 function buildComparedRows(rows) {
   heading(true);
   const groups = rows.map((row) => {
-    const lines = SIDES.map(({ label, attribute }) => {
+    const lines = SIDES.map(({ side, label, attribute }) => {
       const present = attribute !== "value" || row.row_b !== null;
-      const tr = element("tr", { className: `side-${label === "차이" ? "delta" : label.toLowerCase()}` }, [
-        element("th", { scope: "row", className: "side", textContent: label }),
+      const tr = element("tr", { className: `side-${side}` }, [
+        element("th", { scope: "row", className: "side", textContent: label ?? words.difference }),
         ...valueCells(present ? attribute : null),
       ]);
       return tr;
@@ -113,8 +114,8 @@ function buildComparedRows(rows) {
 }
 
 // words: the model's words (the module's v.words).
-export function listen(words) {
-  headings = words.values;
+export function listen(modelWords) {
+  words = modelWords;
 }
 
 // visible: whether the weapon has Liberate; state: its state's label ("On", "Off").
@@ -204,8 +205,9 @@ export function tableText() {
   const lines = [];
   const cellTexts = (row) => [...row.cells].map((cell) => cell.textContent.trim());
   if (typeof layout === "string") {
-    const heading = ["공격"];
-    for (const text of VALUE_NAMES.map((name) => headings[name])) heading.push(`${text} A`, `${text} B`, `${text} 차이`);
+    const heading = [words.attack];
+    for (const text of VALUE_NAMES.map((name) => words.values[name]))
+      heading.push(`${text} A`, `${text} B`, `${text} ${words.difference}`);
     lines.push(heading);
     for (const group of table.tBodies) {
       const [b, a, delta] = [...group.rows].map(cellTexts);

@@ -455,7 +455,7 @@ test("the model's words: faults in Korean, and the headings and targets veltrane
 
   const cli = await calcRun(["--setup", await file("words.json", JSON.stringify(worked("sword"))), "--all-targets"]);
   assert.equal(cli.status, 0, cli.stderr);
-  for (const heading of Object.values(v.words.values)) assert.ok(cli.stdout.includes(` ${heading}`), heading);
+  for (const heading of [v.words.attack, ...Object.values(v.words.values)]) assert.ok(cli.stdout.includes(` ${heading}`), heading);
   v.words.targets.forEach((target, t) => assert.ok(cli.stdout.includes(`${t} ${target}\n`), target));
   const advised = await calcRun(["--setup", await file("words.json", JSON.stringify(worked("sword"))), "--advise"]);
   assert.ok(advised.stdout.includes(`순위 기준: ${v.words.mean}\n`), advised.stdout);

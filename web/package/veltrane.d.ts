@@ -276,10 +276,13 @@ export interface Veltrane {
    *  and readBuilds do a text longer than maxSetupSize). */
   readonly tooLarge: Fault;
   /** The Korean words shown beside the numbers, as veltrane-calc shows them: each value's heading
-   *  ({ normal_min: "일반 최소", ... }), a ranking by the mean of every row, a key given twice, and each
-   *  target with its defence by position ("에피소드1 보스 최대 (방어력 2028)"). */
+   *  ({ normal_min: "일반 최소", ... }), the attack column's ("공격"), a comparison's difference ("차이"),
+   *  a ranking by the mean of every row, a key given twice, and each target with its defence by position
+   *  ("에피소드1 보스 최대 (방어력 2028)"). */
   readonly words: {
     readonly values: { readonly normal_min: string; readonly critical_min: string; readonly normal_max: string; readonly critical_max: string };
+    readonly attack: string;
+    readonly difference: string;
     readonly mean: string;
     readonly twice: string;
     readonly targets: readonly string[];
