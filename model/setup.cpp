@@ -124,6 +124,12 @@ std::string_view weapon_name(Weapon weapon) {
   return {};
 }
 
+std::int32_t weapon_choice(Weapon weapon) {
+  for (std::size_t i = 0; i < weapon_table.size(); ++i)
+    if (weapon_table[i].weapon == weapon) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
 std::optional<Weapon> weapon_named(std::string_view name) {
   for (const Weapon_Entry &w : weapon_table)
     if (w.name == name) return w.weapon;

@@ -195,6 +195,9 @@ struct Part_Choice {
   std::string_view label;
 };
 std::vector<Part_Choice> part_choices(Part part);
+// A weapon's place in part_choices(Part::Weapon); -1 for NoWeapon. (A rank's
+// place there is its position.)
+std::int32_t weapon_choice(Weapon weapon);
 
 // The worked example players start from: attack 8000, balance 80, will 300,
 // agility 200, extra damage 40 against "에피소드1 보스 최대", every skill at its

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <type_traits>
 
 namespace veltrane {
 namespace {
@@ -618,41 +619,73 @@ std::string write_setup_json(const Setup_Fields &fields) {
   return json.take_text();
 }
 
+Setup_Entries setup_entries(const Setup_Fields &fields) {
+  Setup_Entries entries;
+  const auto add = [&](Part part, Setup_Entry::Form form, std::int32_t value) {
+    entries.list[static_cast<std::size_t>(entries.count++)] = {part, form, part_skill(part).has_value(), value};
+  };
+  for (int slot = 0; slot < file_key_count; ++slot) {
+    if (slot == ranks_slot) {
+      for (int s = 0; s < skill_count; ++s) {
+        const auto skill = static_cast<Skill>(s);
+        const std::optional<std::int32_t> &rank = fields.rank(skill);
+        if (rank && valid_rank(skill, *rank)) add(skill_part(skill), Setup_Entry::Form::Choice, *rank);
+      }
+      continue;
+    }
+    const Part part = part_at(slot < ranks_slot ? slot : slot - 1);
+    switch (part_kind(part)) {
+    case Part_Kind::Weapon:
+      if (fields.weapon && weapon_choice(*fields.weapon) >= 0)
+        add(part, Setup_Entry::Form::Choice, weapon_choice(*fields.weapon));
+      break;
+    case Part_Kind::Statistic:
+      visit_part(fields, part, [&](const auto &field) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::optional<std::int32_t>>)
+          if (field) add(part, Setup_Entry::Form::Number, *field);
+      });
+      break;
+    case Part_Kind::Target:
+      if (fields.target && valid_target(*fields.target)) add(part, Setup_Entry::Form::Number, *fields.target);
+      break;
+    case Part_Kind::Switch:
+      if (fields.liberate) add(part, Setup_Entry::Form::Boolean, *fields.liberate ? 1 : 0);
+      break;
+    case Part_Kind::Rank: break;
+    }
+  }
+  return entries;
+}
+
 void write_setup_json(const Setup_Fields &fields, Json_Writer &json) {
   // Spaced: a setup reads as the documented form, also inside a result.
   const Json_Writer::Style style = json.style();
   json.set_style(Json_Writer::Style::Spaced);
   json.begin_object();
-  for (int slot = 0; slot < file_key_count; ++slot) {
-    if (slot == ranks_slot) {
-      bool any_rank = false;
-      for (int s = 0; s < skill_count; ++s) {
-        const auto skill = static_cast<Skill>(s);
-        const std::optional<std::int32_t> &rank = fields.rank(skill);
-        if (!rank || !valid_rank(skill, *rank)) continue;
-        if (!any_rank) {
-          json.key(ranks_key);
-          json.begin_object();
-          any_rank = true;
-        }
-        json.key(skill_name(skill));
-        json.string(rank_short_name(skill, *rank));
+  bool ranked = false;
+  for (const Setup_Entry &entry : setup_entries(fields)) {
+    if (entry.ranked != ranked) {
+      if (entry.ranked) {
+        json.key(ranks_key);
+        json.begin_object();
+      } else {
+        json.end_object();
       }
-      if (any_rank) json.end_object();
-      continue;
+      ranked = entry.ranked;
     }
-    const Part part = part_at(slot < ranks_slot ? slot : slot - 1);
-    const std::string text = part_text(fields, part);
-    if (text.empty()) continue;
-    json.key(part_key(part));
-    switch (part_kind(part)) {
-    case Part_Kind::Weapon: json.string(text); break;
-    case Part_Kind::Switch: json.boolean(*fields.liberate); break;
-    case Part_Kind::Statistic:
-    case Part_Kind::Target: json.raw(text); break; // a whole number as part_text writes it
-    case Part_Kind::Rank: break;
+    json.key(part_key(entry.part));
+    switch (entry.form) {
+    case Setup_Entry::Form::Number: json.integer(entry.value); break;
+    case Setup_Entry::Form::Boolean: json.boolean(entry.value != 0); break;
+    case Setup_Entry::Form::Choice:
+      if (const auto skill = part_skill(entry.part))
+        json.string(rank_short_name(*skill, entry.value));
+      else
+        json.string(weapon_name(*fields.weapon));
+      break;
     }
   }
+  if (ranked) json.end_object();
   json.end_object();
   json.set_style(style);
 }

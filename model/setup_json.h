@@ -15,7 +15,9 @@
 
 #include "setup.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -90,6 +92,27 @@ std::string_view error_kind_name(Setup_Error::Kind kind);
 // as a position, ranks by their short names in Skill order. A weapon, target or
 // rank that is not a valid selection is left out.
 std::string write_setup_json(const Setup_Fields &fields);
+
+// One key of that line: the part, its value's JSON form (a number, true or
+// false, or the text of one of part_choices(part): a weapon's name, a rank's
+// short name) and whether it stands in the object under ranks_key.
+struct Setup_Entry {
+  enum class Form : std::int32_t { Number, Boolean, Choice };
+  Part part;
+  Form form;
+  bool ranked;
+  std::int32_t value; // the number; 1 or 0; the choice's place in part_choices(part)
+};
+struct Setup_Entries {
+  std::array<Setup_Entry, part_count> list;
+  int count = 0;
+
+  const Setup_Entry *begin() const { return list.data(); }
+  const Setup_Entry *end() const { return list.data() + count; }
+};
+// The keys write_setup_json writes, in its order, as values rather than text:
+// for a reader that builds the object itself (the JavaScript module does).
+Setup_Entries setup_entries(const Setup_Fields &fields);
 
 // A file of builds, as the page exports its shelf of saved builds:
 //   {"builds": [{"name": "mine", "setup": {...a setup...}}, ...]}

@@ -27,10 +27,12 @@ const char *give(std::string_view text) {
 }
 
 // The last setup the module evaluated by numbers: the document of its results
-// but for the numbers, which go across as doubles.
+// but for the numbers, which go across as doubles, and for its "input", which
+// goes across as the values of its keys (as binding.h lays them out). The
+// module builds the object from these and the model's lists, and keeps views
+// of both arrays, which stay where they are for the module's life.
 struct Numbers_Result {
-  Setup setup;
-  std::string input; // as a result writes its "input"
+  std::array<std::int32_t, 4 + 4 * part_count> words{};
   std::array<double, 4 + value_kinds.size() * max_table_rows> numbers{};
 };
 Numbers_Result numbers_result;
@@ -185,8 +187,8 @@ VT_EXPORT int vt_evaluate_numbers(const char *text, int length) {
   const Parts_Or_Error parts = parts_of(text, length);
   if (!usable(parts)) return 1;
   Numbers_Result &result = numbers_result;
-  result.setup = complete_setup(*parts.fields);
-  const Evaluation evaluation = veltrane::evaluate(result.setup);
+  const Setup setup = complete_setup(*parts.fields);
+  const Evaluation evaluation = veltrane::evaluate(setup);
   const Base_Damage &b = evaluation.base;
   std::size_t n = 0;
   for (const double base : {b.min_with_extra, b.min_without_extra, b.max_with_extra, b.max_without_extra})
@@ -198,15 +200,23 @@ VT_EXPORT int vt_evaluate_numbers(const char *text, int length) {
       if (row_has(evaluation.table[row], kind) && !fits_json_integer(shown)) return 1;
       result.numbers[n++] = row_has(evaluation.table[row], kind) ? shown : 0.0;
     }
-  result.input = write_setup_json(read_fields(result.setup));
+  const Setup_Entries entries = setup_entries(read_fields(setup));
+  std::size_t w = 0;
+  for (const std::int32_t word : {static_cast<std::int32_t>(setup.input.weapon), setup.input.target_position,
+                                  std::int32_t{liberate_on(setup)}, static_cast<std::int32_t>(entries.count)})
+    result.words[w++] = word;
+  for (const Setup_Entry &entry : entries)
+    for (const std::int32_t word : {index_of(entry.part), static_cast<std::int32_t>(entry.form),
+                                    std::int32_t{entry.ranked}, entry.value})
+      result.words[w++] = word;
   return 0;
 }
 
+VT_EXPORT const std::int32_t *vt_result_words() { return numbers_result.words.data(); }
 VT_EXPORT const double *vt_result_numbers() { return numbers_result.numbers.data(); }
-VT_EXPORT int vt_result_weapon() { return static_cast<int>(numbers_result.setup.input.weapon); }
-VT_EXPORT int vt_result_target() { return numbers_result.setup.input.target_position; }
-VT_EXPORT int vt_result_liberate() { return liberate_on(numbers_result.setup); }
-VT_EXPORT const char *vt_result_input() { return give(numbers_result.input); }
+VT_EXPORT int vt_result_words_length() { return static_cast<int>(numbers_result.words.size()); }
+VT_EXPORT int vt_result_numbers_length() { return static_cast<int>(numbers_result.numbers.size()); }
+VT_EXPORT const char *vt_ranks_key() { return give(ranks_key); }
 
 VT_EXPORT int vt_text_length() { return static_cast<int>(returned.size()); }
 

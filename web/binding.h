@@ -21,17 +21,28 @@ const char *vt_lists();
 // {"error": {"kind", "key", "message"}} when the text is no setup.
 const char *vt_json_evaluate(const char *setup, int length);
 // The same, faster, for an accepted setup whose shown numbers all lie within
-// ±2^53: the document but for its numbers, which go across as doubles, and
-// the module builds the object vt_json_evaluate's JSON would give. Returns 0
-// then; 1 when the module is to ask vt_json_evaluate (a setup refused or no
-// setup, or a number that JSON writes as a string). The numbers: the four base
-// damages, then each row's four shown numbers (0 where the row has none).
+// ±2^53: the document but for its numbers, which go across as doubles, and its
+// "input", which goes across as its keys' values; the module builds the object
+// vt_json_evaluate's JSON would give. Returns 0 then; 1 when the module is to
+// ask vt_json_evaluate (a setup refused or no setup, or a number that JSON
+// writes as a string).
 int vt_evaluate_numbers(const char *setup, int length);
+// Where the last such result lies, in arrays that stay in place for the
+// module's life (so a view of them lasts until the memory grows), and how long
+// they are. The numbers: the four base damages, then each row's four shown
+// numbers (0 where the row has none). The words: the weapon's id, the target's
+// position, Liberate as the results read it (1 or 0), how many keys "input"
+// has, then each of those keys in its order (setup_entries) as four words:
+// the part's index in the lists' parts, its form (0 a number, 1 true or false,
+// 2 the text of one of the part's choices), 1 where it stands under the ranks
+// key (vt_ranks_key) and else 0, and its value (the number; 1 or 0; the
+// choice's place in the part's choices).
+const std::int32_t *vt_result_words();
 const double *vt_result_numbers();
-int vt_result_weapon();
-int vt_result_target();
-int vt_result_liberate(); // as the results read it
-const char *vt_result_input();
+int vt_result_words_length();
+int vt_result_numbers_length();
+// The key a setup's ranks stand under: "ranks".
+const char *vt_ranks_key();
 // The length in bytes of the text last returned.
 int vt_text_length();
 // A and B compared: what veltrane-calc --compare --format json prints (each
