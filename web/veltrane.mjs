@@ -256,7 +256,7 @@ function wrap(m) {
     // { input, refused: { message, missing } }; or { error: { kind, key, message } }.
     evaluate(setup) {
       const text = setupText(setup);
-      if (io.withText(text, (p, n) => m.vt_evaluate_numbers(p, n)) === 0) return evaluated();
+      if (io.withText(text, m.vt_evaluate_numbers) === 0) return evaluated();
       return call(m.vt_json_evaluate, text);
     },
     // What veltrane-calc --compare --format json prints; or { a: ... } / { b: ... }
