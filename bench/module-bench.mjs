@@ -42,27 +42,33 @@ for (let i = 0; i < count; i++) {
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+// Setups a second of wall time, and of the process's CPU time, which a shared
+// machine's other work disturbs less (it counts node's own helper threads too).
 const evaluateRun = (model) => {
   const start = process.hrtime.bigint();
+  const cpu = process.cpuUsage();
   let rows = 0;
   for (const setup of setups) rows += model.evaluate(setup).rows.length;
+  const { user, system } = process.cpuUsage(cpu);
   const seconds = Number(process.hrtime.bigint() - start) / 1e9;
   if (rows === 0) throw new Error("nothing evaluated");
-  return count / seconds;
+  return { wall: count / seconds, cpu: count / ((user + system) / 1e6) };
 };
-const perSecond = [];
-const otherPerSecond = [];
+const results = [];
+const otherResults = [];
 for (let r = 0; r < runs; r++) {
-  perSecond.push(evaluateRun(v));
-  if (other) otherPerSecond.push(evaluateRun(other));
+  results.push(evaluateRun(v));
+  if (other) otherResults.push(evaluateRun(other));
 }
+const medianOf = (xs, key) => median(xs.map((x) => x[key]));
 const report = (name, xs) =>
-  console.log(`evaluate${name}: ${Math.round(median(xs))} setups a second (median of ${runs} runs of ${count}; ` +
-    `slowest run ${Math.round(Math.min(...xs))})`);
-report(other ? ` (${packageDir})` : "", perSecond);
+  console.log(`evaluate${name}: ${Math.round(medianOf(xs, "wall"))} setups a second (median of ${runs} runs of ${count}; ` +
+    `slowest run ${Math.round(Math.min(...xs.map((x) => x.wall)))}; ${Math.round(medianOf(xs, "cpu"))} a second of CPU time)`);
+report(other ? ` (${packageDir})` : "", results);
 if (other) {
-  report(` (${path.resolve(againstDir)})`, otherPerSecond);
-  console.log(`ratio: ${(median(perSecond) / median(otherPerSecond)).toFixed(2)}; ` +
+  report(` (${path.resolve(againstDir)})`, otherResults);
+  const ratio = (key) => (medianOf(results, key) / medianOf(otherResults, key)).toFixed(2);
+  console.log(`ratio: ${ratio("wall")} (of CPU time ${ratio("cpu")}); ` +
     `load average ${os.loadavg().map((x) => x.toFixed(2)).join(", ")}`);
 }
 
