@@ -622,7 +622,8 @@ std::string write_setup_json(const Setup_Fields &fields) {
 Setup_Entries setup_entries(const Setup_Fields &fields) {
   Setup_Entries entries;
   const auto add = [&](Part part, Setup_Entry::Form form, std::int32_t value) {
-    entries.list[static_cast<std::size_t>(entries.count++)] = {part, form, part_skill(part).has_value(), value};
+    const bool ranked = part_skill(part).has_value(); // the skills' ranks stand under ranks_key
+    entries.list[static_cast<std::size_t>(entries.count++)] = {part, form, ranked, value};
   };
   for (int slot = 0; slot < file_key_count; ++slot) {
     if (slot == ranks_slot) {
