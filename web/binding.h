@@ -31,9 +31,10 @@ int vt_evaluate_numbers(const char *setup, int length);
 // module's life (so a view of them lasts until the memory grows), and how long
 // they are. The numbers: the four base damages, then each row's four shown
 // numbers (0 where the row has none). The words: the weapon's id, the target's
-// position, Liberate as the results read it (1 or 0), how many keys "input"
-// has, then each of those keys in its order (setup_entries) as four words:
-// the part's index in the lists' parts, its form (0 a number, 1 true or false,
+// position, Liberate as the results read it (1 or 0), how many of "input"'s
+// values follow, then each of them in the order a setup file writes them
+// (setup_entries, a rank's inside the ranks object) as four words: the part's
+// index in the lists' parts, its form (0 a number, 1 true or false,
 // 2 the text of one of the part's choices), 1 where it stands under the ranks
 // key (vt_ranks_key) and else 0, and its value (the number; 1 or 0; the
 // choice's place in the part's choices).

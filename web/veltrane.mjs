@@ -16,9 +16,9 @@ const decoder = new TextDecoder();
 const encoder = new TextEncoder();
 
 // The room a text is written into for a call, kept for the module's life: a
-// setup's JSON takes a few hundred bytes, and asking the module's malloc for
-// them and encoding them into a fresh array on every call took a fifth of an
-// evaluation's time. A longer text, or one that comes while the room is in use
+// setup's JSON takes a few hundred bytes, and encoding it into a fresh array
+// and copying that into memory asked of the module's malloc took about a
+// microsecond a call, an eighth of an evaluation. A longer text, or one that comes while the room is in use
 // (the second text of a comparison), has room of its own for its call.
 const roomSize = 16384;
 
