@@ -1,8 +1,12 @@
 // Setups per second of the JavaScript module's evaluate under node: N
 // pseudo-random setups of both weapons (a fixed seed), each run timed whole,
 // the median of the runs reported, with what one call of each other function
-// takes beside it.
-//   node bench/module-bench.mjs [PACKAGE_DIR] [--setups N] [--runs R]
+// takes beside it. With --against, a second package (another build's, or a
+// copy made before a change) is loaded beside the first and the two take
+// turns, run by run, so that both see the same load on a shared machine; the
+// ratio of their medians is reported.
+//   node bench/module-bench.mjs [PACKAGE_DIR] [--against OTHER_DIR] [--setups N] [--runs R]
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -10,14 +14,16 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
   const i = args.indexOf(name);
-  return i < 0 ? fallback : Number(args[i + 1]);
+  return i < 0 ? fallback : args[i + 1];
 };
 const packageDir = args[0] && !args[0].startsWith("--") ? path.resolve(args[0]) : path.join(root, "build/web/package");
-const count = option("--setups", 100000);
-const runs = option("--runs", 7);
+const againstDir = option("--against", null);
+const count = Number(option("--setups", 100000));
+const runs = Number(option("--runs", 7));
 
-const { load } = await import(path.join(packageDir, "veltrane.mjs"));
-const v = await load();
+const loaded = async (dir) => (await import(path.join(path.resolve(dir), "veltrane.mjs"))).load();
+const v = await loaded(packageDir);
+const other = againstDir ? await loaded(againstDir) : null;
 
 let state = 20261217;
 const next = (n) => {
@@ -36,17 +42,35 @@ for (let i = 0; i < count; i++) {
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const perSecond = [];
-for (let r = 0; r < runs; r++) {
+// Setups a second of wall time, and of the process's CPU time, which a shared
+// machine's other work disturbs less (it counts node's own helper threads too).
+const evaluateRun = (model) => {
   const start = process.hrtime.bigint();
+  const cpu = process.cpuUsage();
   let rows = 0;
-  for (const setup of setups) rows += v.evaluate(setup).rows.length;
+  for (const setup of setups) rows += model.evaluate(setup).rows.length;
+  const { user, system } = process.cpuUsage(cpu);
   const seconds = Number(process.hrtime.bigint() - start) / 1e9;
   if (rows === 0) throw new Error("nothing evaluated");
-  perSecond.push(count / seconds);
+  return { wall: count / seconds, cpu: count / ((user + system) / 1e6) };
+};
+const results = [];
+const otherResults = [];
+for (let r = 0; r < runs; r++) {
+  results.push(evaluateRun(v));
+  if (other) otherResults.push(evaluateRun(other));
 }
-console.log(`evaluate: ${Math.round(median(perSecond))} setups a second (median of ${runs} runs of ${count}; ` +
-  `slowest run ${Math.round(Math.min(...perSecond))})`);
+const medianOf = (xs, key) => median(xs.map((x) => x[key]));
+const report = (name, xs) =>
+  console.log(`evaluate${name}: ${Math.round(medianOf(xs, "wall"))} setups a second (median of ${runs} runs of ${count}; ` +
+    `slowest run ${Math.round(Math.min(...xs.map((x) => x.wall)))}; ${Math.round(medianOf(xs, "cpu"))} a second of CPU time)`);
+report(other ? ` (${packageDir})` : "", results);
+if (other) {
+  report(` (${path.resolve(againstDir)})`, otherResults);
+  const ratio = (key) => (medianOf(results, key) / medianOf(otherResults, key)).toFixed(2);
+  console.log(`ratio: ${ratio("wall")} (of CPU time ${ratio("cpu")}); ` +
+    `load average ${os.loadavg().map((x) => x.toFixed(2)).join(", ")}`);
+}
 
 // One call of each of the others, in microseconds (median of runs of 2000 calls).
 const setup = setups[0];

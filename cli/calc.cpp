@@ -74,14 +74,9 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
     if (auto failure = builds.unused()) return std::move(*failure);
     const std::string name = escaped_text(*request.plan_file);
     const Setup_Fields goal_fields = plan_goal(fields, std::get<Setup_Fields>(file));
-    // The other weapon first: what a goal lacks depends on its weapon.
     const Weapon goal_weapon = goal_fields.weapon.value_or(Weapon::NoWeapon);
-    if (plan_refusal(setup.input.weapon, goal_weapon) == Plan_Refusal::OtherWeapon)
-      return Failure{exit_usage,
-                     name + ": the goal is a " + std::string(weapon_name(goal_weapon)) +
-                         " setup and this one a " + std::string(weapon_name(setup.input.weapon)) +
-                         " setup: a plan keeps the weapon",
-                     ""};
+    if (const auto refusal = plan_refusal(setup.input.weapon, goal_weapon))
+      return Failure{exit_usage, name + ": " + plan_refusal_text(*refusal, setup.input.weapon, goal_weapon), ""};
     Setup_Or_Failure goal = accepted_setup(goal_fields, request.all_targets, name + ": ");
     if (auto *failure = std::get_if<Failure>(&goal)) return std::move(*failure);
     if (auto failure = check_row(request, setup.input.weapon)) return std::move(*failure);

@@ -19,10 +19,10 @@ void write_text_block(const Target_Comparison &c, std::ostream &out) {
   out << '\n';
 
   using Align = Text_Table::Align;
-  std::vector<std::string> heading{"#", "공격"};
+  std::vector<std::string> heading{"#", std::string(attack_heading)};
   std::vector<Align> aligns{Align::Right, Align::Left};
   for (const Value_Kind kind : value_kinds) {
-    heading.insert(heading.end(), {std::string(value_heading(kind)) + " A", "B", "차이"});
+    heading.insert(heading.end(), {std::string(value_heading(kind)) + " A", "B", std::string(difference_heading)});
     aligns.insert(aligns.end(), {Align::Right, Align::Right, Align::Right});
   }
   Text_Table table({heading}, aligns);

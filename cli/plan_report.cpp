@@ -7,17 +7,6 @@
 namespace veltrane::cli {
 namespace {
 
-std::string percent_text(double percent) {
-  return std::string(signed_two_decimal_text(percent).view()) + "%";
-}
-
-// A step's value as a player reads it: a rank's label, or the statistic's value.
-std::string value_label(const Plan_Step &step, std::int32_t value) {
-  if (const auto skill = part_skill(step.part))
-    return std::string(rank_scale(*skill).labels[static_cast<std::size_t>(value)]);
-  return std::to_string(value);
-}
-
 void write_text_block(const Plan &plan, std::ostream &out) {
   write_setup_heading(plan.start, out);
   out << "순서 기준: ";
@@ -31,11 +20,11 @@ void write_text_block(const Plan &plan, std::ostream &out) {
       {{"#", "변경", "현재", "", "목표", "변화", "누적"}},
       {Align::Right, Align::Left, Align::Right, Align::Left, Align::Right, Align::Right, Align::Right});
   std::size_t place = 0;
-  for (const Plan_Step &step : plan.steps)
-    text.add_row({std::to_string(++place),
-                  std::string(part_label(step.part)) + " (" + std::string(part_key(step.part)) + ")",
-                  value_label(step, step.from), "→", value_label(step, step.to), percent_text(step.percent),
-                  percent_text(step.total_percent)});
+  for (const Plan_Step &step : plan.steps) {
+    const Plan_Step_Texts texts = step_texts(step);
+    text.add_row({std::to_string(++place), std::string(texts.label) + " (" + std::string(part_key(step.part)) + ")",
+                  texts.from, "→", texts.to, texts.percent + "%", texts.total_percent + "%"});
+  }
   text.write(out);
 }
 

@@ -12,7 +12,7 @@ void write_text_block(const Target_Result &result, std::ostream &out) {
   out << base_damage_text(result.evaluation.base) << "\n\n";
 
   using Align = Text_Table::Align;
-  std::vector<std::string> heading{"#", "공격"};
+  std::vector<std::string> heading{"#", std::string(attack_heading)};
   for (const Value_Kind kind : value_kinds)
     heading.emplace_back(value_heading(kind));
   Text_Table table({heading},

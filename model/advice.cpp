@@ -123,10 +123,8 @@ Advice advise(const Setup &setup, const Statistic_Steps &steps, std::int32_t ran
 
 Advice_Step_Texts step_texts(const Advice_Step &step) {
   const bool rank = step.kind == Advice_Step::Kind::Rank;
-  const auto value = [&](std::int32_t v) {
-    return rank ? std::string(rank_scale(step.skill).labels[static_cast<std::size_t>(v)]) : std::to_string(v);
-  };
-  return {rank ? skill_label(step.skill) : statistic_label(step.statistic), value(step.from), value(step.to),
+  const Part part = rank ? skill_part(step.skill) : statistic_part(step.statistic);
+  return {part_label(part), part_value_label(part, step.from), part_value_label(part, step.to),
           std::string(signed_two_decimal_text(step.percent).view()),
           std::string(step.best_gain.signed_text().view())};
 }

@@ -11,6 +11,7 @@
 #include "explain.h"
 #include "form_state.h"
 #include "json_writer.h"
+#include "lists.h"
 #include "plan.h"
 #include "rank_scale.h"
 #include "result_json.h"

@@ -20,6 +20,15 @@ std::int32_t value_in(const Damage_Input &input, Part part) {
 
 } // namespace
 
+std::string plan_refusal_text(Plan_Refusal refusal, Weapon start, Weapon goal) {
+  switch (refusal) {
+  case Plan_Refusal::OtherWeapon:
+    return "the goal is a " + std::string(weapon_name(goal)) + " setup and the start a " +
+           std::string(weapon_name(start)) + " setup: a plan keeps the weapon";
+  }
+  return {};
+}
+
 Setup_Fields plan_goal(const Setup_Fields &start, Setup_Fields goal) {
   goal.target = start.target;
   goal.liberate = start.liberate;
@@ -84,6 +93,12 @@ std::variant<Plan, Plan_Refusal> plan(const Setup &start, const Setup &goal, std
   return result;
 }
 
+Plan_Step_Texts step_texts(const Plan_Step &step) {
+  return {part_label(step.part), part_value_label(step.part, step.from), part_value_label(step.part, step.to),
+          std::string(signed_two_decimal_text(step.percent).view()),
+          std::string(signed_two_decimal_text(step.total_percent).view())};
+}
+
 std::string plan_value_text(const Plan_Step &step, std::int32_t value) {
   if (const auto skill = part_skill(step.part)) return std::string(rank_short_name(*skill, value));
   return std::to_string(value);
@@ -117,6 +132,19 @@ void write_plan_json(const Plan &p, Json_Writer &json) {
     json.number(step.percent);
     json.key("total_percent");
     json.number(step.total_percent);
+    const Plan_Step_Texts texts = step_texts(step);
+    json.key("label");
+    json.string(texts.label);
+    json.key("shown");
+    json.begin_object();
+    for (const auto &[key, text] : {std::pair<const char *, const std::string &>{"from", texts.from},
+                                    {"to", texts.to},
+                                    {"percent", texts.percent},
+                                    {"total_percent", texts.total_percent}}) {
+      json.key(key);
+      json.string(text);
+    }
+    json.end_object();
     json.key("rows");
     json.begin_array();
     for (std::size_t i = 0; i < step.evaluation.table.size(); ++i) {

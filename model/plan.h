@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -41,6 +43,12 @@ constexpr std::optional<Plan_Refusal> plan_refusal(Weapon start, Weapon goal) {
   return std::nullopt;
 }
 
+// The refusal in English, for the command line's message and the module's
+// fault: "the goal is a spear setup and the start a sword setup: a plan keeps
+// the weapon". A front end judges it before the goal's own check: what a goal
+// lacks depends on its weapon.
+std::string plan_refusal_text(Plan_Refusal refusal, Weapon start, Weapon goal);
+
 // The goal's parts as a plan takes them: its weapon, statistics and ranks,
 // with the start's target and Liberate. A plan changes what a player builds,
 // not what it is measured against, so a goal is checked (check_input) and
@@ -58,10 +66,25 @@ Setup_Fields plan_goal(const Setup_Fields &start, Setup_Fields goal);
 // skills in Skill order).
 std::variant<Plan, Plan_Refusal> plan(const Setup &start, const Setup &goal, std::int32_t ranked_by_row);
 
+// A step as the front ends show it, in the same words everywhere: the part's
+// label ("공격력", "윈드밀"), the values before and after (the statistic's
+// value, a rank's label "A랭크") and both figures signed to two decimals
+// ("+1.31", "0").
+struct Plan_Step_Texts {
+  std::string_view label;
+  std::string from;
+  std::string to;
+  std::string percent;
+  std::string total_percent;
+};
+Plan_Step_Texts step_texts(const Plan_Step &step);
+
 // {"input": the start, "goal": the goal (each as a setup file writes it),
 //  "ranked_by": "mean" or the row, "steps": [{"change": the part's key, "from",
 //  "to" (a statistic's value, a rank's short name), "percent", "total_percent",
-//  "rows": [{"row", "label", the four shown numbers after the step}]}]}.
+//  "label" and "shown": {"from", "to", "percent", "total_percent"}
+//  (step_texts), "rows": [{"row", "label", the four shown numbers after the
+//  step}]}]}.
 void write_plan_json(const Plan &plan, Json_Writer &json);
 
 // A step's from or to as the setup file writes that part: "8", "A", or the number.

@@ -29,12 +29,12 @@ constexpr std::array<std::pair<std::string_view, double Base_Damage::*>, 4> base
 }};
 
 // What changes from one setup's result to the next: a base damage, a shown
-// number, or a part of the input. A placeholder of a result's template
-// records which one it stands for.
+// number, or the value of a key of the input. A placeholder of a result's
+// template records which one it stands for.
 struct Hole {
-  enum Kind : std::uint8_t { Shown, Base, Part } kind;
+  enum Kind : std::uint8_t { Shown, Base, Entry } kind;
   // A shown number's row and place in value_kinds (4 x row + place), a base
-  // damage's place in base_members, or a part.
+  // damage's place in base_members, or the input's entry.
   std::uint8_t item;
 };
 static_assert(value_kinds.size() * max_table_rows <= 255 && part_count <= 255);
@@ -61,8 +61,8 @@ struct Values_Recorded {
     holes.push_back(hole);
   }
   void input(const Setup &setup) const {
-    write_setup_json(read_fields(setup), json, [this](Part part) {
-      (*this)(Hole{Hole::Part, static_cast<std::uint8_t>(index_of(part))});
+    write_setup_json(setup_entries(read_fields(setup)), json, [this](std::size_t i) {
+      (*this)(Hole{Hole::Entry, static_cast<std::uint8_t>(i)});
     });
   }
 };
@@ -136,19 +136,27 @@ void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Wr
   write_result(setup, evaluation, json, Values_Written{evaluation, json});
 }
 
-// All but a result's values depends on the weapon (its table and the parts
+// All but a result's values depends on the weapon (its table and the keys
 // its input has), Liberate as the results read it and the target: one
 // template for each.
 struct Result_Templates::Slot {
   std::once_flag recorded;
   std::optional<Json_Template> text;
-  std::vector<Hole> holes; // what each placeholder stands for
-  Part_Set input_parts;    // the parts its input writes
+  std::vector<Hole> holes;  // what each placeholder stands for
+  Setup_Entries input_keys; // its input's entries (their values not read)
 };
 
 namespace {
 
 constexpr std::size_t slot_count = 2 * 2 * static_cast<std::size_t>(target_count);
+
+// Whether two inputs have the same keys, in the same forms.
+bool same_keys(const Setup_Entries &a, const Setup_Entries &b) {
+  if (a.count != b.count) return false;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(a.count); ++i)
+    if (a.list[i].part != b.list[i].part || a.list[i].form != b.list[i].form) return false;
+  return true;
+}
 
 // The template of a setup's result, if the setup has one: an accepted setup has.
 std::optional<std::size_t> slot_of(const Setup &setup) {
@@ -180,17 +188,18 @@ void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Wr
     Json_Writer recording(templates.style_);
     write_result(setup, evaluation, recording, Values_Recorded{recording, recorded.holes});
     recorded.text.emplace(templates.style_, recording.text());
-    recorded.input_parts = written_parts(read_fields(setup));
+    recorded.input_keys = setup_entries(read_fields(setup));
   });
   const Setup_Fields input = read_fields(setup);
+  const Setup_Entries entries = setup_entries(input);
   // An accepted setup's input has every part its weapon reads; any other has
   // its own text.
-  if (written_parts(input) != recorded.input_parts) return write_result_json(setup, evaluation, json);
+  if (!same_keys(entries, recorded.input_keys)) return write_result_json(setup, evaluation, json);
   const Values_Written values{evaluation, json};
   const Hole *const holes = recorded.holes.data();
   json.write_template(*recorded.text, [&](std::size_t i) {
-    if (holes[i].kind == Hole::Part)
-      write_part_value(input, part_at(holes[i].item), json);
+    if (holes[i].kind == Hole::Entry)
+      write_entry_value(input, entries.list[holes[i].item], json);
     else
       values(holes[i]);
   });
@@ -208,6 +217,13 @@ void write_comparison_json(const Setup &a, const Setup &b, const Comparison &com
     json.begin_object();
     json.key("label");
     json.string(row.label);
+    for (const auto &[key, number] : {std::pair{"row_a", row.row_a}, std::pair{"row_b", row.row_b}}) {
+      json.key(key);
+      if (number != 0)
+        json.integer(number);
+      else
+        json.null();
+    }
     for (std::size_t k = 0; k < value_kinds.size(); ++k) {
       const Compared_Value &v = row.values[k];
       json.key(value_name(value_kinds[k]));
@@ -221,6 +237,17 @@ void write_comparison_json(const Setup &a, const Setup &b, const Comparison &com
         json.whole(*v.delta);
       else
         json.null();
+      // As a table shows them: "" where a side has no such value, the
+      // difference signed ("+12", "-3", "0").
+      json.key("shown");
+      json.begin_object();
+      json.key("a");
+      json.string(v.a ? v.a->text().view() : "");
+      json.key("b");
+      json.string(v.b ? v.b->text().view() : "");
+      json.key("delta");
+      json.string(v.delta ? v.delta->signed_text().view() : "");
+      json.end_object();
       json.end_object();
     }
     json.end_object();

@@ -52,8 +52,10 @@ void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Wr
 void write_result_head(const Setup &setup, Json_Writer &json);
 void write_shown_row(const Evaluation &evaluation, std::size_t row, Json_Writer &json);
 
-// A and B, each as its results, and every compared row: A's and B's shown
-// number of each value and the difference B - A (null where either lacks it).
+// A and B, each as its results, and every compared row: its number in A's and
+// in B's table ("row_a", "row_b", from 1; null where that table lacks it), A's
+// and B's shown number of each value and the difference B - A (null where
+// either lacks it), and the three as a table shows them ("shown").
 void write_comparison_json(const Setup &a, const Setup &b, const Comparison &comparison, Json_Writer &json);
 
 // The setup's "input", what the steps are ranked by ("mean" or a row), and each

@@ -152,6 +152,12 @@ std::string_view weapon_name(Weapon weapon) {
   return {};
 }
 
+std::int32_t weapon_choice(Weapon weapon) {
+  for (std::size_t i = 0; i < weapon_table.size(); ++i)
+    if (weapon_table[i].weapon == weapon) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
 std::optional<Weapon> weapon_named(std::string_view name) {
   for (const Weapon_Entry &w : weapon_table)
     if (w.name == name) return w.weapon;
@@ -283,12 +289,15 @@ std::string part_text(const Setup_Fields &fields, Part part) {
   return {};
 }
 
+std::string part_value_label(Part part, std::int32_t value) {
+  if (const auto skill = part_skill(part)) return std::string(rank_scale(*skill).labels[static_cast<std::size_t>(value)]);
+  return std::to_string(value);
+}
+
 std::string part_value_label(const Setup_Fields &fields, Part part) {
   if (const auto skill = part_skill(part)) {
     const auto &rank = fields.rank(*skill);
-    return rank && valid_rank(*skill, *rank)
-               ? std::string(rank_scale(*skill).labels[static_cast<std::size_t>(*rank)])
-               : std::string();
+    return rank && valid_rank(*skill, *rank) ? part_value_label(part, *rank) : std::string();
   }
   switch (part_kind(part)) {
   case Part_Kind::Weapon: return fields.weapon ? std::string(weapon_label(*fields.weapon)) : std::string();

@@ -150,16 +150,6 @@ struct Setup_Fields {
 
   std::optional<std::int32_t> &rank(Skill s) { return ranks[static_cast<std::size_t>(s)]; }
   const std::optional<std::int32_t> &rank(Skill s) const { return ranks[static_cast<std::size_t>(s)]; }
-  const std::optional<std::int32_t> &statistic(Statistic s) const {
-    switch (s) {
-    case Statistic::Attack: return attack;
-    case Statistic::Balance: return balance;
-    case Statistic::Will: return will;
-    case Statistic::Agility: return agility;
-    case Statistic::Extra: break;
-    }
-    return extra;
-  }
 
   bool operator==(const Setup_Fields &) const = default;
 };
@@ -194,6 +184,9 @@ std::string part_text(const Setup_Fields &fields, Part part);
 // The value as the page and the input window show it ("" while absent):
 // "듀얼소드", "8000", "에피소드1 보스 최대", "On", "A랭크".
 std::string part_value_label(const Setup_Fields &fields, Part part);
+// The same for a statistic's value or a skill's rank position, as the changes
+// of advice and plans show it: "8000", "A랭크".
+std::string part_value_label(Part part, std::int32_t value);
 
 // The values a part offers to choose from, in list order: each value's text (as
 // part_text writes it) and its label. Empty for a statistic, which is typed.
@@ -202,6 +195,9 @@ struct Part_Choice {
   std::string_view label;
 };
 std::vector<Part_Choice> part_choices(Part part);
+// A weapon's place in part_choices(Part::Weapon); -1 for NoWeapon. (A rank's
+// place there is its position.)
+std::int32_t weapon_choice(Weapon weapon);
 
 // The worked example players start from: attack 8000, balance 80, will 300,
 // agility 200, extra damage 40 against "에피소드1 보스 최대", every skill at its

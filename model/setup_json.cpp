@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <type_traits>
 
 namespace veltrane {
 namespace {
@@ -618,71 +619,80 @@ std::string write_setup_json(const Setup_Fields &fields) {
   return json.take_text();
 }
 
-bool written_part(const Setup_Fields &fields, Part part) {
-  if (const auto skill = part_skill(part)) {
-    const std::optional<std::int32_t> &rank = fields.rank(*skill);
-    return rank && valid_rank(*skill, *rank);
+Setup_Entries setup_entries(const Setup_Fields &fields) {
+  Setup_Entries entries;
+  const auto add = [&](Part part, Setup_Entry::Form form, std::int32_t value) {
+    const bool ranked = part_skill(part).has_value(); // the skills' ranks stand under ranks_key
+    entries.list[static_cast<std::size_t>(entries.count++)] = {part, form, ranked, value};
+  };
+  for (int slot = 0; slot < file_key_count; ++slot) {
+    if (slot == ranks_slot) {
+      for (int s = 0; s < skill_count; ++s) {
+        const auto skill = static_cast<Skill>(s);
+        const std::optional<std::int32_t> &rank = fields.rank(skill);
+        if (rank && valid_rank(skill, *rank)) add(skill_part(skill), Setup_Entry::Form::Choice, *rank);
+      }
+      continue;
+    }
+    const Part part = part_at(slot < ranks_slot ? slot : slot - 1);
+    switch (part_kind(part)) {
+    case Part_Kind::Weapon:
+      if (fields.weapon && weapon_choice(*fields.weapon) >= 0)
+        add(part, Setup_Entry::Form::Choice, weapon_choice(*fields.weapon));
+      break;
+    case Part_Kind::Statistic:
+      visit_part(fields, part, [&](const auto &field) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::optional<std::int32_t>>)
+          if (field) add(part, Setup_Entry::Form::Number, *field);
+      });
+      break;
+    case Part_Kind::Target:
+      if (fields.target && valid_target(*fields.target)) add(part, Setup_Entry::Form::Number, *fields.target);
+      break;
+    case Part_Kind::Switch:
+      if (fields.liberate) add(part, Setup_Entry::Form::Boolean, *fields.liberate ? 1 : 0);
+      break;
+    case Part_Kind::Rank: break;
+    }
   }
-  if (const auto statistic = part_statistic(part)) return fields.statistic(*statistic).has_value();
-  switch (part) {
-  case Part::Weapon: return fields.weapon && !weapon_name(*fields.weapon).empty();
-  case Part::Target: return fields.target && valid_target(*fields.target);
-  case Part::Liberate: return fields.liberate.has_value();
-  default: break;
-  }
-  return false;
+  return entries;
 }
 
-Part_Set written_parts(const Setup_Fields &fields) {
-  Part_Set parts;
-  for (int i = 0; i < part_count; ++i)
-    if (written_part(fields, part_at(i))) parts.add(part_at(i));
-  return parts;
-}
-
-// Each value written as itself rather than through its text in a link
-// (part_text), which would make a string of each: a batch writes this for
-// every line. The two agree: a link's number is its decimal digits.
-void write_part_value(const Setup_Fields &fields, Part part, Json_Writer &json) {
-  if (const auto skill = part_skill(part)) return json.string(rank_short_name(*skill, *fields.rank(*skill)));
-  switch (part_kind(part)) {
-  case Part_Kind::Weapon: return json.string(weapon_name(*fields.weapon));
-  case Part_Kind::Statistic: return json.integer(*fields.statistic(*part_statistic(part)));
-  case Part_Kind::Target: return json.integer(*fields.target);
-  case Part_Kind::Switch: return json.boolean(*fields.liberate);
-  case Part_Kind::Rank: break;
+void write_entry_value(const Setup_Fields &fields, const Setup_Entry &entry, Json_Writer &json) {
+  switch (entry.form) {
+  case Setup_Entry::Form::Number: return json.integer(entry.value);
+  case Setup_Entry::Form::Boolean: return json.boolean(entry.value != 0);
+  case Setup_Entry::Form::Choice: break;
   }
+  if (const auto skill = part_skill(entry.part))
+    json.string(rank_short_name(*skill, entry.value));
+  else
+    json.string(weapon_name(*fields.weapon));
 }
 
 namespace {
 
-template <class Value> void write_setup(const Setup_Fields &fields, Json_Writer &json, const Value &value) {
+template <class Value> void write_setup(const Setup_Entries &entries, Json_Writer &json, const Value &value) {
   // Spaced: a setup reads as the documented form, also inside a result.
   const Json_Writer::Style style = json.style();
   json.set_style(Json_Writer::Style::Spaced);
   json.begin_object();
-  for (int slot = 0; slot < file_key_count; ++slot) {
-    if (slot == ranks_slot) {
-      bool any_rank = false;
-      for (int s = 0; s < skill_count; ++s) {
-        const auto skill = static_cast<Skill>(s);
-        if (!written_part(fields, skill_part(skill))) continue;
-        if (!any_rank) {
-          json.key(ranks_key);
-          json.begin_object();
-          any_rank = true;
-        }
-        json.key(skill_name(skill));
-        value(skill_part(skill));
+  bool ranked = false;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(entries.count); ++i) {
+    const Setup_Entry &entry = entries.list[i];
+    if (entry.ranked != ranked) {
+      if (entry.ranked) {
+        json.key(ranks_key);
+        json.begin_object();
+      } else {
+        json.end_object();
       }
-      if (any_rank) json.end_object();
-      continue;
+      ranked = entry.ranked;
     }
-    const Part part = part_at(slot < ranks_slot ? slot : slot - 1);
-    if (!written_part(fields, part)) continue;
-    json.key(part_key(part));
-    value(part);
+    json.key(part_key(entry.part));
+    value(i);
   }
+  if (ranked) json.end_object();
   json.end_object();
   json.set_style(style);
 }
@@ -690,11 +700,13 @@ template <class Value> void write_setup(const Setup_Fields &fields, Json_Writer 
 } // namespace
 
 void write_setup_json(const Setup_Fields &fields, Json_Writer &json) {
-  write_setup(fields, json, [&](Part part) { write_part_value(fields, part, json); });
+  const Setup_Entries entries = setup_entries(fields);
+  write_setup(entries, json, [&](std::size_t i) { write_entry_value(fields, entries.list[i], json); });
 }
 
-void write_setup_json(const Setup_Fields &fields, Json_Writer &json, const std::function<void(Part)> &value) {
-  write_setup(fields, json, value);
+void write_setup_json(const Setup_Entries &entries, Json_Writer &json,
+                      const std::function<void(std::size_t)> &value) {
+  write_setup(entries, json, value);
 }
 
 } // namespace veltrane

@@ -15,7 +15,9 @@
 
 #include "setup.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -91,6 +93,27 @@ std::string_view error_kind_name(Setup_Error::Kind kind);
 // rank that is not a valid selection is left out.
 std::string write_setup_json(const Setup_Fields &fields);
 
+// One key of that line: the part, its value's JSON form (a number, true or
+// false, or the text of one of part_choices(part): a weapon's name, a rank's
+// short name) and whether it stands in the object under ranks_key.
+struct Setup_Entry {
+  enum class Form : std::int32_t { Number, Boolean, Choice };
+  Part part;
+  Form form;
+  bool ranked;
+  std::int32_t value; // the number; 1 or 0; the choice's place in part_choices(part)
+};
+struct Setup_Entries {
+  std::array<Setup_Entry, part_count> list;
+  int count = 0;
+
+  const Setup_Entry *begin() const { return list.data(); }
+  const Setup_Entry *end() const { return list.data() + count; }
+};
+// The keys write_setup_json writes, in its order, as values rather than text:
+// for a reader that builds the object itself (the JavaScript module does).
+Setup_Entries setup_entries(const Setup_Fields &fields);
+
 // A file of builds, as the page exports its shelf of saved builds:
 //   {"builds": [{"name": "mine", "setup": {...a setup...}}, ...]}
 // every name given and different, every setup read as a setup file's (its
@@ -132,15 +155,13 @@ class Json_Writer;
 // The same as a value in a document being written (a result's "input"), in
 // the form above whatever the document's style.
 void write_setup_json(const Setup_Fields &fields, Json_Writer &json);
-// The parts that form writes: those present, but a weapon, target or rank that
-// is not a valid selection.
-bool written_part(const Setup_Fields &fields, Part part);
-Part_Set written_parts(const Setup_Fields &fields);
-// A written part's value as that form writes it, after its key.
-void write_part_value(const Setup_Fields &fields, Part part, Json_Writer &json);
-// The same form, each part's value written by value(part) in its place: a
-// template of a document leaves them to its placeholders.
-void write_setup_json(const Setup_Fields &fields, Json_Writer &json, const std::function<void(Part)> &value);
+// An entry's value as that form writes it, after its key.
+void write_entry_value(const Setup_Fields &fields, const Setup_Entry &entry, Json_Writer &json);
+// The same form of setup_entries' keys, the value of entry i written by
+// value(i) in its place: a template of a document leaves them to its
+// placeholders.
+void write_setup_json(const Setup_Entries &entries, Json_Writer &json,
+                      const std::function<void(std::size_t)> &value);
 // A file of builds written into a document a build at a time, as they are
 // read, in the document's style (the setups in theirs, as above): begin, each
 // build, end.

@@ -1,5 +1,9 @@
 #include "setup_link.h"
 
+#include "setup_json.h"
+
+#include <set>
+
 namespace veltrane {
 namespace {
 
@@ -100,6 +104,57 @@ Part_Texts part_texts(const Setup_Fields &fields) {
   for (int i = 0; i < part_count; ++i)
     texts[static_cast<std::size_t>(i)] = part_text(fields, part_at(i));
   return texts;
+}
+
+Part_Texts form_texts(const Link_Setup &link) {
+  Part_Texts texts = part_texts(link.fields);
+  for (int i = 0; i < part_count; ++i) {
+    const Part part = part_at(i);
+    if (link.bad.has(part) || part_kind(part) == Part_Kind::Statistic)
+      texts[static_cast<std::size_t>(i)] = link.texts[static_cast<std::size_t>(i)];
+  }
+  return texts;
+}
+
+void write_link_json(const Link_Setup &link, Json_Writer &json) {
+  json.begin_object();
+  json.key("setup");
+  write_setup_json(link.fields, json);
+  json.key("bad");
+  json.begin_object();
+  for (const Part part : link.bad.in_check_order()) {
+    json.key(part_key(part));
+    json.string(link.texts[static_cast<std::size_t>(index_of(part))]);
+  }
+  // A key given twice has one place in an object: its first text, as a part's.
+  std::set<std::string_view> written;
+  for (const Link_Pair &pair : link.unknown) {
+    if (!written.insert(pair.key).second) continue;
+    json.outside_key(pair.key);
+    json.string(pair.text);
+  }
+  json.end_object();
+  if (!link.duplicate.empty()) {
+    json.key("duplicate");
+    json.begin_array();
+    for (const Part part : link.duplicate.in_check_order())
+      json.string(part_key(part));
+    json.end_array();
+  }
+  if (!link.holds_setup()) {
+    json.key("empty");
+    json.boolean(true);
+  }
+  json.end_object();
+}
+
+void write_texts_json(const Part_Texts &texts, Json_Writer &json) {
+  json.begin_object();
+  for (int i = 0; i < part_count; ++i) {
+    json.key(part_key(part_at(i)));
+    json.string(texts[static_cast<std::size_t>(i)]);
+  }
+  json.end_object();
 }
 
 } // namespace veltrane

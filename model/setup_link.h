@@ -5,6 +5,7 @@
 // the player typed it, a bad one included, so that it opens marked as it was.
 #pragma once
 
+#include "json_writer.h"
 #include "setup.h"
 
 #include <array>
@@ -53,5 +54,22 @@ std::string write_setup_link(const Part_Texts &texts);
 
 // The texts of a setup's parts, as a link of it holds them.
 Part_Texts part_texts(const Setup_Fields &fields);
+
+// The texts a form's fields take from a link: a statistic's as the link has
+// it, so that the player sees what was typed; a choice's as a link writes its
+// value ("A" for "a", a target's position for its label), which is what its
+// list offers; a bad text, and a part's given twice, as the link has it.
+// Read back by read_form, they mark what the link marks.
+Part_Texts form_texts(const Link_Setup &link);
+
+// A link read as a document: {"setup": the parts read (a setup file's form),
+// "bad": {key: text} for each part whose text is no value of it, each part
+// given twice (its first text) and each key that is no part's (as written,
+// its first text), and, only when there are any, "duplicate": [the parts'
+// keys given twice], and "empty": true when the link held no part's key.
+void write_link_json(const Link_Setup &link, Json_Writer &json);
+
+// {key: text} for every part, in part order.
+void write_texts_json(const Part_Texts &texts, Json_Writer &json);
 
 } // namespace veltrane

@@ -18,6 +18,11 @@ namespace veltrane {
 // A shown value's heading: "일반 최소", "크리티컬 최소", "일반 최대", "크리티컬 최대".
 std::string_view value_heading(Value_Kind kind);
 
+// The headings of a table's first column, the attack, and of a comparison's
+// difference B - A.
+inline constexpr std::string_view attack_heading = "공격";
+inline constexpr std::string_view difference_heading = "차이";
+
 // A target with its defence: "에피소드1 보스 최대 (방어력 2028)".
 std::string target_text(const Target &target);
 

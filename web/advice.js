@@ -19,7 +19,7 @@ function setText(el, text) {
 export function offerRows(select, weapon) {
   const chosen = select.value;
   const options = [new Option(mean, "0")];
-  weapon.rows.forEach((row, i) => options.push(new Option(`${i + 1}행 ${row.label}`, String(i + 1))));
+  weapon.rows.forEach(([label], i) => options.push(new Option(`${i + 1}행 ${label}`, String(i + 1))));
   select.replaceChildren(...options);
   select.value = options.some((o) => o.value === chosen) ? chosen : "0";
 }
@@ -64,7 +64,7 @@ export function show(advice, weapon) {
       `${shown.from} → ${shown.to}`,
       `${shown.percent}%`,
       shown.gain,
-      weapon.rows[shown.gain_row - 1].label,
+      weapon.rows[shown.gain_row - 1][0],
     ];
     texts.forEach((text, k) => setText(tr.cells[k], text));
   });

@@ -21,7 +21,7 @@ const nameInput = $("build-name");
 const status = $("builds-status");
 const more = $("builds-more");
 
-let binding = null;
+let model = null; // the module (veltrane.mjs)
 let actions = null; // { current(): setup text, open(build), pin(build), goal(build) }
 let store = null;
 let ready = null; // resolves once the store is open and the builds listed
@@ -53,10 +53,10 @@ const setupText = (setup) => JSON.stringify(setup);
 
 // A name in a message, and on the shelf, as the model shows any outside text:
 // control and direction characters made visible, a long one cut.
-const quote = (name) => binding.model.quote(name);
-const shownName = (name) => binding.model.shownText(name);
+const quote = (name) => model.quote(name);
+const shownName = (name) => model.shownText(name);
 // The model's numbering of a taken name ("name (2)", "name (3)", ...); taken(name) tells a taken one.
-const freeName = (name, taken) => binding.model.freeName(name, taken);
+const freeName = (name, taken) => model.freeName(name, taken);
 
 // A few names of a list, and how many more.
 function some(names) {
@@ -109,7 +109,7 @@ function why(error) {
 
 // What the model says is wrong with a build of this name, or null.
 function nameFault(name, setup) {
-  const read = binding.model.readBuilds(JSON.stringify({ builds: [{ name, setup }] }));
+  const read = model.readBuilds(JSON.stringify({ builds: [{ name, setup }] }));
   return read.error ? read.error.message : null;
 }
 
@@ -129,7 +129,7 @@ function check(records) {
   const bad = [];
   const read = (some) => {
     try {
-      return binding.model.readBuilds(JSON.stringify({ builds: some.map(({ name, setup }) => ({ name, setup })) }));
+      return model.readBuilds(JSON.stringify({ builds: some.map(({ name, setup }) => ({ name, setup })) }));
     } catch (error) {
       return { error: { key: "", message: String(error) } };
     }
@@ -211,7 +211,7 @@ const ACTIONS = [
 
 function row({ name, setup }) {
   const cut = shownName(name);
-  const weapon = binding.weapons[setup.weapon];
+  const weapon = model.weapons[setup.weapon];
   const buttons = ACTIONS.map(([action, text]) => {
     const el = element("button", { type: "button", textContent: text });
     el.dataset.action = action;
@@ -442,7 +442,7 @@ async function duplicate(name) {
 // The build as a file of builds of its own, for when the store will not take it back.
 function exportOne(build) {
   return button("이 빌드 내보내기", () =>
-    download(binding.model.writeBuilds([{ name: build.name, setup: build.setup }]) + "\n", FILE_NAME)
+    download(model.writeBuilds([{ name: build.name, setup: build.setup }]) + "\n", FILE_NAME)
   );
 }
 
@@ -547,7 +547,7 @@ async function clicked(event) {
 }
 
 function exportAll() {
-  download(binding.model.writeBuilds(builds.map(({ name, setup }) => ({ name, setup }))), FILE_NAME);
+  download(model.writeBuilds(builds.map(({ name, setup }) => ({ name, setup }))), FILE_NAME);
 }
 
 // Asks what to do with imported builds whose names are taken: "both" (the
@@ -601,11 +601,11 @@ async function importFile(input) {
   const file = input.files[0];
   if (!file) return;
   input.value = "";
-  const bytes = file.size > binding.maxSetupSize ? null : new Uint8Array(await file.arrayBuffer());
-  const read = bytes ? binding.model.readBuilds(bytes) : binding.model.tooLarge;
+  const bytes = file.size > model.maxSetupSize ? null : new Uint8Array(await file.arrayBuffer());
+  const read = bytes ? model.readBuilds(bytes) : model.tooLarge;
   if (!read.error) return importBuilds(read.builds, file.name);
   // A setup file (or a result) where a file of builds was asked: offered as one build.
-  const one = bytes && binding.model.readSetup(bytes);
+  const one = bytes && model.readSetup(bytes);
   if (one && !one.error)
     return say(`${quote(file.name)}은(는) 빌드 파일이 아니라 설정 파일입니다. 한 빌드로 저장할 수 있습니다.`, [
       button("파일 이름으로 저장", () => busy(() => keepAsBuild(one.setup, file.name))),
@@ -633,7 +633,7 @@ async function keepAsBuild(setup, fileName) {
 // For a file given where a setup file was asked: when it is a file of builds,
 // what it is and a button that imports its builds; else null.
 export function importOffer(bytes, fileName) {
-  const read = binding.model.readBuilds(bytes);
+  const read = model.readBuilds(bytes);
   if (read.error) return null;
   return {
     text: `설정 파일이 아니라 빌드 ${read.builds.length}개가 든 빌드 파일입니다. 저장한 빌드로 가져올 수 있습니다.`,
@@ -683,16 +683,16 @@ async function start() {
 async function moveOld() {
   let moved = null;
   try {
-    moved = await shelf.moveOld(store, (text) => binding.model.readBuilds(text), (ops, old) => addAll(ops, old, { same: true }));
+    moved = await shelf.moveOld(store, (text) => model.readBuilds(text), (ops, old) => addAll(ops, old, { same: true }));
   } catch (error) {
     return say(`전에 저장한 빌드를 옮기지 못했습니다 (${why(error)}). 그대로 두었으니 다음에 다시 옮깁니다.`);
   }
   if (moved && moved.asides) say("전에 저장한 빌드를 읽지 못해 그 내용을 따로 보관했습니다.", [asideButton()]);
 }
 
-// b: the binding; a: { current(), open(text, name), pin(text, name), goal(name) }.
-export function listen(b, a) {
-  binding = b;
+// v: the module; a: { current(), open(text, name), pin(text, name), goal(name) }.
+export function listen(v, a) {
+  model = v;
   actions = a;
   open = readOpen();
   if (open) nameInput.value = open.name;

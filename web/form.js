@@ -1,12 +1,13 @@
 // The setup form, built from the model's parts: each part's field with the
 // model's label and values (the weapon's radio buttons, a text field for each
 // statistic, lists for the target and the ranks, Liberate's switch by the
-// results), read as (key, text) pairs in share-link order, filled from a slot
-// the model has read, and fields marked with what is wrong with them.
+// results), read as (key, text) pairs in share-link order, filled with the
+// texts the model read from a link or a file, and fields marked with what is
+// wrong with them.
 const NO_CHOICE = "—";
 const form = document.getElementById("setup");
-let binding = null;
 let parts = []; // the model's parts, in share-link order
+const partOf = new Map(); // a part's key -> the part
 // Keys whose text in a link, in storage or in a file was no value of theirs,
 // with that text, until the player changes that field.
 const badValues = new Map();
@@ -27,7 +28,7 @@ function field(part) {
       ? element("input", { type: "text", spellcheck: false })
       : element("select", {}, [
           new Option(NO_CHOICE, ""),
-          ...part.choices.map((c) => new Option(c.label, c.value)),
+          ...part.choices.map(([value, label]) => new Option(label, value)),
         ]);
   control.id = control.name = part.key;
   control.setAttribute("aria-describedby", part.key + "-note");
@@ -42,10 +43,10 @@ function field(part) {
 function weaponChoices(part) {
   const fieldset = document.getElementById("weapon");
   fieldset.querySelector("legend").textContent = part.label;
-  const radios = part.choices.map((c) =>
+  const radios = part.choices.map(([value, label]) =>
     element("label", { className: "choice" }, [
-      element("input", { type: "radio", name: part.key, id: `${part.key}-${c.value}`, value: c.value }),
-      " " + c.label,
+      element("input", { type: "radio", name: part.key, id: `${part.key}-${value}`, value }),
+      " " + label,
     ])
   );
   fieldset.insertBefore(element("div", { className: "choices" }, radios), document.getElementById("weapon-note"));
@@ -59,8 +60,8 @@ function switchLabel(part) {
 // Builds every field from the model's parts, in the desktop program's groups:
 // the statistics; the skills only the Dual Sword reads, those only the Dual
 // Spear reads, and those both read; the target.
-export function build(b) {
-  prepare(b);
+export function build(v) {
+  prepare(v);
   for (const part of parts) {
     if (part.kind === "weapon") weaponChoices(part);
     else if (part.kind === "switch") continue;
@@ -74,15 +75,15 @@ export function build(b) {
 }
 
 // What the results need before the form is built (a share link's first frame
-// leaves the form out): the model's parts, and the switch by the results
-// labelled and, given a slot, set as the slot holds it.
-export function prepare(b, slot = null) {
-  binding = b;
-  parts = b.parts;
+// leaves the form out): the model's parts (v, the module), and the switch by
+// the results labelled and, given a form's texts, set as they hold it.
+export function prepare(v, texts = null) {
+  parts = v.parts;
+  for (const part of parts) partOf.set(part.key, part);
   for (const part of parts) {
     if (part.kind !== "switch") continue;
     switchLabel(part);
-    if (slot !== null) switchOf(part.key).checked = binding.get(slot, part.key) === part.choices[1].value;
+    if (texts) switchOf(part.key).checked = texts[part.key] === part.choices[1][0];
   }
 }
 
@@ -99,7 +100,7 @@ function fieldText(part) {
     const checked = radios(part.key).find((r) => r.checked);
     return checked ? checked.value : "";
   }
-  if (part.kind === "switch") return part.choices[switchOf(part.key).checked ? 1 : 0].value;
+  if (part.kind === "switch") return part.choices[switchOf(part.key).checked ? 1 : 0][0];
   return form.elements[part.key].value;
 }
 
@@ -108,20 +109,23 @@ export function read() {
   return parts.map((part) => [part.key, fieldText(part)]);
 }
 
-// Fills every field from the slot the model has just read a link, a stored
-// setup or a file into. A statistic shows its text as given; a list, the weapon
-// or Liberate shows the value as the model read it ("A" for "a랭크", a target's
-// position for its label). A text that is no value of its part stays marked
-// until the player changes the field: a list cannot show it, and a text field
-// drops a line break from what it is given.
-export function fill(slot) {
+// Fills every field with the texts the model read from a link, the stored
+// setup or a file (texts: the module's formTexts; bad: readLink's, the parts
+// whose text is no value of theirs). A statistic shows its text as given;
+// a list, the weapon or Liberate shows the value as the model read it ("A" for
+// "a랭크", a target's position for its label). A text that is no value of its
+// part stays marked until the player changes the field: a list cannot show it,
+// and a text field drops a line break from what it is given.
+export function fill({ texts, bad = {} }) {
   badValues.clear();
   for (const part of parts) {
-    const value = binding.get(slot, part.key);
-    if (binding.state(slot, part.key) === "bad") badValues.set(part.key, binding.text(slot, part.key));
+    const text = texts[part.key] ?? "";
+    const isBad = Object.hasOwn(bad, part.key);
+    if (isBad) badValues.set(part.key, bad[part.key]);
+    const value = isBad ? "" : text;
     if (part.kind === "weapon") for (const r of radios(part.key)) r.checked = r.value === value;
-    else if (part.kind === "switch") switchOf(part.key).checked = value === part.choices[1].value;
-    else if (part.kind === "statistic") form.elements[part.key].value = binding.text(slot, part.key);
+    else if (part.kind === "switch") switchOf(part.key).checked = value === part.choices[1][0];
+    else if (part.kind === "statistic") form.elements[part.key].value = text;
     else form.elements[part.key].value = value;
   }
 }
@@ -130,19 +134,19 @@ export function fill(slot) {
 export function rankMax() {
   for (const part of parts) {
     if (part.kind !== "rank") continue;
-    form.elements[part.key].value = part.choices[0].value;
+    form.elements[part.key].value = part.choices[0][0];
     badValues.delete(part.key);
   }
 }
 
 // The field's own label, without its " :", for messages about it.
 export function label(key) {
-  const part = binding.part(key);
+  const part = partOf.get(key);
   return part ? part.label : key;
 }
 
 function controls(key) {
-  const part = binding.part(key);
+  const part = partOf.get(key);
   if (part && part.kind === "weapon") return radios(key);
   if (part && part.kind === "switch") return [switchOf(key)];
   return [form.elements[key]];
@@ -190,7 +194,7 @@ export function badGivenValues() {
 }
 
 export function isTyped(key) {
-  const part = binding.part(key);
+  const part = partOf.get(key);
   return Boolean(part) && part.kind === "statistic";
 }
 

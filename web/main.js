@@ -2,7 +2,7 @@
 // (the module's readForm), which reads, checks and evaluates them; the page
 // writes what it returns (the results, or the comparison with the setup pinned
 // as A, and the advice) and keeps the setup in storage and in the share link.
-import { load as loadBinding } from "./binding.js";
+import { start } from "./veltrane.mjs";
 import * as form from "./form.js";
 import * as results from "./results.js";
 import * as advice from "./advice.js";
@@ -16,13 +16,10 @@ import * as explain from "./explain.js";
 import * as builds from "./builds.js";
 import * as plan from "./plan.js";
 
-const SLOT = 0; // the current setup, B in a comparison
-const PINNED = 1; // the setup pinned as A
-const GOAL = 2; // the goal of a plan
 const $ = (id) => document.getElementById(id);
-let binding = null;
+let v = null; // the model (the module, veltrane.mjs)
 let kept = null; // the query text last kept, to tell our own address changes from a pasted link
-let pinned = null; // A: { line, values: key -> its value as shown }
+let pinned = null; // A: { setup, line, values: key -> its value as shown }
 // What the model read of the form at the last edit (readForm's document).
 let current = null;
 // The parts a link read into the form gave twice, with the text kept of each:
@@ -30,21 +27,19 @@ let current = null;
 // known), until the player changes it.
 let twice = new Map();
 
-// The form's texts read by the model in one call, and the slot the views not
-// yet on the module's documents read (the comparison, the plan and the
-// breakdown) given the parts read, evaluated when accepted.
+// The form's texts read by the model in one call, a part a link gave twice
+// marked while its text is the one kept.
 function readForm(texts) {
   for (const [key, text] of twice) if (texts[key] !== text) twice.delete(key);
-  const read = binding.model.readForm(texts, { twice: [...twice.keys()] });
-  binding.readSetupJson(SLOT, JSON.stringify(read.setup));
-  if (accepted(read)) binding.evaluate(SLOT);
-  return read;
+  return v.readForm(texts, { twice: [...twice.keys()] });
 }
 
 const accepted = (read) => Boolean(read.shown);
-
-// A slot's texts as given, for a setup read there from a link or a file.
-const textsOf = (slot) => Object.fromEntries(binding.parts.map(({ key }) => [key, binding.text(slot, key)]));
+const partOf = (key) => v.parts.find((part) => part.key === key);
+// A share link's query read, with the texts the form's fields take from it.
+const linkOf = (query) => ({ ...v.readLink(query), texts: v.formTexts(query) });
+// The texts the form's fields take from a setup (a file's, a build's).
+const setupTexts = (setup) => v.formTexts(v.writeLink(setup));
 
 // The lines above a table: weapon (and Liberate), target, base damages.
 function setupLine({ shown }) {
@@ -56,13 +51,12 @@ function setupLine({ shown }) {
 function pin(build) {
   let read = current;
   if (build) {
-    if (!binding.readSetupJson(PINNED, build.text)) return false;
-    read = binding.model.readForm(textsOf(PINNED));
-  } else {
-    binding.copy(SLOT, PINNED);
+    const file = v.readSetup(build.text);
+    if (file.error) return false;
+    read = v.readForm(setupTexts(file.setup));
   }
-  if (!read || !accepted(read) || binding.evaluate(PINNED) !== 0) return false;
-  pinned = { line: `A${build ? ` (${build.name})` : ""}: ${setupLine(read)}`, values: read.shown.values };
+  if (!read || !accepted(read)) return false;
+  pinned = { setup: read.setup, line: `A${build ? ` (${build.name})` : ""}: ${setupLine(read)}`, values: read.shown.values };
   plan.refreshGoals();
   return true;
 }
@@ -96,26 +90,25 @@ function showPinControls(accepted) {
 
 // Liberate's switch, shown for a weapon that has it (or while its text is bad), with its state's label.
 function showSwitch(read, texts) {
-  const liberate = binding.part("liberate");
+  const liberate = partOf("liberate");
   const fault = read.faults[liberate.key];
-  const state = (!fault && liberate.choices.find((c) => c.value === texts[liberate.key])) || liberate.choices[0];
-  const weapon = binding.weapons[read.setup.weapon];
-  results.showSpearOptions((weapon && liberate.reads[weapon.name]) || Boolean(fault), state.label);
+  const [, label] = (!fault && liberate.choices.find(([value]) => value === texts[liberate.key])) || liberate.choices[0];
+  results.showSpearOptions(Boolean(liberate.reads[read.setup.weapon]) || Boolean(fault), label);
 }
 
 // The numbers of the accepted setup read: its table, or its comparison with A.
 function showAccepted(read) {
   const { shown } = read;
   const result = {
-    weapon: binding.weapons[read.setup.weapon],
+    weapon: v.weapons[read.setup.weapon],
     weaponLabel: shown.weapon,
     liberateText: shown.liberate ?? "",
-    targetLabel: binding.part("target").label,
+    targetLabel: partOf("target").label,
     targetText: shown.target,
     baseLine: shown.base,
   };
   if (pinned) {
-    result.rows = binding.compare(PINNED, SLOT);
+    result.rows = v.compare(pinned.setup, read.setup).rows;
     result.pinned = { setup: pinned.line, changes: changesFromPinned() };
     results.showComparison(result);
   } else {
@@ -127,15 +120,15 @@ function showAccepted(read) {
 // A link's numbers before the form is built: a setup the model accepts as it
 // stands, with no text that is no value of its part, is shown at once; false
 // for any other, which is shown once the form is there to mark its fields.
-function showLinkFirst(query) {
-  binding.readLink(SLOT, query);
-  if (binding.parts.some(({ key }) => binding.state(SLOT, key) === "bad")) return false;
-  const texts = textsOf(SLOT);
+// link: linkOf(its query).
+function showLinkFirst(link) {
+  if (v.parts.some(({ key }) => Object.hasOwn(link.bad, key))) return false;
+  const { texts } = link;
   twice = new Map();
   const read = readForm(texts);
   if (!accepted(read)) return false;
   current = read;
-  form.prepare(binding, SLOT);
+  form.prepare(v, texts);
   showSwitch(read, texts);
   showAccepted(read);
   return true;
@@ -171,9 +164,9 @@ function update({ advice: withAdvice = true } = {}) {
   } else {
     showAccepted(read);
     if (withAdvice) {
-      const weapon = binding.weapons[read.setup.weapon];
-      advice.show(binding.model.advise(read.setup, advice.rankedBy(weapon)), weapon);
-      plan.update(weapon);
+      const weapon = v.weapons[read.setup.weapon];
+      advice.show(v.advise(read.setup, advice.rankedBy(weapon)), weapon);
+      plan.update({ weapon, setup: read.setup });
     }
   }
   const shown = !untouched && accepted(read);
@@ -189,13 +182,13 @@ function update({ advice: withAdvice = true } = {}) {
   $("share-link").href = storage.link(text);
 }
 
-const holdsSetup = (query) => !binding.model.readLink(query).empty;
+const holdsSetup = (link) => !link.empty;
 
 // Says that the link the page was opened with (or given) held no setup, so
 // the setup on the page is not the link's; gone at the player's next edit.
 function noSetupIn(query) {
   const note = $("link-note");
-  note.textContent = `링크에 설정이 없습니다 (#${binding.model.shownText(query)}). 지금 설정을 그대로 두었습니다.`;
+  note.textContent = `링크에 설정이 없습니다 (#${v.shownText(query)}). 지금 설정을 그대로 두었습니다.`;
   note.hidden = false;
 }
 
@@ -213,24 +206,23 @@ function copied(promise, done) {
 async function loadFile(input) {
   const file = input.files[0];
   if (!file) return;
-  const bytes = file.size > binding.maxSetupSize ? null : new Uint8Array(await file.arrayBuffer());
-  const read = bytes ? binding.model.readSetup(bytes) : binding.model.tooLarge;
+  const bytes = file.size > v.maxSetupSize ? null : new Uint8Array(await file.arrayBuffer());
+  const read = bytes ? v.readSetup(bytes) : v.tooLarge;
   input.value = ""; // the same file may be chosen again
   // A file of builds is offered to the shelf.
   if (read.error) return files.refused(file.name, read.error, bytes && builds.importOffer(bytes, file.name));
-  // The setup read, not the file again: a saved result may be large.
-  binding.readSetupJson(SLOT, binding.model.writeSetup(read.setup));
   twice = new Map();
-  form.fill(SLOT);
+  form.fill({ texts: setupTexts(read.setup) });
   update();
   files.loaded(file.name);
 }
 
 // Opens a saved build: its setup file's text read into the form.
 function openBuild(text) {
-  binding.readSetupJson(SLOT, text);
+  const read = v.readSetup(text);
+  if (read.error) return;
   twice = new Map();
-  form.fill(SLOT);
+  form.fill({ texts: setupTexts(read.setup) });
   update();
 }
 
@@ -244,18 +236,17 @@ function pinBuild(text, name) {
   $("pinned-line").scrollIntoView({ block: "nearest" });
 }
 
-// Reads a share link's or the stored setup's query into the form.
-function loadLink(query) {
-  binding.readLink(SLOT, query);
-  const { bad, duplicate = [] } = binding.model.readLink(query);
+// Fills the form with a share link's or the stored setup's query (linkOf it).
+function loadLink(link) {
+  const { bad, duplicate = [] } = link;
   twice = new Map(duplicate.map((key) => [key, bad[key]]));
-  form.fill(SLOT);
+  form.fill(link);
 }
 
 // The first visit's example: the worked example's share link, read as any
 // link is, and its numbers shown.
 function showExample() {
-  loadLink(binding.exampleLink);
+  loadLink(linkOf(v.exampleLink));
   view.show("results");
   update();
 }
@@ -304,18 +295,19 @@ function listen() {
   $("copy-link").addEventListener("click", () =>
     copied(clipboard.copy(storage.link(kept || "")), "링크를 복사했습니다")
   );
-  $("save-setup").addEventListener("click", () => files.save(binding.model.writeSetup(current.setup)));
+  $("save-setup").addEventListener("click", () => files.save(v.writeSetup(current.setup)));
   $("setup-file").addEventListener("change", (event) => loadFile(event.target));
   // A link pasted into the address bar of the open page changes only the fragment.
   window.addEventListener("hashchange", () => {
     const query = storage.fromLink();
     if (query === null || query === kept) return;
-    if (!holdsSetup(query)) {
+    const link = linkOf(query);
+    if (!holdsSetup(link)) {
       noSetupIn(query);
       storage.keep(kept ?? ""); // the address holds the setup the form holds
       return;
     }
-    loadLink(query);
+    loadLink(link);
     update();
     view.show("results");
   });
@@ -325,12 +317,9 @@ function listen() {
 // What the first frame does without: the breakdowns, the shelf of builds (its
 // first read of storage) and the plan.
 function listenLater() {
-  explain.listen(binding.model, () => (current && accepted(current) ? current.setup : null));
-  builds.listen(
-    binding,
-    { current: () => binding.model.writeSetup(current.setup), open: openBuild, pin: pinBuild, goal: plan.goalTo }
-  );
-  plan.listen(binding, { start: SLOT, pinned: PINNED, goal: GOAL }, () => Boolean(pinned));
+  explain.listen(v, () => (current && accepted(current) ? current.setup : null));
+  builds.listen(v, { current: () => v.writeSetup(current.setup), open: openBuild, pin: pinBuild, goal: plan.goalTo });
+  plan.listen(v, () => pinned?.setup ?? null);
 }
 
 function failed(error) {
@@ -348,25 +337,27 @@ function failed(error) {
 // drawing of the first). Any other setup, or none, opens on the form, built at
 // once, with the fields to fix or the first visit's note; only the view shown
 // (view.js) is laid out. Then the page is ready.
-loadBinding((b) => {
+start((model) => {
   try {
     performance.mark("veltrane-module-ready");
-    binding = b;
-    files.listen(b.model);
-    results.listen(b.model.words);
-    advice.listen(b.model.words);
+    v = model;
+    files.listen(v);
+    results.listen(v.words);
+    advice.listen(v.words);
     // A share link comes before the setup kept from the last visit; a link
     // that holds no setup ("#builds", one cut short) leaves the kept one as it is.
-    let query = storage.fromLink();
-    if (query !== null && !holdsSetup(query)) {
-      noSetupIn(query);
-      query = null;
+    const linked = storage.fromLink();
+    let link = linked === null ? null : linkOf(linked);
+    if (link && !holdsSetup(link)) {
+      noSetupIn(linked);
+      link = null;
     }
-    query = query ?? storage.fromStorage();
-    const numbersFirst = query !== null && showLinkFirst(query);
+    const query = link ? linked : storage.fromStorage();
+    if (!link && query !== null) link = linkOf(query);
+    const numbersFirst = link !== null && showLinkFirst(link);
     const withForm = () => {
-      form.build(b);
-      if (query) loadLink(query);
+      form.build(v);
+      if (query) loadLink(link);
       else firstVisit.offer(showExample);
     };
     if (!numbersFirst) {
@@ -378,20 +369,36 @@ loadBinding((b) => {
     root.classList.add("settling");
     root.classList.remove("loading");
     performance.mark("veltrane-first-results");
-    requestAnimationFrame(() =>
-      requestAnimationFrame(() =>
-        setTimeout(() => {
-          if (numbersFirst) withForm();
-          listen();
-          root.classList.remove("settling");
-          listenLater();
-          update();
-          root.dataset.ready = "true";
-          offline.start();
-        })
-      )
-    );
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => settle(numbersFirst && withForm))));
   } catch (error) {
     failed(error);
   }
 }, failed);
+
+// The next task: what comes after a step waits for the page to draw and to
+// take the player's input, if any came.
+const nextTask = () => new Promise((resolve) => setTimeout(resolve));
+
+// The rest of the page after the first frame, a step a task, so that none
+// holds the page's thread for long: on a slow phone each takes several times
+// as long as here, and input waits for the task in the way. First the form
+// (when the numbers came without it) and the listeners, so that an edit is
+// taken from then on; then the shelf, the plan and the breakdowns; then the
+// advice and the plan drawn for the setup, and the page is ready; then the
+// service worker.
+async function settle(buildForm) {
+  try {
+    if (buildForm) buildForm();
+    listen();
+    document.documentElement.classList.remove("settling");
+    await nextTask();
+    listenLater();
+    await nextTask();
+    update();
+    document.documentElement.dataset.ready = "true";
+    await nextTask();
+    offline.start();
+  } catch (error) {
+    failed(error);
+  }
+}

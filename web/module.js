@@ -1,7 +1,6 @@
 // The model's WebAssembly module. The build writes it into the page's script
 // as base64, in place of the placeholder below (web/inline.cmake); it is
-// decoded, compiled and started while the page is being read, so that the frame
-// the browser draws after the page's header can hold the numbers.
+// decoded and compiled while the page is being read.
 const base64 = "@VELTRANE_MODULE_BASE64@";
 
 function decode(text) {
@@ -28,19 +27,17 @@ function started(instance) {
   return instance.exports;
 }
 
-// Calls ready(exports) with the started module: at once where the browser
-// compiles a module of this size on the page's own thread, as today's
-// browsers do, and otherwise as soon as it has compiled it in the background.
+// Calls ready(exports) with the started module, once the browser has compiled
+// it in the background: the page's thread stays free for the page meanwhile,
+// and its work is split in two tasks, the script's and the numbers', rather
+// than one long task.
 export function start(ready, failed) {
   let bytes;
-  let instance;
   try {
     bytes = decode(base64);
-    instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), imports);
   } catch (error) {
-    if (!bytes || typeof WebAssembly !== "object") return failed(error);
-    WebAssembly.instantiate(bytes, imports).then((result) => ready(started(result.instance)), failed);
-    return;
+    return failed(error);
   }
-  ready(started(instance));
+  if (typeof WebAssembly !== "object") return failed(new Error("no WebAssembly"));
+  WebAssembly.instantiate(bytes, imports).then((result) => ready(started(result.instance)), failed);
 }

@@ -15,11 +15,11 @@ const row = $("plan-row");
 const table = $("plan-table");
 const status = $("plan-status");
 const BUILD = "build:";
-let binding = null;
-let slots = null; // { start, pinned, goal }
-let isPinned = () => false;
+let model = null; // the module (veltrane.mjs)
+let pinnedSetup = () => null; // the setup pinned as A, while there is one
+const isPinned = () => pinnedSetup() !== null;
 let rowsFor = null; // the weapon whose rows the ranking list offers
-let last = null; // the start's weapon at the last showing, or null while hidden
+let last = null; // the start at the last showing ({ weapon, setup }), or null while hidden
 
 function say(text) {
   if (status.textContent !== text) status.textContent = text;
@@ -72,23 +72,13 @@ function queryOf(text) {
   return (at >= 0 ? text.slice(at + 1) : text).trim().replace(/^\?/, "");
 }
 
-// Puts the chosen goal into the goal slot; false when there is none to plan to.
-function loadGoal() {
+// The chosen goal's setup; null when there is none to plan to.
+function goalSetup() {
   const choice = goal.value;
-  if (choice === "pinned" && isPinned()) {
-    binding.copy(slots.pinned, slots.goal);
-    return true;
-  }
-  if (choice.startsWith(BUILD)) {
-    const build = builds.byName(choice.slice(BUILD.length));
-    if (!build) return false;
-    return binding.readSetupJson(slots.goal, JSON.stringify(build.setup));
-  }
-  if (choice === "link" && queryOf(linkInput.value) !== "") {
-    binding.readLink(slots.goal, queryOf(linkInput.value));
-    return true;
-  }
-  return false;
+  if (choice === "pinned") return pinnedSetup();
+  if (choice.startsWith(BUILD)) return builds.byName(choice.slice(BUILD.length))?.setup ?? null;
+  if (choice === "link" && queryOf(linkInput.value) !== "") return model.readLink(queryOf(linkInput.value)).setup;
+  return null;
 }
 
 function steps(plan) {
@@ -96,7 +86,8 @@ function steps(plan) {
   const rows = plan.steps.map((step, i) => {
     const tr = document.createElement("tr");
     tr.dataset.change = step.change;
-    const texts = [String(i + 1), step.label, `${step.from} → ${step.to}`, `${step.percent}%`, `${step.total}%`];
+    const { shown } = step;
+    const texts = [String(i + 1), step.label, `${shown.from} → ${shown.to}`, `${shown.percent}%`, `${shown.total_percent}%`];
     texts.forEach((text, k) => {
       const cell = document.createElement(k === 1 ? "th" : "td");
       if (k === 1) cell.scope = "row";
@@ -111,31 +102,38 @@ function steps(plan) {
   table.hidden = false;
 }
 
-// Shows the way from the start (accepted, of this weapon) to the chosen goal.
-function show(weapon) {
+// Shows the way from the start (accepted; weapon: the module's, of its
+// setup) to the chosen goal, by the module's plan: the goal measured against
+// the start's target with the start's Liberate, as the model plans it.
+function show(start) {
+  const { weapon } = start;
   if (rowsFor !== weapon) offerRows(row, weapon);
   rowsFor = weapon;
-  last = weapon;
+  last = start;
   section.hidden = false;
-  if (!loadGoal()) {
+  const to = goalSetup();
+  if (!to) {
     if (goal.value === "link") return say("목표로 삼을 빌드의 공유 링크를 붙여 넣으세요.");
     return say(goal.value === "" ? "저장한 빌드, 고정한 A, 또는 공유 링크를 목표로 고르세요." : "목표 빌드를 읽지 못했습니다.");
   }
-  const check = binding.evaluate(slots.goal);
-  if (check !== 0) return say(`목표 설정은 계산할 수 없습니다: ${binding.refusalMessage(check)}`);
-  const plan = binding.plan(slots.start, slots.goal, rowOf(row));
+  const plan = model.plan(start.setup, to, rowOf(row));
+  // A plan holds its steps; without them, the goal's refusal or fault, or why none leads there.
+  if (!plan.steps && plan.goal) {
+    if (plan.goal.refused) return say(`목표 설정은 계산할 수 없습니다: ${plan.goal.refused.message}`);
+    return say("목표 빌드를 읽지 못했습니다.");
+  }
   if (plan.error) {
     if (plan.error.kind === "other-weapon")
-      return say(`목표는 ${binding.valueLabel(slots.goal, "weapon")} 설정입니다. 같은 무기의 목표만 고를 수 있습니다.`);
+      return say(`목표는 ${model.weapons[to.weapon].label} 설정입니다. 같은 무기의 목표만 고를 수 있습니다.`);
     return say(`순서를 낼 수 없습니다: ${plan.error.message}`);
   }
   if (plan.steps.length === 0) return say("목표와 다른 항목이 없습니다: 이미 목표 빌드입니다.");
   steps(plan);
 }
 
-// Called after each evaluation of the start: its weapon when accepted, else null.
-export function update(weapon) {
-  if (weapon) return show(weapon);
+// Called after each evaluation of the start: { weapon, setup } when accepted, else null.
+export function update(start) {
+  if (start) return show(start);
   last = null;
   say("지금 설정이 계산되면 목표까지의 순서가 나옵니다.");
 }
@@ -157,11 +155,10 @@ export function refreshGoals() {
   linkField.hidden = goal.value !== "link";
 }
 
-// b: the binding; s: { start, pinned, goal } slots; pinned(): whether A is pinned.
-export function listen(b, s, pinned) {
-  binding = b;
-  slots = s;
-  isPinned = pinned;
+// v: the module; pinned(): the setup pinned as A, or null.
+export function listen(v, pinned) {
+  model = v;
+  pinnedSetup = pinned;
   offerGoals();
   builds.onChange((names) => {
     followBuilds(names);

@@ -3,13 +3,15 @@
 // target and base-damage lines, Liberate's switch, and in place of all that the
 // calculator's refusal or the list of fields to fix.
 const VALUE_NAMES = ["normal_min", "critical_min", "normal_max", "critical_max"];
-// The model's headings of the four values, by name.
-let headings = null;
-// A compared row's three lines: B (the current setup) first, then A and the difference.
+// The model's words: the headings of the four values, by name, of the attack
+// and of a difference.
+let words = null;
+// A compared row's three lines: B (the current setup) first, then A and the
+// difference; side: the compared value's shown text of the line.
 const SIDES = [
-  { side: 1, label: "B", attribute: "value" },
-  { side: 0, label: "A", attribute: "a" },
-  { side: 2, label: "차이", attribute: "delta" },
+  { side: "b", label: "B", attribute: "value" },
+  { side: "a", label: "A", attribute: "a" },
+  { side: "delta", label: null, attribute: "delta" }, // the model's word
 ];
 const $ = (id) => document.getElementById(id);
 const table = $("results");
@@ -33,9 +35,9 @@ function element(name, properties, children = []) {
 }
 
 function heading(compared) {
-  const cells = [element("th", { scope: "col", textContent: "공격" })];
+  const cells = [element("th", { scope: "col", textContent: words.attack })];
   if (compared) cells.push(element("th", { scope: "col", textContent: "구분" }));
-  for (const name of VALUE_NAMES) cells.push(element("th", { scope: "col", textContent: headings[name] }));
+  for (const name of VALUE_NAMES) cells.push(element("th", { scope: "col", textContent: words.values[name] }));
   table.tHead.replaceChildren(element("tr", {}, cells));
 }
 
@@ -66,11 +68,12 @@ function explainButton(label, row) {
   return button;
 }
 
-// One row per attack, built once per weapon; the cells are refilled after.
+// One row per attack, built once per weapon (the module's, its rows [label, has
+// critical]); the cells are refilled after.
 function buildRows(weapon) {
   heading(false);
-  const rows = weapon.rows.map((row, i) => {
-    const tr = element("tr", {}, [element("th", { scope: "row" }, [explainButton(row.label, i + 1)]), ...valueCells("value")]);
+  const rows = weapon.rows.map(([label], i) => {
+    const tr = element("tr", {}, [element("th", { scope: "row" }, [explainButton(label, i + 1)]), ...valueCells("value")]);
     tr.dataset.row = String(i + 1);
     return tr;
   });
@@ -79,36 +82,40 @@ function buildRows(weapon) {
   layout = weapon;
 }
 
+// A compared row's layout: its label and its numbers in A's and B's tables.
+const layoutOf = (rows) => rows.map((r) => `${r.label}\t${r.row_a}\t${r.row_b}`).join("\n");
+
 // Three lines per compared row, in a group of its own: B's numbers (the row
 // holds data-row and data-value only where B's table has it), A's and the
-// differences.
+// differences. rows: the module's comparison's rows (row_a, row_b: the row's
+// number in A's and B's table, null where that table lacks it).
 function buildComparedRows(rows) {
   heading(true);
   const groups = rows.map((row) => {
-    const lines = SIDES.map(({ label, attribute }) => {
-      const present = attribute !== "value" || row.rowB !== 0;
-      const tr = element("tr", { className: `side-${label === "차이" ? "delta" : label.toLowerCase()}` }, [
-        element("th", { scope: "row", className: "side", textContent: label }),
+    const lines = SIDES.map(({ side, label, attribute }) => {
+      const present = attribute !== "value" || row.row_b !== null;
+      const tr = element("tr", { className: `side-${side}` }, [
+        element("th", { scope: "row", className: "side", textContent: label ?? words.difference }),
         ...valueCells(present ? attribute : null),
       ]);
       return tr;
     });
     const [b, a] = lines;
-    if (row.rowB !== 0) b.dataset.row = String(row.rowB);
-    if (row.rowA !== 0) a.dataset.rowA = String(row.rowA);
+    if (row.row_b !== null) b.dataset.row = String(row.row_b);
+    if (row.row_a !== null) a.dataset.rowA = String(row.row_a);
     // B is the current setup: its rows open their breakdown; a row only A has has none.
-    const label = row.rowB !== 0 ? [explainButton(row.label, row.rowB)] : [row.label];
+    const label = row.row_b !== null ? [explainButton(row.label, row.row_b)] : [row.label];
     b.prepend(element("th", { scope: "rowgroup", rowSpan: SIDES.length }, label));
-    return element("tbody", { className: row.rowB === 0 ? "compared a-only" : "compared" }, lines);
+    return element("tbody", { className: row.row_b === null ? "compared a-only" : "compared" }, lines);
   });
   for (const body of [...table.tBodies]) body.remove();
   table.append(...groups);
-  layout = rows.map((r) => `${r.label}\t${r.rowA}\t${r.rowB}`).join("\n");
+  layout = layoutOf(rows);
 }
 
 // words: the model's words (the module's v.words).
-export function listen(words) {
-  headings = words.values;
+export function listen(modelWords) {
+  words = modelWords;
 }
 
 // visible: whether the weapon has Liberate; state: its state's label ("On", "Off").
@@ -156,15 +163,14 @@ export function showResult(r) {
   }
 }
 
-// A comparison: the result's fields for B, rows from the binding's compare,
-// and pinned: the line that says what A is.
+// A comparison: the result's fields for B, rows: the rows of the module's
+// compare (A, B), and pinned: the line that says what A is.
 export function showComparison(r) {
   showLines(r);
   setText($("pinned-setup"), r.pinned.setup);
   setText($("pinned-changes"), r.pinned.changes);
   show($("pinned-line"), true);
-  const key = r.rows.map((row) => `${row.label}\t${row.rowA}\t${row.rowB}`).join("\n");
-  if (layout !== key) buildComparedRows(r.rows);
+  if (layout !== layoutOf(r.rows)) buildComparedRows(r.rows);
   const groups = table.tBodies;
   for (let i = 0; i < r.rows.length; i++) {
     const lines = groups[i].rows;
@@ -173,10 +179,10 @@ export function showComparison(r) {
       const cells = lines[line].cells;
       const first = line === 0 ? 2 : 1;
       for (let k = 0; k < 4; k++) {
-        const text = r.rows[i].texts[k][side];
+        const text = r.rows[i][VALUE_NAMES[k]].shown[side];
         const cell = cells[first + k];
         setText(cell, text);
-        if (side === 2) {
+        if (side === "delta") {
           const change = text.startsWith("+") ? "up" : text.startsWith("-") ? "down" : "";
           if (cell.className !== change) cell.className = change;
         }
@@ -199,8 +205,9 @@ export function tableText() {
   const lines = [];
   const cellTexts = (row) => [...row.cells].map((cell) => cell.textContent.trim());
   if (typeof layout === "string") {
-    const heading = ["공격"];
-    for (const text of VALUE_NAMES.map((name) => headings[name])) heading.push(`${text} A`, `${text} B`, `${text} 차이`);
+    const heading = [words.attack];
+    for (const text of VALUE_NAMES.map((name) => words.values[name]))
+      heading.push(`${text} A`, `${text} B`, `${text} ${words.difference}`);
     lines.push(heading);
     for (const group of table.tBodies) {
       const [b, a, delta] = [...group.rows].map(cellTexts);

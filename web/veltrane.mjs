@@ -11,7 +11,82 @@
 // itself (JSON.parse reads the model's JSON, in which a number beyond 2^53 is a
 // string of its digits).
 import { start as startModule } from "./module.js";
-import { channel, remember } from "./model-core.mjs";
+
+const decoder = new TextDecoder();
+const encoder = new TextEncoder();
+
+// The room a text is written into for a call, kept for the module's life: a
+// setup's JSON takes a few hundred bytes, and encoding it into a fresh array
+// and copying that into memory asked of the module's malloc took about a
+// microsecond a call, an eighth of an evaluation. A longer text, or one that comes while the room is in use
+// (the second text of a comparison), has room of its own for its call.
+const roomSize = 16384;
+
+// Texts in and out of a started module's memory, as UTF-8. Never exported: a
+// tool that could write into that memory could break the model for every
+// later call.
+function channel(m) {
+  const room = m.malloc(roomSize);
+  let roomInUse = false;
+  // Views of the memory, made afresh only when it has grown (which leaves the
+  // old ones empty).
+  let buffer = null;
+  let heap;
+  let roomView;
+  const views = () => {
+    if (buffer !== m.memory.buffer) {
+      buffer = m.memory.buffer;
+      heap = new Uint8Array(buffer);
+      roomView = room ? heap.subarray(room, room + roomSize) : null;
+    }
+  };
+  return {
+    // The memory as it is now, for a view of the module's own arrays.
+    memory() {
+      views();
+      return buffer;
+    },
+    // The text just returned, at pointer.
+    text(pointer) {
+      views();
+      return decoder.decode(heap.subarray(pointer, pointer + m.vt_text_length()));
+    },
+    // Runs use(pointer, length) with the UTF-8 of s (a string), or the bytes of s
+    // (a Uint8Array or an ArrayBuffer) as they are, in the module's memory.
+    // Anything else is refused before any memory is asked for: a number taken
+    // for bytes would be read as a length, that many bytes asked of the module.
+    withText(s, use) {
+      let bytes;
+      if (typeof s === "string") {
+        // At most three bytes of UTF-8 for each UTF-16 unit, and the '\0'.
+        if (room && !roomInUse && 3 * s.length < roomSize) {
+          views();
+          const { written } = encoder.encodeInto(s, roomView);
+          roomView[written] = 0;
+          roomInUse = true;
+          try {
+            return use(room, written);
+          } finally {
+            roomInUse = false;
+          }
+        }
+        bytes = encoder.encode(s);
+      } else if (s instanceof Uint8Array) bytes = s;
+      else if (s instanceof ArrayBuffer) bytes = new Uint8Array(s);
+      else throw new TypeError("a text is a string, a Uint8Array or an ArrayBuffer");
+      const pointer = m.malloc(bytes.length + 1);
+      if (!pointer) throw new Error("the calculator is out of memory");
+      try {
+        views();
+        heap.set(bytes, pointer);
+        heap[pointer + bytes.length] = 0;
+        return use(pointer, bytes.length);
+      } finally {
+        m.free(pointer);
+      }
+    },
+  };
+}
 
 // A setup object as JSON text for the model; anything else is the caller's fault.
 function setupText(setup) {
@@ -95,16 +170,31 @@ function wrap(m) {
     tooLarge(textArgument(text, what, true)) ? tooLargeFault() : call(fn, text);
   const weaponNames = {};
   for (const [name, { id }] of Object.entries(lists.weapons)) weaponNames[id] = name;
+  const ranksKey = io.text(m.vt_ranks_key());
+  // Views of the last result's words and numbers (binding.h lays them out),
+  // made afresh when the memory has grown.
+  const wordsAt = m.vt_result_words();
+  const numbersAt = m.vt_result_numbers();
+  let resultMemory = null;
+  let words;
+  let numbers;
 
   // What vt_json_evaluate's JSON parsed would be, built from the numbers of
   // vt_evaluate_numbers and the model's own lists: the same object, key for key
   // and double for double, without a JSON text of 3 KB to parse, which would
   // take most of an evaluation's time (the tests hold the two to the same).
+  // Its "input" is put together from the model's keys in the model's order,
+  // each value placed as the model says, a choice's text taken from its part's
+  // choices: no JSON text is written or read for it either.
   function evaluated() {
-    const weapon = weaponNames[m.vt_result_weapon()];
+    if (resultMemory !== io.memory()) {
+      resultMemory = io.memory();
+      words = new Int32Array(resultMemory, wordsAt, m.vt_result_words_length());
+      numbers = new Float64Array(resultMemory, numbersAt, m.vt_result_numbers_length());
+    }
+    const weapon = weaponNames[words[0]];
     const table = lists.weapons[weapon].rows;
-    const numbers = new Float64Array(m.memory.buffer, m.vt_result_numbers(), 4 + 4 * table.length);
-    const position = m.vt_result_target();
+    const position = words[1];
     const [label, defence] = lists.targets[position];
     const rows = new Array(table.length);
     for (let i = 0, n = 4; i < table.length; i++, n += 4) {
@@ -117,9 +207,22 @@ function wrap(m) {
         critical_max: critical ? numbers[n + 3] : null,
       };
     }
+    const input = {};
+    let ranks = null;
+    for (let i = 0, w = 4; i < words[3]; i++, w += 4) {
+      const part = lists.parts[words[w]];
+      const form = words[w + 1];
+      const value = form === 0 ? words[w + 3] : form === 1 ? words[w + 3] === 1 : part.choices[words[w + 3]][0];
+      if (words[w + 2] === 1) {
+        if (ranks === null) ranks = input[ranksKey] = {};
+        ranks[part.key] = value;
+      } else {
+        input[part.key] = value;
+      }
+    }
     return {
       weapon,
-      liberate: m.vt_result_liberate() === 1,
+      liberate: words[2] === 1,
       target: { position, label, defence },
       base_damage: {
         min_with_extra: numbers[0],
@@ -128,7 +231,7 @@ function wrap(m) {
         max_without_extra: numbers[3],
       },
       rows,
-      input: JSON.parse(io.text(m.vt_result_input())),
+      input,
     };
   }
 
@@ -153,7 +256,7 @@ function wrap(m) {
     // { input, refused: { message, missing } }; or { error: { kind, key, message } }.
     evaluate(setup) {
       const text = setupText(setup);
-      if (io.withText(text, (p, n) => m.vt_evaluate_numbers(p, n)) === 0) return evaluated();
+      if (io.withText(text, m.vt_evaluate_numbers) === 0) return evaluated();
       return call(m.vt_json_evaluate, text);
     },
     // What veltrane-calc --compare --format json prints; or { a: ... } / { b: ... }
@@ -232,6 +335,13 @@ function wrap(m) {
     // parts' keys given twice] when there are any; empty: true when the link
     // held no part's key (no setup in it).
     readLink: (link) => call(m.vt_json_read_link, queryOf(textArgument(link, "a link"))),
+    // The texts a form's fields take from a share link (an address, or its part
+    // after '#'): { key: text } for every part, "" for one it lacks; a
+    // statistic's and a bad text as the link has them, a choice's value as a
+    // link writes it ("A" for "a랭크"). readForm reads them back as the link's
+    // setup, marking what readLink marks bad; formTexts(writeLink(setup)) are
+    // a setup's.
+    formTexts: (link) => call(m.vt_json_form_texts, queryOf(textArgument(link, "a link"))),
     // A form's texts ({ key: text as typed }) read as a form shows them, in one
     // call: { setup (the parts read), faults: { key: { kind, text } }, link,
     // untouched, message (why no numbers, unless accepted), evaluation (what
@@ -259,13 +369,12 @@ function wrap(m) {
       return written.text;
     },
   };
-  remember(v, m);
   return Object.freeze(v);
 }
 
-// Calls ready(v) with the model once its module has started: at once where the
-// platform compiles a module of this size on its own thread (browsers and node
-// do), else as soon as it has compiled it; failed(error) if it cannot start.
+// Calls ready(v) with the model once its module has started, compiled in the
+// background (ready comes in a later task, never during the call);
+// failed(error) if it cannot start.
 export function start(ready, failed) {
   startModule((m) => ready(wrap(m)), failed);
 }

@@ -556,7 +556,9 @@ TEST(CalcHelp, NoArgumentsIsTheUsageAsAUsageError) {
   EXPECT_TRUE(bare.err.starts_with(usage_text())) << bare.err;
   EXPECT_NE(bare.err.find("--help"), std::string::npos) << "says where to read more";
   const auto help = run_calc({"--help"});
-  EXPECT_NE(help.out.find("\n" + usage_text()), std::string::npos) << "the same lines in --help";
+  std::string lines(1, '\n'); // built up, not "\n" + usage_text(): g++ 12 warns wrongly of an overlap there
+  lines += usage_text();
+  EXPECT_NE(help.out.find(lines), std::string::npos) << "the same lines in --help";
 }
 
 TEST(CalcHelp, TheUsageLinesShowEveryOptionAsTheListDoes) {

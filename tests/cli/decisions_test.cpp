@@ -239,6 +239,14 @@ TEST_F(Files, PlanToAGoalFile) {
                                           .at(1)
                                           .at("total_percent"));
 
+  // Each step as the front ends show it, in the words of the text table.
+  const Json &first = document.at("steps").at(0);
+  EXPECT_EQ(first.at("label"), first.at("change") == "attack" ? "공격력" : "스매시 마스터리");
+  const Json &smash = first.at("change") == "attack" ? last : first;
+  EXPECT_EQ(smash.at("shown").at("from"), "8랭크");
+  EXPECT_EQ(smash.at("shown").at("to"), "6랭크");
+  EXPECT_EQ(last.at("shown").at("total_percent").get<std::string>().front(), '+');
+
   const auto text = run_calc(with({"--plan", goal, "18"}));
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("순서 기준: 18행"), std::string::npos) << text.out;
@@ -255,7 +263,7 @@ TEST_F(Files, PlanToAGoalFile) {
   const std::string spear = file("spear.json", R"({"weapon": "spear", "attack": 1})");
   const std::string refused = file("refused.json", R"({"weapon": "sword", "attack": 0})");
   const Case cases[] = {
-      {with({"--plan", spear}), 64, "the goal is a spear setup and this one a sword setup", "the other weapon"},
+      {with({"--plan", spear}), 64, "the goal is a spear setup and the start a sword setup", "the other weapon"},
       {with({"--plan", refused}), 2, refused + ": missing or zero: attack", "a refused goal, named"},
       {with({"--plan", goal, "25"}), 64, "--plan: \"25\" is not a row of the sword table", "a row past the table"},
   };
@@ -372,6 +380,14 @@ TEST_F(Files, CompareSwordWithSpearInEveryFormat) {
   EXPECT_TRUE(rows.at(16).at("normal_min").at("b").is_null());
   EXPECT_TRUE(rows.at(16).at("normal_min").at("delta").is_null());
   EXPECT_EQ(rows.at(16).at("normal_min").at("a"), 21);
+  // Each row's place in both tables, and its numbers as a table shows them.
+  EXPECT_EQ(smash1.at("row_a"), 9);
+  EXPECT_EQ(smash1.at("row_b"), 7);
+  EXPECT_EQ(smash1.at("normal_min").at("shown"), Json::parse(R"({"a": "355", "b": "377", "delta": "+22"})"));
+  EXPECT_EQ(rows.at(0).at("normal_min").at("shown").at("delta"), "0");
+  EXPECT_EQ(rows.at(16).at("row_a"), 5);
+  EXPECT_TRUE(rows.at(16).at("row_b").is_null());
+  EXPECT_EQ(rows.at(16).at("normal_min").at("shown"), Json::parse(R"({"a": "21", "b": "", "delta": ""})"));
 
   const auto text = run_calc(worked_example("sword", {"--target", "4", "--compare", spear}));
   ASSERT_EQ(text.status, 0) << text.err;

@@ -16,7 +16,7 @@ damage_input rank_scale target_table base_damage attack_table
 text display whole json_writer json_reader
 setup setup_json setup_link words
 evaluation
-compare advice result_json explain plan form_state
+compare advice result_json lists explain plan form_state
 model
 '
 

@@ -355,6 +355,48 @@ TEST(SetupJson, WriterKeepsTheDocumentedForm) {
             "{}");
 }
 
+// A reader that builds the object from the entries (the JavaScript module)
+// finds each value as links and the lists name it: a choice by its place in
+// part_choices, a number or a switch as its text; and every part present.
+TEST(SetupJson, EntriesGiveEachPresentPartAsItsTextIs) {
+  const Setup_Fields cases[] = {
+      sword_fields(),
+      Setup_Fields{},
+      fields_with([](Setup_Fields &f) {
+        f.weapon = Weapon::DualSpear;
+        f.target = 0;
+        f.attack = -2147483648;
+        f.rank(Skill::GutStinger) = 5;
+        f.rank(Skill::SpFuryNo7) = 9;
+        f.rank(Skill::Windmill) = 10; // past its scale: absent
+        f.liberate = true;
+      }),
+  };
+  for (const Setup_Fields &fields : cases) {
+    int present = 0;
+    for (int i = 0; i < part_count; ++i)
+      present += part_text(fields, part_at(i)).empty() ? 0 : 1;
+    const Setup_Entries entries = setup_entries(fields);
+    EXPECT_EQ(entries.count, present) << write_setup_json(fields);
+    for (const Setup_Entry &entry : entries) {
+      SCOPED_TRACE(part_key(entry.part));
+      EXPECT_EQ(entry.ranked, part_skill(entry.part).has_value());
+      switch (entry.form) {
+      case Setup_Entry::Form::Choice:
+        EXPECT_EQ(part_choices(entry.part).at(static_cast<std::size_t>(entry.value)).text,
+                  part_text(fields, entry.part));
+        break;
+      case Setup_Entry::Form::Number:
+        EXPECT_EQ(std::to_string(entry.value), part_text(fields, entry.part));
+        break;
+      case Setup_Entry::Form::Boolean:
+        EXPECT_EQ(entry.value == 1 ? switch_on_text : switch_off_text, part_text(fields, entry.part));
+        break;
+      }
+    }
+  }
+}
+
 TEST(SetupJson, RoundTrip) {
   const Setup_Fields cases[] = {
       sword_fields(),

@@ -1,13 +1,13 @@
-// Pseudo-random setups through the site's own binding (the same C functions the
-// page calls), one line each: the check, then the bit patterns of the four base
-// damages and every row's four values, then the texts the page would show; and
+// Pseudo-random setups through the model as the site compiles it, one line
+// each: the check, then the bit patterns of the four base damages and every
+// row's four values, then the texts shown for them (two decimals, whole numbers); and
 // for every fourth setup, if the model accepts it, the advice on it (each
 // step's figure as a bit pattern, its texts) and its comparison with the setup
 // accepted before it (the differences, exact whole numbers up to 128 bits). The
 // native and the WebAssembly build of this program must print the same lines.
 //
 //   bit_check [COUNT [SEED]]
-#include "web/binding.h"
+#include "model/model.h"
 
 #include <array>
 #include <charconv>
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,14 +44,15 @@ struct Random {
   }
 };
 
-void set(std::string_view key, std::string_view value) {
-  vt_set(0, key.data(), static_cast<int>(key.size()), value.data(), static_cast<int>(value.size()));
+// Each part read from its text by the model's own rule, as a link or the form gives it.
+void set(Setup_Fields &fields, std::string_view key, std::string_view value) {
+  read_part(fields, *part_named(key), value);
 }
 
-void set_number(std::string_view key, std::int32_t value) {
+void set_number(Setup_Fields &fields, std::string_view key, std::int32_t value) {
   std::array<char, 12> digits{};
   const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-  set(key, std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+  set(fields, key, std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
 
 std::uint64_t bits(double d) {
@@ -61,10 +63,10 @@ std::uint64_t bits(double d) {
 
 void print_bits(double d) { std::printf(" %016" PRIx64, bits(d)); }
 
-// The advice on the setup in slot 0, ranked by the mean or by one row: each
-// step's change, its figure's bits and its texts.
-void print_advice(long i, int ranked_by) {
-  const Advice advice = advise(web::page_setup(0).setup(), Statistic_Steps{}, ranked_by);
+// The advice on the setup, ranked by the mean or by one row: each step's
+// change, its figure's bits and its texts.
+void print_advice(long i, const Setup &setup, int ranked_by) {
+  const Advice advice = advise(setup, Statistic_Steps{}, ranked_by);
   std::printf("%ld advice %d", i, ranked_by);
   for (const Advice_Step &step : advice.steps()) {
     const Advice_Step_Texts texts = step_texts(step);
@@ -77,15 +79,13 @@ void print_advice(long i, int ranked_by) {
   std::printf("\n");
 }
 
-// The differences of slot 0's setup from slot 1's, row by row.
-void print_comparison(long i) {
-  const int rows = vt_compare(1, 0);
-  std::printf("%ld compare %d", i, rows);
-  for (int row = 0; row < rows; ++row)
-    for (int value = 0; value < 4; ++value) {
-      const char *delta = vt_compared_text(row, value, 2);
-      std::printf(" %s", *delta ? delta : "-");
-    }
+// The differences of the setup from the one before, row by row.
+void print_comparison(long i, const Setup &before, const Setup &setup) {
+  const Comparison comparison = compare(before, setup);
+  std::printf("%ld compare %zu", i, comparison.row_count);
+  for (const Compared_Row &row : comparison.rows())
+    for (const Compared_Value &value : row.values)
+      std::printf(" %s", value.delta ? std::string(value.delta->signed_text().view()).c_str() : "-");
   std::printf("\n");
 }
 
@@ -95,51 +95,57 @@ int main(int argc, char **argv) {
   const long count = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 5000;
   Random random{argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20240611};
 
-  bool pinned = false; // an accepted setup in slot 1, to compare the next with
+  std::optional<Setup> before; // the last accepted setup, to compare the next with
   for (long i = 0; i < count; ++i) {
-    web::page_setup(0) = web::Page_Setup{};
+    Setup_Fields fields;
     const int weapon = 1 + random.below(2);
-    set("weapon", vt_weapon_name(weapon));
-    set_number("attack", random.statistic(20000));
-    set_number("balance", random.statistic(150));
-    set_number("will", random.statistic(1000));
-    set_number("agility", random.statistic(1000));
-    set_number("extra", random.statistic(500));
-    set_number("target", random.below(vt_target_count()));
-    set("liberate", random.below(2) ? "1" : "0");
-    for (int s = 0; s < vt_skill_count(); ++s) {
-      const std::string name = vt_skill_name(s);
-      set(name, vt_rank_short_name(s, random.below(vt_rank_count(s))));
+    set(fields, "weapon", weapon_name(static_cast<Weapon>(weapon)));
+    set_number(fields, "attack", random.statistic(20000));
+    set_number(fields, "balance", random.statistic(150));
+    set_number(fields, "will", random.statistic(1000));
+    set_number(fields, "agility", random.statistic(1000));
+    set_number(fields, "extra", random.statistic(500));
+    set_number(fields, "target", random.below(target_count));
+    set(fields, "liberate", random.below(2) ? "1" : "0");
+    for (int s = 0; s < skill_count; ++s) {
+      const auto skill = static_cast<Skill>(s);
+      set(fields, skill_name(skill), rank_short_name(skill, random.below(rank_scale(skill).size())));
     }
 
-    const int check = vt_evaluate(0);
-    std::printf("%ld %d", i, check);
-    const Evaluation &evaluation = web::page_result(0).evaluation;
-    if (check == 0) {
-      print_bits(evaluation.base.min_with_extra);
-      print_bits(evaluation.base.min_without_extra);
-      print_bits(evaluation.base.max_with_extra);
-      print_bits(evaluation.base.max_without_extra);
+    const Setup setup = complete_setup(fields);
+    const Input_Check check = check_input(setup.input);
+    std::printf("%ld %d", i, static_cast<int>(check));
+    if (check == Input_Check::Accepted) {
+      const Evaluation evaluation = evaluate(setup);
+      const Base_Damage &b = evaluation.base;
+      const std::array<double, 4> bases{b.min_with_extra, b.min_without_extra, b.max_with_extra,
+                                        b.max_without_extra};
+      for (const double d : bases)
+        print_bits(d);
       for (const Row_Values &v : evaluation.rows())
         for (double d : {v.normal_min, v.critical_min, v.normal_max, v.critical_max})
           print_bits(d);
       std::printf(" |");
-      for (int which = 0; which < 4; ++which)
-        std::printf(" %s", vt_base_text(0, which));
-      for (int row = 0; row < vt_row_count(weapon); ++row)
-        for (int value = 0; value < 4; ++value) {
-          const char *shown = vt_shown(0, row, value);
-          std::printf(" %s", *shown ? shown : "-");
+      for (const double d : bases)
+        std::printf(" %s", std::string(two_decimal_text(d).view()).c_str());
+      for (std::size_t row = 0; row < evaluation.table.size(); ++row)
+        for (const Value_Kind kind : value_kinds) {
+          if (!row_has(evaluation.table[row], kind)) {
+            std::printf(" -");
+            continue;
+          }
+          const Display_Int shown = to_display_int(value_of(evaluation.rows()[row], kind));
+          std::printf(" %s", std::string(shown.text().view()).c_str());
         }
     }
     std::printf("\n");
-    if (check != 0) continue;
+    if (check != Input_Check::Accepted) continue;
     if (i % 4 == 0) {
-      print_advice(i, random.below(3) == 0 ? 1 + random.below(vt_row_count(weapon)) : 0);
-      if (pinned) print_comparison(i);
+      const auto rows = static_cast<std::int32_t>(attack_table(setup.input.weapon).size());
+      print_advice(i, setup, random.below(3) == 0 ? 1 + random.below(rows) : 0);
+      if (before) print_comparison(i, *before, setup);
     }
-    vt_copy(0, 1);
-    pinned = true;
+    before = setup;
   }
   return 0;
 }

@@ -99,6 +99,62 @@ test("evaluate: the object veltrane-calc --format json prints, for 300 setups of
   assert.ok(beyond > 0 && refused > 0, `the setups include numbers past 2^53 (${beyond}) and refusals (${refused})`);
 });
 
+// The object is built from the model's values rather than parsed from its
+// text: JSON.stringify of it must give the command line's text back, which
+// holds every key's order too ("input" and its "ranks" included), however the
+// setup orders or leaves out its parts.
+test("evaluate: key for key in the command line's order, whatever order and parts the setup has", async () => {
+  const without = (setup, key) => Object.fromEntries(Object.entries(setup).filter(([k]) => k !== key));
+  const reversed = (setup) =>
+    Object.fromEntries(
+      Object.entries(setup)
+        .reverse()
+        .map(([k, x]) => [k, k === "ranks" ? Object.fromEntries(Object.entries(x).reverse()) : x])
+    );
+  const readRanks = (weapon) =>
+    Object.fromEntries(v.parts.filter((p) => p.kind === "rank" && p.reads[weapon]).map((p) => [p.key, maxRanks[p.key]]));
+  const all = [
+    worked("sword"),
+    worked("spear", { liberate: true }),
+    worked("spear", { liberate: false }),
+    worked("sword", { liberate: true }),
+    without(worked("spear"), "extra"),
+    worked("sword", { target: 0, extra: 0 }),
+    worked("spear", { target: "퀸 히어로", ranks: { ...readRanks("spear"), "gut-stinger": "a", windmill: "6랭크" } }),
+    worked("sword", { ranks: readRanks("sword") }),
+    reversed(worked("spear", { liberate: true })),
+    { rows: [], input: reversed(worked("sword")) },
+  ];
+  const { stdout } = await calcRun(["--batch"], all.map((s) => JSON.stringify(s)).join("\n") + "\n");
+  const lines = stdout.trimEnd().split("\n");
+  assert.equal(lines.length, all.length);
+  all.forEach((setup, i) => {
+    assert.ok(!JSON.parse(lines[i]).error, `line ${i + 1} is accepted`);
+    assert.equal(JSON.stringify(v.evaluate(setup)), JSON.stringify(JSON.parse(lines[i])), JSON.stringify(setup));
+  });
+});
+
+// The module keeps views of its memory between calls: after the memory has
+// grown under them, and for a text too long for the room a setup's text is
+// written into, the answers are those of a module that just started.
+test("evaluate after the module's memory grew, and for a setup's text of any length", async () => {
+  const { load } = await import(path.join(packageDir, "veltrane.mjs"));
+  const fresh = await load();
+  const setup = worked("spear", { liberate: true, target: "퀸 히어로" });
+  const expected = v.evaluate(setup);
+  assert.deepStrictEqual(fresh.evaluate(setup), expected);
+  // Two megabytes to read: more than the module's memory held when it started.
+  assert.deepStrictEqual(fresh.readSetup(" ".repeat(2 * 1024 * 1024) + "{}"), { setup: {} });
+  assert.deepStrictEqual(fresh.evaluate(setup), expected);
+  assert.deepStrictEqual(fresh.evaluate(worked("sword", { extra: 0 })), v.evaluate(worked("sword", { extra: 0 })));
+
+  const long = { ...setup, ["x".repeat(100000)]: 1 };
+  const { error } = fresh.evaluate(long);
+  assert.equal(error.kind, "unknown-key");
+  assert.equal(error.key, "x".repeat(100000));
+  assert.deepStrictEqual(fresh.evaluate(setup), expected, "after a text too long for the room");
+});
+
 test("evaluate: a refusal says what the command line says, and the Dual Sword reads Liberate as off", async () => {
   const partial = { weapon: "spear", attack: 8000 };
   const cli = await calcRun(["--setup", await file("partial.json", JSON.stringify(partial))]);
@@ -455,7 +511,7 @@ test("the model's words: faults in Korean, and the headings and targets veltrane
 
   const cli = await calcRun(["--setup", await file("words.json", JSON.stringify(worked("sword"))), "--all-targets"]);
   assert.equal(cli.status, 0, cli.stderr);
-  for (const heading of Object.values(v.words.values)) assert.ok(cli.stdout.includes(` ${heading}`), heading);
+  for (const heading of [v.words.attack, ...Object.values(v.words.values)]) assert.ok(cli.stdout.includes(` ${heading}`), heading);
   v.words.targets.forEach((target, t) => assert.ok(cli.stdout.includes(`${t} ${target}\n`), target));
   const advised = await calcRun(["--setup", await file("words.json", JSON.stringify(worked("sword"))), "--advise"]);
   assert.ok(advised.stdout.includes(`순위 기준: ${v.words.mean}\n`), advised.stdout);
@@ -495,6 +551,25 @@ test("readForm: a form's texts read in one call, as evaluate, readLink and write
 
   for (const [texts, options] of [[null], [[]], [{ attack: 8000 }], [{ atack: "1" }], [{}, { twice: ["x"] }], [{}, { twice: "attack" }]])
     assert.throws(() => v.readForm(texts, options), TypeError, JSON.stringify([texts, options]));
+});
+
+// A link or a setup as a form's fields take them: read back as a form, the
+// same setup, with the same parts marked.
+test("formTexts: the texts a form takes from a link or a setup read back as it", () => {
+  for (const setup of [worked("spear", { liberate: true, target: "퀸 히어로" }), worked("sword"), { weapon: "sword", attack: -5 }]) {
+    const texts = v.formTexts(v.writeLink(setup));
+    assert.deepStrictEqual(Object.keys(texts), v.parts.map(({ key }) => key), "every part, in link order");
+    assert.deepStrictEqual(v.readForm(texts).setup, v.readSetup(v.writeSetup(setup)).setup);
+  }
+  const query = "#weapon=sword&attack=08000&gut-stinger=a%EB%9E%AD%ED%81%AC&will=1%0A2&windmill=6&windmill=7";
+  const texts = v.formTexts(query);
+  assert.equal(texts.attack, "08000", "a statistic as typed");
+  assert.equal(texts["gut-stinger"], "A", "a rank as its list offers it");
+  assert.equal(texts.will, "1\n2", "a bad text as the link has it");
+  assert.equal(texts.windmill, "6", "the first of a key given twice");
+  const read = v.readForm(texts, { twice: v.readLink(query).duplicate });
+  assert.deepStrictEqual(Object.keys(read.faults).sort(), Object.keys(v.readLink(query).bad).sort());
+  assert.throws(() => v.formTexts(5), TypeError);
 });
 
 test("a file too large is refused unread, and the model's lists cannot be changed under it", () => {

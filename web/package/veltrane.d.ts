@@ -121,13 +121,25 @@ export interface ComparedValue {
   a: Shown | null;
   b: Shown | null;
   delta: Shown | null;
+  /** The three as a table shows them: "" where a side lacks the value, the difference signed ("+22",
+   *  "-3", "0"). */
+  shown: { a: string; b: string; delta: string };
 }
 
-/** What veltrane-calc --compare --format json prints. */
+/** What veltrane-calc --compare --format json prints: B's rows in its order, then A's rows B lacks. */
 export interface Comparison {
   a: Result;
   b: Result;
-  rows: { label: string; normal_min: ComparedValue; critical_min: ComparedValue; normal_max: ComparedValue; critical_max: ComparedValue }[];
+  rows: {
+    label: string;
+    /** The row's number in A's and in B's table, from 1; null where that table lacks the row. */
+    row_a: number | null;
+    row_b: number | null;
+    normal_min: ComparedValue;
+    critical_min: ComparedValue;
+    normal_max: ComparedValue;
+    critical_max: ComparedValue;
+  }[];
 }
 
 /** What veltrane-calc --explain ROW --format json prints: how one row's numbers are made. */
@@ -165,9 +177,19 @@ export interface PlanResult {
     to: string | number;
     percent: number;
     total_percent: number;
+    /** The part's label ("공격력", "윈드밀"). */
+    label: string;
+    /** The step as a table shows it: the values as a player reads them ("9000", "A랭크") and both figures
+     *  signed to two decimals ("+1.31", "0"). */
+    shown: { from: string; to: string; percent: string; total_percent: string };
     rows: { row: number; label: string; normal_min: Shown; critical_min: Shown | null; normal_max: Shown; critical_max: Shown | null }[];
   }[];
 }
+
+/** Each part's key to the text a form's field takes: a statistic's as given, a choice's value as a link
+ *  writes it ("A" for "a랭크", a target's position for its label), "" for a part not given. Given to
+ *  readForm, these texts read as the link they came from. */
+export type FormTexts = { [key: string]: string };
 
 export interface Build {
   name: string;
@@ -254,10 +276,13 @@ export interface Veltrane {
    *  and readBuilds do a text longer than maxSetupSize). */
   readonly tooLarge: Fault;
   /** The Korean words shown beside the numbers, as veltrane-calc shows them: each value's heading
-   *  ({ normal_min: "일반 최소", ... }), a ranking by the mean of every row, a key given twice, and each
-   *  target with its defence by position ("에피소드1 보스 최대 (방어력 2028)"). */
+   *  ({ normal_min: "일반 최소", ... }), the attack column's ("공격"), a comparison's difference ("차이"),
+   *  a ranking by the mean of every row, a key given twice, and each target with its defence by position
+   *  ("에피소드1 보스 최대 (방어력 2028)"). */
   readonly words: {
     readonly values: { readonly normal_min: string; readonly critical_min: string; readonly normal_max: string; readonly critical_max: string };
+    readonly attack: string;
+    readonly difference: string;
     readonly mean: string;
     readonly twice: string;
     readonly targets: readonly string[];
@@ -317,6 +342,10 @@ export interface Veltrane {
    *  what is wrong in it is in `bad`. @throws TypeError when link is not a string (a URL object included:
    *  pass its href). */
   readLink(link: string): { setup: Setup; bad: { [key: string]: string }; duplicate?: string[]; empty?: true };
+  /** The texts a form's fields take from a share link (an address, or its part after '#'), every part's
+   *  key to its text: a bad text, and a part's given twice, as the link has it. formTexts(writeLink(setup))
+   *  gives a setup's. @throws TypeError when link is not a string. */
+  formTexts(link: string): FormTexts;
   /** The share link's part after '#'. @throws TypeError when setup is not an object; a ModelError (kind and
    *  key) for what is no setup. */
   writeLink(setup: Setup): string;
@@ -330,5 +359,6 @@ export interface Veltrane {
 
 /** The model, once its WebAssembly module has started. */
 export function load(): Promise<Veltrane>;
-/** The same with callbacks: ready is called at once where the module compiles on the calling thread. */
+/** The same with callbacks: ready is called once the module has compiled in the background, in a later
+ *  task, never during the call. */
 export function start(ready: (v: Veltrane) => void, failed: (error: unknown) => void): void;
