@@ -11,12 +11,10 @@
 //   node bench/web/lighthouse.mjs [--against DIR] [RUNS]
 import lighthouse from "lighthouse";
 import * as chromeLauncher from "chrome-launcher";
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
-import { createServer } from "node:http";
-import { gzipSync } from "node:zlib";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { loadavg, tmpdir } from "node:os";
 import path from "node:path";
-import { siteDir, types, workedExample } from "../../tests/web/site.mjs";
+import { serve as serveSite, siteDir, workedExample } from "../../tests/web/site.mjs";
 
 const args = process.argv.slice(2);
 const at = args.indexOf("--against");
@@ -29,30 +27,8 @@ const blankPage = `<!doctype html><html lang="ko"><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1"><title>Veltrane</title>
 <meta name="description" content="Veltrane"><link rel="icon" href="data:,"></head>
 <body><p>Veltrane</p></body></html>`;
-// A folder served as a static host serves it, compressed.
-async function serve(dir) {
-  const server = createServer(async (request, response) => {
-    const name = new URL(request.url, "http://127.0.0.1").pathname.replace(/^\/$/, "/index.html");
-    const file = path.join(dir, path.normalize(name));
-    if (!file.startsWith(dir + path.sep)) return response.writeHead(403).end();
-    try {
-      const body = gzipSync(await readFile(file));
-      response.writeHead(200, { "content-type": types[path.extname(file)] || "application/octet-stream", "content-encoding": "gzip" });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return {
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () =>
-      new Promise((resolve) => {
-        server.close(resolve);
-        server.closeAllConnections();
-      }),
-  };
-}
+// Served as a static host serves them, compressed.
+const serve = (dir) => serveSite(dir, { compressed: true });
 
 const blankDir = await mkdtemp(path.join(tmpdir(), "veltrane-blank-"));
 await writeFile(path.join(blankDir, "index.html"), blankPage);

@@ -6,6 +6,7 @@ import { afterEach } from "node:test";
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
+import { gzipSync } from "node:zlib";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import path from "node:path";
 
@@ -30,8 +31,9 @@ export const types = {
 // Serves the site folder (or another) as any static host would; close() stops
 // it, and use(dir) serves another folder at the same address from then on, as
 // a host does once a new version is put up. With prettyAddresses, index.html
-// redirects to its folder's address, as some hosts have it.
-export async function serve(dir = siteDir, { prettyAddresses = false } = {}) {
+// redirects to its folder's address, as some hosts have it; with compressed,
+// every file is sent gzipped, as most hosts send them.
+export async function serve(dir = siteDir, { prettyAddresses = false, compressed = false } = {}) {
   const server = createServer(async (request, response) => {
     const pathname = new URL(request.url, "http://127.0.0.1").pathname;
     if (prettyAddresses && pathname.endsWith("/index.html"))
@@ -41,8 +43,10 @@ export async function serve(dir = siteDir, { prettyAddresses = false } = {}) {
     if (!file.startsWith(dir + path.sep)) return response.writeHead(403).end();
     try {
       const body = await readFile(file);
-      response.writeHead(200, { "content-type": types[path.extname(file)] || "application/octet-stream" });
-      response.end(body);
+      const headers = { "content-type": types[path.extname(file)] || "application/octet-stream" };
+      if (compressed) headers["content-encoding"] = "gzip";
+      response.writeHead(200, headers);
+      response.end(compressed ? gzipSync(body) : body);
     } catch {
       response.writeHead(404).end();
     }
