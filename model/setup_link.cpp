@@ -68,7 +68,10 @@ Link_Setup read_setup_link(std::string_view query) {
     const std::optional<Part> part = part_named(key);
     if (!part) {
       link.unknown.push_back({std::move(key), text()});
-    } else if (link.given.has(*part)) {
+      continue;
+    }
+    if (equals != std::string_view::npos && equals + 1 < pair.size()) link.valued.add(*part);
+    if (link.given.has(*part)) {
       link.duplicate.add(*part);
     } else {
       link.given.add(*part);

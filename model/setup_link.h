@@ -31,12 +31,14 @@ struct Link_Setup {
   Part_Set bad;                   // the parts whose text is no value of theirs, or that are given twice
   Part_Set given;                 // the parts whose key the link holds, with a text or without
   Part_Set duplicate;             // the parts whose key the link holds more than once
+  Part_Set valued;                // the parts whose key comes with a text, at least once
   std::vector<Link_Pair> unknown; // the keys that are no part's, in the link's order
 
-  // A link with no part's key holds no setup (an address with nothing or
-  // something else after '#', or one cut short before its first key): a
-  // front end leaves its setup as it is, rather than empty it.
-  bool holds_setup() const { return !given.empty(); }
+  // A link in which no part's key comes with a text holds no setup (an address
+  // with nothing or something else after '#', or one cut short before its
+  // first value: "weapon", "weapon=", "weapon=&attack="): a front end leaves
+  // its setup as it is, rather than empty it.
+  bool holds_setup() const { return !valued.empty(); }
 };
 
 // Reads a link's query (what follows '#', without it) as a browser reads a
@@ -66,7 +68,8 @@ Part_Texts form_texts(const Link_Setup &link);
 // "bad": {key: text} for each part whose text is no value of it, each part
 // given twice (its first text) and each key that is no part's (as written,
 // its first text), and, only when there are any, "duplicate": [the parts'
-// keys given twice], and "empty": true when the link held no part's key.
+// keys given twice], and "empty": true when the link held no
+// part's key with a text.
 void write_link_json(const Link_Setup &link, Json_Writer &json);
 
 // {key: text} for every part, in part order.

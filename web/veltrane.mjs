@@ -333,7 +333,7 @@ function wrap(m) {
     // bad holding every key whose text gives no value (a part's key given twice,
     // with its first text, and a key that is no part's); duplicate: [the
     // parts' keys given twice] when there are any; empty: true when the link
-    // held no part's key (no setup in it).
+    // held no part's key with a value (no setup in it).
     readLink: (link) => call(m.vt_json_read_link, queryOf(textArgument(link, "a link"))),
     // The texts a form's fields take from a share link (an address, or its part
     // after '#'): { key: text } for every part, "" for one it lacks; a

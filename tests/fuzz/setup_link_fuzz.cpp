@@ -3,8 +3,8 @@
 // the sanitizers), and it agrees with a second reading made here, pair by pair
 // as a browser reads a URL query: every part's text decoded as the link has it
 // (its first, when the key comes twice), a part given twice bad, the keys that
-// are no part's kept in the link's order, a setup held iff some part's key was
-// given. What it writes of the texts reads back to the same texts, and to the
+// are no part's kept in the link's order, a setup held iff some part's key came
+// with a text. What it writes of the texts reads back to the same texts, and to the
 // same values and bad parts but for the parts the link gave twice, which the
 // written link gives once.
 #include "model/setup_link.h"
@@ -59,7 +59,7 @@ std::optional<Part> part_of_key(std::string_view key) {
 // What the link holds, read pair by pair.
 struct Expected {
   Part_Texts texts;
-  Part_Set given, duplicate;
+  Part_Set given, duplicate, valued;
   std::vector<Link_Pair> unknown;
 };
 
@@ -76,6 +76,7 @@ Expected expected_of(std::string_view query) {
     const std::string key = decode(pair.substr(0, equals));
     const std::string text = equals == std::string_view::npos ? "" : decode(pair.substr(equals + 1));
     const std::optional<Part> part = part_of_key(key);
+    if (part && !text.empty()) e.valued.add(*part);
     if (!part) {
       e.unknown.push_back({key, text});
     } else if (e.given.has(*part)) {
@@ -130,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (link.given != e.given) fault("the parts given are not the link's", query);
   if (link.duplicate != e.duplicate) fault("the parts given twice are not the link's", query);
   if (link.unknown != e.unknown) fault("the keys that are no part's are not the link's, in its order", query);
-  if (link.holds_setup() != !e.given.empty())
-    fault("holds a setup without a part's key, or none with one", query);
+  if (link.holds_setup() != !e.valued.empty())
+    fault("holds a setup without a part's key with a text, or none with one", query);
   const Judged j = judged(e.texts, e.duplicate);
   if (link.fields != j.fields) fault("the values are not those of the texts", query);
   if (link.bad != j.bad) fault("the bad parts are not those of the texts and the keys given twice", query);

@@ -335,6 +335,11 @@ test("writeSetup and links: what the module writes, veltrane-calc and the module
     ["https://example.invalid/index.html", { setup: {}, bad: {}, empty: true }],
     ["index.html#builds", { setup: {}, bad: { builds: "" }, empty: true }],
     ["#wea", { setup: {}, bad: { wea: "" }, empty: true }], // cut short by a chat app
+    // Cut short after a key, or with keys but no value: no setup either.
+    ["#weapon", { setup: {}, bad: {}, empty: true }],
+    ["#weapon=", { setup: {}, bad: {}, empty: true }],
+    ["#weapon=&attack=", { setup: {}, bad: {}, empty: true }],
+    ["#weapon=&attack=8", { setup: { attack: 8 }, bad: {} }],
     ["#weapon=spear&attack=8000&bal", { setup: { weapon: "spear", attack: 8000 }, bad: { bal: "" } }],
     [
       "#attack=1&will=3&attack=2&hello=x&hello=y&a%22b%0A=%E2%80%AE",

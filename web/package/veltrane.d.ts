@@ -338,7 +338,8 @@ export interface Veltrane {
    *  given twice, with its first text (which value was meant is not known, so the part counts as bad and
    *  no number comes from it); a key that is no part's (with its first text, if given twice). `duplicate`
    *  lists the parts' keys given twice, when there are any. `empty` is true when the link held no part's key
-   *  at all ("#", "#builds", a link cut short before its first key): it holds no setup. A link has no Fault:
+   *  with a value ("#", "#builds", a link cut short before its first value such as "#weapon="): it holds
+   *  no setup. A link has no Fault:
    *  what is wrong in it is in `bad`. @throws TypeError when link is not a string (a URL object included:
    *  pass its href). */
   readLink(link: string): { setup: Setup; bad: { [key: string]: string }; duplicate?: string[]; empty?: true };
