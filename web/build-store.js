@@ -123,12 +123,20 @@ function idbTransaction(db, work) {
 }
 
 // The same in this tab's memory: the action works on copies, kept only if it
-// succeeds, as a transaction would.
+// succeeds, as a transaction would. The store runs them one after another (see
+// memoryStore), as IndexedDB runs readwrite transactions on the same records:
+// each begins with what the one before it kept.
 function memoryTransaction(state, work) {
   const records = state.records.slice();
   const byName = new Map(records.map((r) => [r.name, r]));
   const asides = state.asides.slice();
+  const at = (key) => {
+    const i = place(records, key);
+    return records[i] && compare(records[i].order, key) === 0 ? i : -1;
+  };
+  // As the store's unique order index: no two builds share a place.
   const insert = (record) => {
+    if (at(record.order) >= 0) throw new DOMException("A build has this place on the shelf", "ConstraintError");
     byName.set(record.name, record);
     records.splice(place(records, record.order), 0, record);
   };
@@ -136,7 +144,7 @@ function memoryTransaction(state, work) {
     const record = byName.get(name);
     if (!record) return;
     byName.delete(name);
-    records.splice(place(records, record.order), 1);
+    records.splice(at(record.order), 1);
   };
   const ops = {
     get: (name) => byName.get(name),
@@ -145,21 +153,24 @@ function memoryTransaction(state, work) {
       insert(record);
     },
     put(record) {
+      const before = byName.get(record.name);
       remove(record.name);
-      insert(record);
+      try {
+        insert(record);
+      } catch (error) {
+        if (before) insert(before);
+        throw error;
+      }
     },
     remove,
     count: () => records.length,
     end: () => between(records.length ? records.at(-1).order : null, null),
     after(key) {
-      const at = place(records, key);
-      const next = records[at] && compare(records[at].order, key) === 0 ? records[at + 1] : records[at];
+      const i = at(key);
+      const next = i >= 0 ? records[i + 1] : records[place(records, key)];
       return between(key, next ? next.order : null);
     },
-    free(key) {
-      const at = place(records, key);
-      return !(records[at] && compare(records[at].order, key) === 0);
-    },
+    free: (key) => at(key) < 0,
     aside: (entry) => asides.push(entry),
     asides: () => asides,
   };
@@ -172,19 +183,40 @@ function memoryTransaction(state, work) {
     });
 }
 
-function openDatabase() {
+// The stores the shelf needs, made where they are missing: in a new database,
+// and in one of this name that something else on the site made without them.
+function makeStores(db, tx) {
+  if (!db.objectStoreNames.contains(BUILDS)) db.createObjectStore(BUILDS, { keyPath: "name" });
+  const builds = tx.objectStore(BUILDS);
+  if (!builds.indexNames.contains("order")) builds.createIndex("order", "order", { unique: true });
+  if (!db.objectStoreNames.contains(ASIDE)) db.createObjectStore(ASIDE, { autoIncrement: true });
+}
+
+function hasStores(db) {
+  if (!db.objectStoreNames.contains(BUILDS) || !db.objectStoreNames.contains(ASIDE)) return false;
+  return db.transaction(BUILDS, "readonly").objectStore(BUILDS).indexNames.contains("order");
+}
+
+// version: undefined for the database as it is (a new one is made at 1).
+function openVersion(version) {
   return new Promise((resolve, reject) => {
-    const request = indexedDB.open(DATABASE, 1);
-    request.onupgradeneeded = () => {
-      const db = request.result;
-      db.createObjectStore(BUILDS, { keyPath: "name" }).createIndex("order", "order", { unique: true });
-      db.createObjectStore(ASIDE, { autoIncrement: true });
-    };
+    const request = version === undefined ? indexedDB.open(DATABASE) : indexedDB.open(DATABASE, version);
+    request.onupgradeneeded = () => makeStores(request.result, request.transaction);
     request.onsuccess = () => resolve(request.result);
     request.onerror = () => reject(request.error);
     // Another tab holds the database at an older version and does not let go.
     request.onblocked = () => reject(new DOMException("The database is held by another tab", "InvalidStateError"));
   });
+}
+
+// The database with the shelf's stores: opened at the version it has, and,
+// when a store is missing, once more at the next version, which makes it.
+async function openDatabase() {
+  const db = await openVersion();
+  if (hasStores(db)) return db;
+  const next = db.version + 1;
+  db.close();
+  return openVersion(next);
 }
 
 const readLocal = (key) => {
@@ -195,6 +227,10 @@ const readLocal = (key) => {
   }
 };
 
+// Records read a page at a time, each page in a task of its own, so that a
+// shelf of a hundred thousand builds never holds the page's thread for long.
+const PAGE = 2000;
+
 // The shelf: opened on IndexedDB, or in memory where it cannot be.
 //   kept: true when the builds outlive the tab; why: the reason they do not.
 //   list(): every record (unsorted). get(names): a Map of name -> record or
@@ -202,7 +238,9 @@ const readLocal = (key) => {
 //   has committed, tells the other tabs that the builds of those names (what
 //   work returned, when it returns { changed: [...] }) changed; its promise
 //   fails when the storage did not keep it. listen(changed): changed({names})
-//   or changed({all: true}) for another tab's commit. move(read): see below.
+//   or changed({all: true}) for another tab's commit. lost(callback):
+//   callback() once the database is gone from under the tab (deleted by
+//   another tab or by the browser); reopen() then makes it anew, empty.
 export async function open() {
   let db = null;
   let why = null;
@@ -212,9 +250,31 @@ export async function open() {
     why = error;
   }
   if (!db) return memoryStore(why);
-  // A newer version of the page needs the database: this tab lets go of it,
-  // and its next action says so.
-  db.onversionchange = () => db.close();
+  let onLost = () => {};
+  const gone = () => new DOMException("The shelf's database was deleted", "NotFoundError");
+  const watch = (opened) => {
+    opened.onversionchange = (event) => {
+      // A newer version of the page needs the database, or it is being
+      // deleted: either way this tab lets go of it. A newer page's tab says so
+      // at this tab's next action; a deletion is told at once.
+      opened.close();
+      if (event.newVersion === null && db === opened) {
+        db = null;
+        onLost();
+      }
+    };
+    // The browser closed it (its storage cleared, say).
+    opened.onclose = () => {
+      if (db !== opened) return;
+      db = null;
+      onLost();
+    };
+  };
+  watch(db);
+  const live = () => {
+    if (!db) throw gone();
+    return db;
+  };
   const channel =
     location.protocol === "file:"
       ? storageChannel()
@@ -223,7 +283,7 @@ export async function open() {
         : null;
   const read = (work) =>
     new Promise((resolve, reject) => {
-      const tx = db.transaction(BUILDS, "readonly");
+      const tx = live().transaction(BUILDS, "readonly");
       let result;
       tx.oncomplete = () => resolve(result);
       tx.onabort = () => reject(tx.error);
@@ -234,7 +294,16 @@ export async function open() {
     why: null,
     // Every record, by name: one without a valid order key is in no index, and
     // would go unseen there; the shelf sorts them.
-    list: () => read((store) => done(store.getAll())),
+    list: () =>
+      read(async (store) => {
+        const all = [];
+        for (;;) {
+          const range = all.length ? IDBKeyRange.lowerBound(all.at(-1).name, true) : null;
+          const page = await done(store.getAll(range, PAGE));
+          for (const record of page) all.push(record);
+          if (page.length < PAGE) return all;
+        }
+      }),
     get: (names) =>
       read((store) =>
         Promise.all(names.map((name) => done(store.get(name)))).then(
@@ -242,13 +311,22 @@ export async function open() {
         )
       ),
     async change(work) {
-      const result = await idbTransaction(db, work);
+      const result = await idbTransaction(live(), work);
       const names = (result && result.changed) || [];
       if (channel && names.length) channel.postMessage(names.length > FEW ? { all: true } : { names });
       return result;
     },
     listen(changed) {
       if (channel) channel.onmessage = (event) => changed(event.data);
+    },
+    lost(callback) {
+      onLost = callback;
+    },
+    async reopen() {
+      if (db) return;
+      const opened = await openDatabase();
+      db = opened;
+      watch(opened);
     },
   };
 }
@@ -298,36 +376,49 @@ function storageChannel() {
 
 function memoryStore(why) {
   const state = { records: [], asides: [] };
+  // Each action starts once the one before it has ended, as IndexedDB's
+  // readwrite transactions on the same records do.
+  let last = Promise.resolve();
   return {
     kept: false,
     why,
     list: async () => state.records.slice(),
     get: async (names) => new Map(names.map((name) => [name, state.records.find((r) => r.name === name) || null])),
-    change: (work) => memoryTransaction(state, work),
+    change(work) {
+      const run = last.then(() => memoryTransaction(state, work));
+      last = run.catch(() => {});
+      return run;
+    },
     listen() {},
+    lost() {},
+    async reopen() {},
   };
 }
 
 // The builds an older version of the page kept in local storage, moved into
 // the store once: readText(text) gives the model's reading of the old text,
-// { builds } or { error }; addAll(ops, builds) adds them. The old keys are
+// build by build: { builds, bad: [{ text, why }] } (the builds it reads, and
+// each one it does not, to be set aside with why), or { error } for a text
+// that holds no list of builds at all, set aside whole; addAll(ops, builds)
+// adds them. The old keys are
 // removed only after the store has committed, and only while they still hold
 // what was moved (an older page in another tab may write again, and is then
 // moved in turn). Tabs opening at once take turns under a Web Lock where the
 // browser has them, each reading the old text within its turn; where it has
 // none, a second move finds the same builds there already and adds nothing.
 // Memory keeps no builds: there they are read and left in local storage.
-// Returns what was moved: { builds, asides } (asides: the old texts the model
-// could not read, or null).
+// Returns what was moved: { builds, asides, bad } (asides: how many entries
+// of the old text were set aside; bad: those builds, { text, why }).
 export async function moveOld(store, readText, addAll) {
   const move = async () => {
     const text = readLocal(OLD_KEY);
     const aside = readLocal(OLD_ASIDE_KEY);
     if (text === null && aside === null) return null;
-    const read = text === null ? { builds: [] } : readText(text);
+    const read = text === null ? { builds: [], bad: [] } : await readText(text);
     const asides = [];
     if (aside !== null) asides.push({ text: aside, why: "", from: OLD_ASIDE_KEY });
     if (read.error) asides.push({ text, why: read.error.message, from: OLD_KEY });
+    for (const entry of read.bad || []) asides.push({ text: entry.text, why: entry.why, from: OLD_KEY });
     const moved = await store.change(async (ops) => {
       const known = new Set((await ops.asides()).map((entry) => entry.text));
       for (const entry of asides) if (!known.has(entry.text)) await ops.aside(entry);
@@ -341,7 +432,7 @@ export async function moveOld(store, readText, addAll) {
       } catch {
         // left in place: the next visit moves nothing twice
       }
-    return { builds: moved.builds, asides: asides.filter((entry) => entry.from === OLD_KEY).length };
+    return { builds: moved.builds, asides: asides.filter((entry) => entry.from === OLD_KEY).length, bad: read.bad || [] };
   };
   if (store.kept && typeof navigator.locks?.request === "function")
     return navigator.locks.request("veltrane.builds.move", move);

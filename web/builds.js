@@ -99,11 +99,18 @@ function say(text, buttons = []) {
   status.replaceChildren(element("span", { textContent: text }), ...buttons.flatMap((b) => [" ", b]));
 }
 
-// Why the store did not keep a change, in the player's words.
+// Why an action did not end as it should, in the player's words: the store's
+// refusal (a DOMException is the storage's), or a fault of the page itself,
+// which is no storage's and is not blamed on one.
 function why(error) {
   const name = error && error.name;
+  if (!(error instanceof DOMException)) {
+    console.error(error);
+    return `페이지 오류입니다: ${shownName(`${name || "Error"}: ${error && error.message}`)}`;
+  }
   if (name === "QuotaExceededError") return "브라우저 저장소가 가득 찼습니다";
   if (name === "InvalidStateError") return "다른 탭에서 새 버전의 페이지가 열렸습니다. 새로 고침하세요";
+  if (name === "NotFoundError") return "저장한 빌드의 저장소가 지워졌습니다";
   return `브라우저 저장소가 거절했습니다${name ? `: ${name}` : ""}`;
 }
 
@@ -122,25 +129,28 @@ function typedName(text) {
   return typeof name.toWellFormed === "function" ? name.toWellFormed() : name;
 }
 
-// The records of the store that are builds, as the model reads them (in
-// batches: one read of many is quicker than many of one), and those that are not.
-function check(records) {
+// The next task: work split across tasks lets the page draw and take input
+// between them, however many builds there are.
+const nextTask = () => new Promise((resolve) => setTimeout(resolve));
+
+// Entries judged by the model as builds, in batches (one read of many is
+// quicker than many of one), a task a batch: { good: [[entry, build as the
+// model reads it]], bad: [{ entry, why }] }. form(entry) is what the model is
+// given of each: a stored record's name and setup, an old file's build whole.
+async function judge(entries, form = (entry) => entry) {
   const good = [];
   const bad = [];
   const read = (some) => {
     try {
-      return model.readBuilds(JSON.stringify({ builds: some.map(({ name, setup }) => ({ name, setup })) }));
+      return model.readBuilds(JSON.stringify({ builds: some.map(form) }));
     } catch (error) {
       return { error: { key: "", message: String(error) } };
     }
   };
-  const keep = (some, builds) => some.forEach((record, i) => good.push({ ...builds[i], order: record.order }));
-  const ordered = (record) => Array.isArray(record.order) && record.order.length > 0 && record.order.every(Number.isFinite);
-  for (let at = 0; at < records.length; at += CHECKED) {
-    let rest = [];
-    for (const record of records.slice(at, at + CHECKED))
-      if (ordered(record)) rest.push(record);
-      else bad.push({ record, why: "no place on the shelf (order)" });
+  const keep = (some, builds) => some.forEach((entry, i) => good.push([entry, builds[i]]));
+  for (let at = 0; at < entries.length; at += CHECKED) {
+    if (at > 0) await nextTask();
+    let rest = entries.slice(at, at + CHECKED);
     while (rest.length) {
       const all = read(rest);
       if (!all.error) {
@@ -151,19 +161,64 @@ function check(records) {
       const wrong = placed ? Number(placed[1]) : -1;
       if (wrong < 0 || wrong >= rest.length) {
         // Not placed in the batch (a text no JSON reader takes): each one alone.
-        for (const record of rest) {
-          const one = read([record]);
-          if (one.error) bad.push({ record, why: one.error.message });
-          else keep([record], one.builds);
+        for (const entry of rest) {
+          const one = read([entry]);
+          if (one.error) bad.push({ entry, why: one.error.message });
+          else keep([entry], one.builds);
         }
         break;
       }
       if (wrong > 0) keep(rest.slice(0, wrong), read(rest.slice(0, wrong)).builds);
-      bad.push({ record: rest[wrong], why: all.error.message });
+      // Judged alone: a name that an earlier build of the batch has is no fault of the build.
+      const alone = read([rest[wrong]]);
+      if (alone.error) bad.push({ entry: rest[wrong], why: alone.error.message });
+      else keep([rest[wrong]], alone.builds);
       rest = rest.slice(wrong + 1);
     }
   }
+  return { good, bad };
+}
+
+// The records of the store that are builds, as the model reads them, in the
+// shelf's order, and those that are not.
+async function check(records) {
+  const ordered = (record) => Array.isArray(record.order) && record.order.length > 0 && record.order.every(Number.isFinite);
+  const placed = [];
+  const bad = [];
+  for (const record of records)
+    if (record && ordered(record)) placed.push(record);
+    else bad.push({ record, why: "no place on the shelf (order)" });
+  const judged = await judge(placed, ({ name, setup }) => ({ name, setup }));
+  const good = judged.good.map(([record, build]) => ({ ...build, order: record.order }));
+  for (const { entry, why: reason } of judged.bad) bad.push({ record: entry, why: reason });
   return { good: good.sort((a, b) => shelf.compare(a.order, b.order)), bad };
+}
+
+// The text an older page kept, read build by build: the builds the model
+// reads, and each one it does not ({ text, why }), so that one bad build sets
+// aside only itself; { error } when the text holds no list of builds.
+async function readOld(text) {
+  const whole = model.readBuilds(text);
+  if (!whole.error) return { builds: whole.builds, bad: [] };
+  let list = null;
+  try {
+    list = JSON.parse(text).builds;
+  } catch {
+    // no JSON: set aside whole
+  }
+  if (!Array.isArray(list)) return { error: whole.error };
+  const entries = [];
+  const others = [];
+  for (const entry of list)
+    (entry !== null && typeof entry === "object" && !Array.isArray(entry) ? entries : others).push(entry);
+  const { good, bad } = await judge(entries);
+  return {
+    builds: good.map(([, build]) => build),
+    bad: [
+      ...others.map((entry) => ({ text: JSON.stringify(entry), why: "not a build {name, setup}" })),
+      ...bad.map(({ entry, why: reason }) => ({ text: JSON.stringify(entry), why: reason })),
+    ],
+  };
 }
 
 // Records that are no builds leave the shelf for the store's aside, where
@@ -221,7 +276,7 @@ function row({ name, setup }) {
   const li = element("li", {}, [
     element("div", { className: "build-title" }, [
       // The whole name on hover, and in the rename field.
-      element("span", { className: "build-name", textContent: cut, title: name }),
+      element("span", { className: "build-name", textContent: cut, title: model.shownText(name, Infinity) }),
       element("span", { className: "build-weapon", textContent: weapon ? weapon.label : "무기 없음" }),
       open && open.name === name ? element("span", { className: "build-open", textContent: "열림" }) : "",
     ]),
@@ -303,7 +358,7 @@ function drawAll(records) {
 // ---- Reading the store
 
 async function readAll() {
-  const { good, bad } = check(await store.list());
+  const { good, bad } = await check(await store.list());
   drawAll(good);
   if (bad.length) await setAside(bad);
 }
@@ -311,7 +366,7 @@ async function readAll() {
 // Another tab changed these builds: each is read again, and its row redrawn.
 async function readAgain(names) {
   const found = await store.get(names);
-  const { good, bad } = check([...found.values()].filter(Boolean));
+  const { good, bad } = await check([...found.values()].filter(Boolean));
   for (const [name, record] of found) if (!record) drop(name);
   for (const { record } of bad) drop(record.name);
   for (const build of good) put(build);
@@ -386,12 +441,21 @@ async function save() {
   else say(`${quote(name)} 빌드가 이미 있어, 덮어쓰지 않고 ${quote(saved)}(으)로 저장했습니다. 바꾸려면 그 빌드를 열고 저장하세요.`);
 }
 
+// Renames a build. Returns the name whose row the keyboard goes back to
+// ("" for the name field, the build being gone), or null while the rename
+// field stays open for another try.
 async function rename(from, text) {
   const to = typedName(text);
   const build = named.get(from);
-  if (to === "" || to === from) return redraw(from);
+  if (to === "" || to === from) {
+    redraw(from);
+    return from;
+  }
   const fault = nameFault(to, build ? build.setup : {});
-  if (fault) return say(`이 이름으로는 바꿀 수 없습니다: ${fault}`);
+  if (fault) {
+    say(`이 이름으로는 바꿀 수 없습니다: ${fault}`);
+    return null;
+  }
   const done = await change(async (ops) => {
     const record = await ops.get(from);
     if (!record) return { gone: true, changed: [from] };
@@ -401,14 +465,18 @@ async function rename(from, text) {
     await ops.add(moved);
     return { changed: [from, to], record: moved };
   }, "이름을 바꾸지 못했습니다");
-  if (!done) return;
+  if (!done) return null;
   const { result } = done;
   if (result.gone) {
     drop(from);
     changed([from]);
-    return gone(from);
+    gone(from);
+    return "";
   }
-  if (result.taken) return say(`${quote(to)} 빌드가 이미 있습니다. 다른 이름을 쓰세요.`);
+  if (result.taken) {
+    say(`${quote(to)} 빌드가 이미 있습니다. 다른 이름을 쓰세요.`);
+    return null;
+  }
   drop(from);
   put(result.record);
   if (open && open.name === from) {
@@ -417,6 +485,14 @@ async function rename(from, text) {
   }
   changed([from, to]);
   say(`${quote(from)} 빌드의 이름을 ${quote(to)}(으)로 바꿨습니다.`);
+  return to;
+}
+
+// The keyboard on a build's button (its row drawn anew), or on the name
+// field when the build has no row drawn.
+function focusRow(name, action) {
+  const el = name ? rowOf(name)?.querySelector(`button[data-action="${action}"]`) : null;
+  (el || nameInput).focus();
 }
 
 async function duplicate(name) {
@@ -464,14 +540,17 @@ function undoButton(record) {
         });
       } catch (error) {
         undo.disabled = false;
-        return say(`${quote(record.name)} 빌드를 되살리지 못했습니다 (${why(error)}). 다시 되돌리거나 이 빌드를 파일로 내보내 두세요.`, [
+        say(`${quote(record.name)} 빌드를 되살리지 못했습니다 (${why(error)}). 다시 되돌리거나 이 빌드를 파일로 내보내 두세요.`, [
           undo,
           exportOne(record),
         ]);
+        return undo.focus();
       }
       put(restored.record);
       changed([restored.record.name]);
       say(`${quote(restored.record.name)} 빌드를 되살렸습니다.`);
+      // The keyboard goes where it was before the deletion: the build's own row.
+      focusRow(restored.record.name, "delete");
     }),
     "undo"
   );
@@ -508,14 +587,19 @@ function startRename(li, name) {
   input.setAttribute("aria-label", `${shownName(name)}의 새 이름`);
   const back = () => {
     redraw(name);
-    rowOf(name)?.querySelector('button[data-action="rename"]')?.focus();
+    focusRow(name, "rename");
   };
+  const confirm = () =>
+    busy(async () => {
+      const at = await rename(name, input.value);
+      if (at !== null) focusRow(at, "rename");
+    });
   const done = element("button", { type: "button", textContent: "확인" });
   const cancel = element("button", { type: "button", textContent: "취소" });
-  done.addEventListener("click", () => busy(() => rename(name, input.value)));
+  done.addEventListener("click", confirm);
   cancel.addEventListener("click", back);
   input.addEventListener("keydown", (event) => {
-    if (event.key === "Enter") busy(() => rename(name, input.value));
+    if (event.key === "Enter") confirm();
     else if (event.key === "Escape") {
       event.stopPropagation();
       back();
@@ -546,8 +630,9 @@ async function clicked(event) {
   }
 }
 
-function exportAll() {
-  download(model.writeBuilds(builds.map(({ name, setup }) => ({ name, setup }))), FILE_NAME);
+// list: the builds to write, the shelf's by default.
+function exportAll(list = builds) {
+  download(model.writeBuilds(list.map(({ name, setup }) => ({ name, setup }))), FILE_NAME);
 }
 
 // Asks what to do with imported builds whose names are taken: "both" (the
@@ -563,7 +648,15 @@ function askAboutNames(names) {
       dialog.close(el.value);
     };
     dialog.addEventListener("click", chosen);
-    dialog.addEventListener("close", () => resolve(dialog.returnValue || "cancel"), { once: true });
+    const before = document.activeElement;
+    dialog.addEventListener(
+      "close",
+      () => {
+        if (before && before.isConnected) before.focus();
+        resolve(dialog.returnValue || "cancel");
+      },
+      { once: true }
+    );
     dialog.returnValue = "";
     dialog.showModal();
     $("import-keep-both").focus();
@@ -572,29 +665,60 @@ function askAboutNames(names) {
 
 // Adds builds at the end of the shelf in one transaction: a name taken (in
 // the store, or by an earlier build of the same list) gets a free one, or,
-// with replace, the build brought in takes that build's place. Returns the
-// names written.
-async function addAll(ops, added, { replace = false, same = false } = {}) {
-  const there = await Promise.all(added.map((build) => ops.get(build.name)));
+// with replace, the build brought in takes that build's place. A thousand at a
+// time: each step's requests go out in the task of the last answer to the step
+// before, so the page draws between steps and the transaction stays one.
+// Returns the names written; the records written go into written, and
+// progress(done, all) is told after each step.
+const STEP = 1000;
+async function addAll(ops, added, { replace = false, same = false, written = [], progress = null } = {}) {
   const names = new Set();
-  const writes = [];
   let end = await ops.end();
-  for (const [i, build] of added.entries()) {
-    const existing = there[i];
-    // Moving the old shelf again (two tabs at once, or an older page that wrote since) adds no copies.
-    if (same && existing && setupText(existing.setup) === setupText(build.setup)) continue;
-    if (existing && replace) {
-      writes.push(ops.put({ name: build.name, setup: build.setup, order: existing.order }));
-      names.add(build.name);
-      continue;
+  for (let at = 0; at < added.length; at += STEP) {
+    const some = added.slice(at, at + STEP);
+    const there = await Promise.all(some.map((build) => ops.get(build.name)));
+    const writes = [];
+    for (const [i, build] of some.entries()) {
+      const existing = there[i];
+      // Moving the old shelf again (two tabs at once, or an older page that wrote since) adds no copies.
+      if (same && existing && setupText(existing.setup) === setupText(build.setup)) continue;
+      let record;
+      if (existing && replace) {
+        record = { name: build.name, setup: build.setup, order: existing.order };
+        writes.push(ops.put(record));
+      } else {
+        const name = existing || names.has(build.name) ? await freeIn(ops, build.name, names) : build.name;
+        record = { name, setup: build.setup, order: end };
+        writes.push(ops.add(record));
+        end = shelf.between(end, null);
+      }
+      names.add(record.name);
+      written.push(record);
     }
-    const name = existing || names.has(build.name) ? await freeIn(ops, build.name, names) : build.name;
-    names.add(name);
-    writes.push(ops.add({ name, setup: build.setup, order: end }));
-    end = shelf.between(end, null);
+    await Promise.all(writes);
+    if (progress) progress(at + some.length, added.length);
   }
-  await Promise.all(writes);
   return [...names];
+}
+
+// Builds just written by this tab, placed in its list: one at a time when they
+// are few; when many, in one pass and the list drawn again from its top.
+function placeAll(records) {
+  if (records.length <= ROWS) {
+    for (const record of records) put(record);
+    return changed(records.map((record) => record.name));
+  }
+  for (const record of records) {
+    const there = named.get(record.name);
+    if (there && shelf.compare(there.order, record.order) === 0) there.setup = record.setup;
+    else {
+      if (there) drop(record.name);
+      builds.push(record);
+      named.set(record.name, record);
+    }
+  }
+  const sorted = builds.every((build, i) => i === 0 || shelf.compare(builds[i - 1].order, build.order) < 0);
+  drawAll(sorted ? builds : builds.sort((a, b) => shelf.compare(a.order, b.order)));
 }
 
 async function importFile(input) {
@@ -646,16 +770,22 @@ async function importBuilds(added, fileName) {
   const taken = added.filter((b) => named.has(b.name)).map((b) => b.name);
   const choice = taken.length ? await askAboutNames(taken) : "both";
   if (choice === "cancel") return say("빌드를 가져오지 않았습니다.");
-  const done = await change(async (ops) => {
-    const names = await addAll(ops, added, { replace: choice === "replace" });
-    return { changed: names };
-  }, `빌드를 가져오지 못했습니다 (${quote(fileName)})`);
+  const written = [];
+  const progress = (count, all) => say(`빌드를 가져오는 중입니다: ${count} / ${all}`);
+  const done = await change(
+    async (ops) => ({ changed: await addAll(ops, added, { replace: choice === "replace", written, progress }) }),
+    `빌드를 가져오지 못했습니다 (${quote(fileName)})`
+  );
   if (!done) return;
   const replaced = choice === "replace" && open && taken.includes(open.name);
-  if (done.result.changed.length > ROWS) await readAll();
-  else await readAgain(done.result.changed);
-  if (replaced) setOpen(null);
+  // Kept: said first, whatever drawing the list may meet.
   say(`빌드 ${added.length}개를 가져왔습니다 (${quote(fileName)}).${onlyHere()}`);
+  try {
+    placeAll(written);
+    if (replaced) setOpen(null);
+  } catch (error) {
+    say(`빌드 ${added.length}개를 가져왔지만 목록을 그리지 못했습니다 (${why(error)}). 새로 고침하면 보입니다.`);
+  }
 }
 
 // Opens the store, moves the builds an older page kept, and lists them.
@@ -671,11 +801,40 @@ async function start() {
       "저장한 빌드는 이 탭에만 있고 탭을 닫으면 사라집니다: 빌드 모두 내보내기로 파일에 보관하세요.";
   await moveOld();
   await readAll();
-  store.listen((message) => (message.all ? readAll() : readAgain(message.names)));
+  store.listen((message) => busy(() => (message.all ? readAll() : readAgain(message.names))));
+  store.lost(() => busy(lost));
   // An older version of the page, open in another tab, still writes the old way.
   addEventListener("storage", (event) => {
     if (event.key === shelf.OLD_KEY && event.newValue !== null) busy(() => moveOld().then(readAll));
   });
+}
+
+// The database went from under the tab (another tab, or the browser, deleted
+// it): the builds this tab lists may be the only copy left. The player is told
+// at once and offered them as a file, or back into the store, which is made
+// anew.
+async function lost() {
+  const left = builds.map(({ name, setup, order }) => ({ name, setup, order }));
+  const putBack = button("이 탭의 빌드 다시 저장", () =>
+    busy(async () => {
+      putBack.disabled = true;
+      const done = await change(async (ops) => ({ changed: await addAll(ops, left, { same: true }) }), "빌드를 다시 저장하지 못했습니다");
+      if (!done) return (putBack.disabled = false);
+      await readAll();
+      say(`이 탭에 있던 빌드 ${left.length}개를 다시 저장했습니다.`);
+      $("export-builds").focus();
+    })
+  );
+  const exportLeft = button("이 탭의 빌드 내보내기", () => exportAll(left));
+  say(
+    `저장한 빌드가 다른 탭이나 브라우저에서 지워졌습니다. 이 탭에 남은 빌드 ${left.length}개를 파일로 내보내거나 다시 저장하세요.`,
+    left.length ? [exportLeft, putBack] : []
+  );
+  try {
+    await store.reopen();
+  } catch (error) {
+    say(`저장한 빌드가 지워졌고, 저장소를 다시 열지 못했습니다 (${why(error)}). 이 탭에 남은 빌드를 파일로 내보내세요.`, [exportLeft]);
+  }
 }
 
 // Moves the builds an older page kept into the store, and tells of an old text
@@ -683,11 +842,25 @@ async function start() {
 async function moveOld() {
   let moved = null;
   try {
-    moved = await shelf.moveOld(store, (text) => model.readBuilds(text), (ops, old) => addAll(ops, old, { same: true }));
+    moved = await shelf.moveOld(store, readOld, (ops, old) => addAll(ops, old, { same: true }));
   } catch (error) {
     return say(`전에 저장한 빌드를 옮기지 못했습니다 (${why(error)}). 그대로 두었으니 다음에 다시 옮깁니다.`);
   }
-  if (moved && moved.asides) say("전에 저장한 빌드를 읽지 못해 그 내용을 따로 보관했습니다.", [asideButton()]);
+  if (!moved || !moved.asides) return;
+  const names = moved.bad.map(({ text }) => {
+    try {
+      const { name } = JSON.parse(text);
+      return typeof name === "string" ? name : "(이름 없음)";
+    } catch {
+      return "(이름 없음)";
+    }
+  });
+  if (moved.bad.length)
+    say(
+      `전에 저장한 빌드 ${moved.builds}개를 옮겼습니다. 읽지 못한 빌드 ${names.length}개(${some(names)})는 따로 보관했습니다: ${moved.bad[0].why}`,
+      [asideButton()]
+    );
+  else say("전에 저장한 빌드를 읽지 못해 그 내용을 따로 보관했습니다.", [asideButton()]);
 }
 
 // v: the module; a: { current(), open(text, name), pin(text, name), goal(name) }.
@@ -713,7 +886,7 @@ export function listen(v, a) {
     new IntersectionObserver((entries) => entries.some((e) => e.isIntersecting) && !more.hidden && drawMore(), {
       rootMargin: "400px",
     }).observe(more);
-  $("export-builds").addEventListener("click", exportAll);
+  $("export-builds").addEventListener("click", () => exportAll());
   $("builds-file").addEventListener("change", (event) => busy(() => importFile(event.target)));
 }
 

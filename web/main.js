@@ -56,7 +56,9 @@ function pin(build) {
     read = v.readForm(setupTexts(file.setup));
   }
   if (!read || !accepted(read)) return false;
-  pinned = { setup: read.setup, line: `A${build ? ` (${build.name})` : ""}: ${setupLine(read)}`, values: read.shown.values };
+  // A build's name is outside text: shown as the model shows it, never applied.
+  const name = build ? ` (${v.shownText(build.name)})` : "";
+  pinned = { setup: read.setup, line: `A${name}: ${setupLine(read)}`, values: read.shown.values };
   plan.refreshGoals();
   return true;
 }
@@ -229,7 +231,7 @@ function openBuild(text) {
 // A saved build pinned as A.
 function pinBuild(text, name) {
   if (!pin({ text, name })) {
-    $("builds-status").textContent = `"${name}" 빌드는 계산할 수 없어 A로 고정하지 않았습니다.`;
+    $("builds-status").textContent = `${v.quote(name)} 빌드는 계산할 수 없어 A로 고정하지 않았습니다.`;
     return;
   }
   update();
@@ -307,6 +309,7 @@ function listen() {
       storage.keep(kept ?? ""); // the address holds the setup the form holds
       return;
     }
+    $("link-note").hidden = true;
     loadLink(link);
     update();
     view.show("results");

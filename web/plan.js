@@ -26,32 +26,52 @@ function say(text) {
   if (!table.hidden) table.hidden = true;
 }
 
-// The goal list: the pinned A (while there is one), each saved build, a pasted link.
+// The goal list: the pinned A (while there is one), the saved builds, a pasted
+// link. A long shelf offers its first GOALS builds here (a list of a hundred
+// thousand is of no use to choose from, and takes long to make); any build
+// comes in with its "목표로" on the shelf.
+const GOALS = 500;
 const buildOptions = new Map(); // a saved build's name -> its option
 const linkOption = new Option("붙여 넣은 공유 링크", "link");
+const moreOption = new Option("", "");
+moreOption.disabled = true;
 
 const buildOption = (name) => {
   const option = new Option(`빌드: ${builds.shown(name)}`, BUILD + name);
-  option.title = name;
+  option.title = model.shownText(name, Infinity);
   buildOptions.set(name, option);
   return option;
 };
 
+// The note after the builds offered, when the shelf holds more.
+function countMore() {
+  const left = builds.all().length - GOALS;
+  if (left <= 0) return moreOption.remove();
+  moreOption.text = `… 빌드 ${left}개 더: 저장한 빌드의 "목표로"로 고르세요`;
+  if (!moreOption.isConnected) goal.add(moreOption, linkOption);
+}
+
 function offerGoals() {
   const chosen = goal.value;
   buildOptions.clear();
-  const options = [new Option("목표를 고르세요", "")];
-  if (isPinned()) options.push(new Option("고정한 A", "pinned"));
-  for (const { name } of builds.all()) options.push(buildOption(name));
-  options.push(linkOption);
-  goal.replaceChildren(...options);
-  goal.value = options.some((o) => o.value === chosen) ? chosen : "";
+  const options = document.createDocumentFragment();
+  options.append(new Option("목표를 고르세요", ""));
+  if (isPinned()) options.append(new Option("고정한 A", "pinned"));
+  const all = builds.all();
+  for (let i = 0; i < Math.min(all.length, GOALS); i++) options.append(buildOption(all[i].name));
+  options.append(linkOption);
+  goal.replaceChildren(options);
+  countMore();
+  // A build chosen beyond those offered stays chosen.
+  if (chosen.startsWith(BUILD) && !buildOptions.has(chosen.slice(BUILD.length)) && builds.byName(chosen.slice(BUILD.length)))
+    goal.add(buildOption(chosen.slice(BUILD.length)), moreOption.isConnected ? moreOption : linkOption);
+  goal.value = [...goal.options].some((o) => o.value === chosen) ? chosen : "";
   linkField.hidden = goal.value !== "link";
 }
 
 // Builds changed on the shelf (null: all of them): only their options are
 // taken out and put back in the shelf's order. Writing ten thousand options
-// anew takes a tenth of a second, longer than a save may.
+// anew takes longer than a save may.
 function followBuilds(names) {
   if (names === null) return offerGoals();
   for (const name of names) {
@@ -60,9 +80,20 @@ function followBuilds(names) {
   }
   // From the last in the shelf's order, so that the one after each is in place.
   const all = builds.all();
-  const placed = names.map((name) => [builds.position(name), name]).filter(([at]) => at >= 0);
+  const placed = names.map((name) => [builds.position(name), name]).filter(([at]) => at >= 0 && at < GOALS);
+  const tail = () => (moreOption.isConnected ? moreOption : linkOption);
   for (const [at, name] of placed.sort((a, b) => b[0] - a[0]))
-    goal.add(buildOption(name), (all[at + 1] && buildOptions.get(all[at + 1].name)) || linkOption);
+    goal.add(buildOption(name), (all[at + 1] && buildOptions.get(all[at + 1].name)) || tail());
+  // Builds pushed past the end of those offered leave it (but the one chosen).
+  for (let option = tail().previousElementSibling; buildOptions.size > GOALS && option?.value.startsWith(BUILD); ) {
+    const before = option.previousElementSibling;
+    if (option.value !== goal.value) {
+      buildOptions.delete(option.value.slice(BUILD.length));
+      option.remove();
+    }
+    option = before;
+  }
+  countMore();
   linkField.hidden = goal.value !== "link";
 }
 
@@ -140,6 +171,7 @@ export function update(start) {
 
 // Chooses a saved build as the goal and brings the plan into view.
 export function goalTo(name) {
+  if (!buildOptions.has(name)) goal.add(buildOption(name), moreOption.isConnected ? moreOption : linkOption);
   goal.value = BUILD + name;
   linkField.hidden = true;
   if (last) show(last);

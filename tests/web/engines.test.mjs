@@ -321,6 +321,37 @@ for (const name of engines) {
       assert.deepEqual(await old.evaluate(oldKeys), [null, null]);
     });
 
+    test("shelf: an old shelf with a bad build moves the good ones; a database deleted elsewhere is named and made anew", async () => {
+      const browser = await browse();
+      const old = await browser.open(`${server.url}icon-192.png`, { ready: false });
+      const good = [{ name: "하나", setup: sword }, { name: "둘", setup: spear }];
+      const bad = { name: "글자 공격", setup: { weapon: "sword", attack: "abc" } };
+      await old.evaluate((text) => localStorage.setItem("veltrane.builds", text), JSON.stringify({ builds: [good[0], bad, good[1]] }));
+      const page = await browser.open(link(workedExample("sword")));
+      await settled(page);
+      assert.deepEqual((await stored(page)).builds, good);
+      assert.deepEqual((await stored(page)).aside.map((entry) => JSON.parse(entry.text)), [bad]);
+      assert.match(await page.innerText("#builds-status"), /^전에 저장한 빌드 2개를 옮겼습니다\. 읽지 못한 빌드 1개/);
+
+      await old.evaluate(
+        () =>
+          new Promise((resolve, reject) => {
+            const request = indexedDB.deleteDatabase("veltrane");
+            request.onsuccess = resolve;
+            request.onerror = () => reject(request.error);
+          })
+      );
+      await page.waitForFunction(() => /지워졌습니다/.test(document.getElementById("builds-status").textContent), undefined, {
+        what: "the deletion named",
+      });
+      await page.click("#builds-status button:last-child");
+      await page.waitForFunction(() => /다시 저장했습니다/.test(document.getElementById("builds-status").textContent), undefined, {
+        what: "the builds saved again",
+      });
+      assert.deepEqual((await stored(page)).builds, good);
+      assert.equal(await save(page, "셋"), '"셋" 빌드를 저장했습니다.');
+    });
+
     test("offline: after one visit over http, a reload and a new tab open and calculate from the service worker", async () => {
       const browser = await browse();
       const page = await browser.open(link(workedExample("spear")));

@@ -4,16 +4,19 @@
 import { test, before, after, beforeEach, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import { launch } from "./browser.mjs";
-import { serve, fileUrl, workedExample, shownValues, readResults, open, skills, sixRankSkills } from "./site.mjs";
+import path from "node:path";
+import { serve, fileUrl, workedExample, shownValues, readResults, open, skills, sixRankSkills, packageDir } from "./site.mjs";
 
 let server;
 let expected;
+let v; // the module, for what the model reads of a link
 let chromium;
 let browser; // this test's context: its own storage
 
 before(async () => {
   server = await serve();
   expected = await shownValues();
+  v = await (await import(path.join(packageDir, "veltrane.mjs"))).load();
   chromium = await launch();
 });
 after(async () => {
@@ -215,6 +218,41 @@ test("share link: one with no setup leaves the kept one; a key given twice is ma
   const bidi = await open(browser, link(workedExample("sword").replace("gut-stinger=A", "gut-stinger=%E2%80%AEZ%0A")));
   assert.equal(await noteOf(bidi, "gut-stinger"), '읽을 수 없는 값입니다: "\\u202EZ\\u000A"');
   assert.deepEqual([...kept.errors, ...page.errors, ...twice.errors, ...bidi.errors], []);
+});
+
+test("share link cut short at every length: the model's reading, or the kept setup left as it is", async () => {
+  const full = workedExample("spear", true).replace("target=4", `target=${encodeURIComponent("에피소드1 보스 최대")}`);
+  const page = await open(browser, link(workedExample("sword")));
+  await page.waitForSelector("html[data-ready]");
+  let before = await page.evaluate(() => location.hash);
+  for (let length = 1; length <= full.length; length++) {
+    const query = full.slice(0, length);
+    const shown = await page.evaluate(async (query) => {
+      location.hash = "#" + query;
+      for (let i = 0; i < 3; i++) await new Promise((resolve) => setTimeout(resolve));
+      const field = (key) => document.getElementById(key);
+      const weapon = document.querySelector('input[name="weapon"]:checked');
+      const texts = { weapon: weapon ? weapon.value : "", liberate: field("liberate").checked ? "1" : "0" };
+      for (const el of document.querySelectorAll("#setup input[type=text], #setup select")) texts[el.name] = el.value;
+      const invalid = [...document.querySelectorAll('[aria-invalid="true"]')].map((el) => el.name);
+      return { hash: location.hash, note: !field("link-note").hidden, texts, invalid };
+    }, query);
+    const read = v.readLink(query);
+    if (read.empty) {
+      assert.equal(shown.note, true, `#${query}: the page says the link held no setup`);
+      assert.equal(shown.hash, before, `#${query}: the setup kept is left as it is`);
+      continue;
+    }
+    assert.equal(shown.note, false, `#${query}`);
+    const form = v.formTexts(query);
+    for (const [key, text] of Object.entries(form)) {
+      if (key in read.bad) assert.ok(shown.invalid.includes(key), `#${query}: ${key} marked`);
+      else if (key === "liberate") assert.equal(shown.texts.liberate, text || "0", `#${query}: liberate`);
+      else assert.equal(shown.texts[key], text, `#${query}: ${key}`);
+    }
+    before = shown.hash;
+  }
+  assert.deepEqual(page.errors, []);
 });
 
 test("local storage: the setup comes back on the next visit", async () => {

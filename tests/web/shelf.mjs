@@ -12,7 +12,7 @@ export const names = (page) =>
 export const stored = (page) =>
   page.evaluate(async () => {
     const db = await new Promise((resolve, reject) => {
-      const request = indexedDB.open("veltrane", 1);
+      const request = indexedDB.open("veltrane");
       request.onsuccess = () => resolve(request.result);
       request.onerror = () => reject(request.error);
     });

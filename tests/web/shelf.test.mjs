@@ -149,8 +149,9 @@ test("shelf: an unreadable old shelf is set aside, a second one beside it, and t
   await page.waitForFunction(() => /따로 보관했습니다/.test(document.getElementById("builds-status").textContent));
   const { builds, aside } = await stored(page);
   assert.deepEqual(builds, []);
-  assert.deepEqual(aside.map((entry) => entry.text), ["{ 첫 번째 망가진 글", '{"builds": [{"name": "둘째"}]}']);
-  assert.match(aside[1].why, /builds\[0\]/);
+  // The second holds a list of builds: its one bad build is set aside alone, with why.
+  assert.deepEqual(aside.map((entry) => entry.text), ["{ 첫 번째 망가진 글", '{"name":"둘째"}']);
+  assert.match(aside[1].why, /builds\[0\].*no setup/);
 
   // Both can be taken away as a file.
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#builds-status button")]);
@@ -353,7 +354,7 @@ test("shelf: names with direction and control characters are quoted by the model
     const name = document.querySelector("#build-list li .build-name");
     return { shown: name.textContent, title: name.title };
   }, bidi);
-  assert.equal(model.title, bidi, "the whole name in the title");
+  assert.equal(model.title, "\\u202E거꾸로\\u0007", "the whole name in the title, its characters made visible too");
   assert.doesNotMatch(model.shown, /[\u202e\u0007]/, "shown with its direction and control characters made visible");
 
   // The status line keeps its direction: the name in it is quoted and escaped.
@@ -367,5 +368,248 @@ test("shelf: names with direction and control characters are quoted by the model
   await build(page, big, "duplicate");
   assert.equal(await status(page), '"x (9007199254740992)" 빌드를 "x (9007199254740993)"(으)로 복제했습니다.');
   assert.deepEqual((await stored(page)).builds.map((b) => b.name).slice(2), [big, "x (9007199254740993)"]);
+  assert.deepEqual(page.errors, []);
+});
+
+test("shelf: an old shelf with bad builds among good ones moves every good one and sets aside only the bad, each with why", async () => {
+  const good = [
+    { name: "하나", setup: sword },
+    { name: "둘", setup: spear },
+    { name: "셋", setup: sword },
+  ];
+  const cases = [
+    { bad: { name: "글자 공격", setup: { weapon: "sword", attack: "abc" } }, why: /attack/, why2: "a text for a number" },
+    { bad: { name: "모르는 키", setup: sword, colour: "red" }, why: /colour/, why2: "an unknown key" },
+    { bad: { name: "반쪽 \ud800", setup: sword }, why: /./, why2: "half a surrogate pair" },
+    { bad: 7, why: /build/, why2: "no build at all" },
+  ];
+  for (const { bad, why, why2 } of cases) {
+    const context = await chromium.newContext();
+    const old = await context.newPage();
+    await old.goto(`${server.url}icon-192.png`);
+    const text = JSON.stringify({ builds: [good[0], good[1], bad, good[2]] });
+    await old.evaluate((text) => localStorage.setItem("veltrane.builds", text), text);
+    const page = await open(context, link(workedExample("sword")));
+    assert.match(
+      await status(page),
+      /^전에 저장한 빌드 3개를 옮겼습니다\. 읽지 못한 빌드 1개\(.*\)는 따로 보관했습니다: /,
+      why2
+    );
+    assert.deepEqual(await names(page), ["하나", "둘", "셋"], why2);
+    const kept = await stored(page);
+    assert.deepEqual(kept.builds, good, why2);
+    assert.equal(kept.aside.length, 1, why2);
+    assert.deepEqual(JSON.parse(kept.aside[0].text), bad, why2);
+    assert.match(kept.aside[0].why, why, why2);
+    assert.equal(await old.evaluate(() => localStorage.getItem("veltrane.builds")), null, `${why2}: moved, so gone from the old place`);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  }
+
+  // A name twice is no bad build: both are kept, the second under a free name.
+  const old = await origin();
+  const twice = { name: "하나", setup: spear };
+  await old.evaluate((text) => localStorage.setItem("veltrane.builds", text), JSON.stringify({ builds: [good[0], twice, good[1]] }));
+  const page = await open(browser, link(workedExample("sword")));
+  await settled(page);
+  assert.deepEqual((await stored(page)).builds, [good[0], { ...twice, name: "하나 (2)" }, good[1]]);
+  assert.deepEqual((await stored(page)).aside, []);
+});
+
+test("shelf: without IndexedDB, actions begun in one task run one after another, as the store's do", async () => {
+  await browser.addInitScript(() =>
+    Object.defineProperty(window, "indexedDB", {
+      get() {
+        throw new DOMException("The user denied permission to access the database.", "SecurityError");
+      },
+    })
+  );
+  const page = await open(browser, link(workedExample("sword")));
+  await settled(page);
+  await listenToStatus(page);
+  const all = Array.from({ length: 12 }, (_, i) => `메모리 ${i}`);
+  await saveAll(page, all);
+  await settled(page);
+  assert.deepEqual(await names(page), all, "listed in the order they were saved");
+  assert.deepEqual(
+    await page.evaluate(() => window.said),
+    all.map((name) => `"${name}" 빌드를 저장했습니다. 이 탭을 닫으면 사라집니다.`)
+  );
+  // A duplicate and two deletions clicked in one task.
+  await page.evaluate(() => {
+    const click = (name, action) =>
+      document.querySelector(`#build-list li[data-build="${name}"] button[data-action="${action}"]`).click();
+    click("메모리 3", "duplicate");
+    click("메모리 5", "delete");
+    click("메모리 6", "delete");
+  });
+  await settled(page);
+  const left = all.filter((name) => name !== "메모리 5" && name !== "메모리 6");
+  left.splice(left.indexOf("메모리 3") + 1, 0, "메모리 3 (2)");
+  assert.deepEqual(await names(page), left);
+  assert.ok((await page.evaluate(() => window.said)).every((text) => !text.includes("빌드가 없습니다")));
+  // The list is what the shelf keeps: a reload of the rows shows the same.
+  await page.click("#build-list li[data-build='메모리 3 (2)'] button[data-action='rename']");
+  await page.fill("#build-list li input", "메모리 삼");
+  await page.press("#build-list li input", "Enter");
+  await settled(page);
+  left[left.indexOf("메모리 3 (2)")] = "메모리 삼";
+  assert.deepEqual(await names(page), left);
+  assert.deepEqual(page.errors, []);
+});
+
+test("shelf: a database deleted by another tab is named, its builds offered from this tab, and made anew", async () => {
+  const page = await open(browser, link(workedExample("sword")));
+  for (const name of ["가", "나", "다"]) await save(page, name);
+  const other = await origin();
+  await other.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const request = indexedDB.deleteDatabase("veltrane");
+        request.onsuccess = resolve;
+        request.onerror = () => reject(request.error);
+      })
+  );
+  await page.waitForFunction(() => /지워졌습니다/.test(document.getElementById("builds-status").textContent));
+  assert.match(await status(page), /^저장한 빌드가 다른 탭이나 브라우저에서 지워졌습니다\. 이 탭에 남은 빌드 3개를/);
+
+  // What the tab still lists, as a file.
+  const [download] = await Promise.all([
+    page.waitForEvent("download"),
+    page.click("#builds-status button:text('이 탭의 빌드 내보내기')"),
+  ]);
+  const file = path.join(dir, "left.json");
+  await download.saveAs(file);
+  assert.deepEqual(JSON.parse(await readFile(file, "utf8")).builds.map((b) => b.name), ["가", "나", "다"]);
+
+  // Or back into the store, made anew.
+  await page.click("#builds-status button:text('이 탭의 빌드 다시 저장')");
+  assert.equal(await status(page), "이 탭에 있던 빌드 3개를 다시 저장했습니다.");
+  assert.deepEqual((await stored(page)).builds.map((b) => b.name), ["가", "나", "다"]);
+  assert.equal(await save(page, "라"), '"라" 빌드를 저장했습니다.', "the store works on, with no word of a newer page");
+  assert.deepEqual(await names(page), ["가", "나", "다", "라"]);
+  assert.deepEqual(page.errors, []);
+});
+
+test("shelf: a database of the page's name made without its stores is mended", async () => {
+  const other = await origin();
+  await other.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const request = indexedDB.open("veltrane", 1);
+        request.onsuccess = () => resolve(request.result.close());
+      })
+  );
+  const page = await open(browser, link(workedExample("sword")));
+  assert.equal(await save(page, "고친 저장소"), '"고친 저장소" 빌드를 저장했습니다.');
+  await page.reload();
+  await page.waitForSelector("html[data-ready]");
+  await settled(page);
+  assert.deepEqual(await names(page), ["고친 저장소"]);
+  assert.deepEqual(page.errors, []);
+});
+
+test("shelf: 130,000 builds imported are reported, listed after a reload, and offered as goals a few at a time", async () => {
+  const page = await open(browser, link(workedExample("sword")));
+  await settled(page);
+  const count = 130000;
+  const file = path.join(dir, "many.json");
+  await writeFile(file, JSON.stringify({ builds: Array.from({ length: count }, (_, i) => ({ name: `b${i}`, setup: {} })) }));
+  await page.setInputFiles("#builds-file", file);
+  await page.waitForFunction(() => /가져왔습니다|가져오지 못했습니다/.test(document.getElementById("builds-status").textContent), undefined, {
+    timeout: 300000,
+  });
+  assert.equal(await status(page), `빌드 ${count}개를 가져왔습니다 ("many.json").`);
+  assert.equal(await page.innerText("#builds-more"), `빌드 ${count - 50}개 더 보기`);
+  assert.equal(await page.evaluate(() => document.querySelectorAll("#build-list li").length), 50);
+
+  await page.reload();
+  await page.waitForSelector("html[data-ready]");
+  await settled(page);
+  assert.equal(await page.innerText("#builds-status"), "", "nothing refused");
+  assert.equal(await page.innerText("#builds-more"), `빌드 ${count - 50}개 더 보기`);
+  const goals = await page.evaluate(() => [...document.querySelectorAll("#plan-goal option")].map((o) => o.value));
+  assert.ok(goals.length < 510, `${goals.length} goals offered`);
+  assert.match(await page.evaluate(() => document.getElementById("plan-goal").textContent), /빌드 129500개 더/);
+  // A build past those offered is chosen with its own button.
+  await page.evaluate(() => {
+    const more = document.getElementById("builds-more");
+    for (let i = 0; i < 20; i++) more.click();
+  });
+  await page.click("#build-list li[data-build='b1000'] button[data-action='goal']");
+  assert.equal(await page.inputValue("#plan-goal"), "build:b1000");
+  assert.deepEqual(page.errors, []);
+});
+
+test("page: no message shows a hostile name raw, wherever the name comes from", async () => {
+  const hostile = "\u202e악\u0007의";
+  const page = await open(browser, link(workedExample("sword")));
+  await settled(page);
+  // Every text the page shows from here on: text in the document, and the
+  // attributes a browser shows (a title, a label read aloud).
+  await page.evaluate(() => {
+    const raw = /[\u0000-\u0008\u000b\u000c\u000e-\u001f\u007f\u202a-\u202e\u2066-\u2069]/;
+    window.raw = [];
+    const seen = (text, where) => raw.test(text) && window.raw.push(`${where}: ${text}`);
+    const look = (node) => {
+      if (node.nodeType === Node.TEXT_NODE) return seen(node.data, node.parentElement?.id || node.parentElement?.tagName);
+      if (node.nodeType !== Node.ELEMENT_NODE) return;
+      for (const name of ["title", "aria-label", "label", "alt"]) if (node.hasAttribute(name)) seen(node.getAttribute(name), name);
+      for (const child of node.childNodes) look(child);
+    };
+    new MutationObserver((records) => {
+      for (const r of records) {
+        if (r.type === "characterData") look(r.target);
+        else if (r.type === "attributes") seen(r.target.getAttribute(r.attributeName) || "", r.attributeName);
+        else r.addedNodes.forEach(look);
+      }
+    }).observe(document.documentElement, {
+      subtree: true,
+      childList: true,
+      characterData: true,
+      attributes: true,
+      attributeFilter: ["title", "aria-label", "label", "alt"],
+    });
+  });
+  const file = async (name, content) => page.setInputFiles(name.startsWith("#") ? name : "#builds-file", content);
+  const payload = (name, value) => ({ name, mimeType: "application/json", buffer: Buffer.from(JSON.stringify(value)) });
+
+  await save(page, hostile); // saved
+  await build(page, hostile, "duplicate"); // duplicated
+  await save(page, "다른 것");
+  await page.fill("#build-name", hostile);
+  await page.click("#save-build"); // taken: saved under a free name
+  await settled(page);
+  await build(page, `${hostile} (2)`, "rename");
+  await page.fill("#build-list li input", `${hostile} 새`);
+  await page.press("#build-list li input", "Enter"); // renamed
+  await settled(page);
+  await build(page, "다른 것", "rename");
+  await page.fill("#build-list li input", hostile);
+  await page.press("#build-list li input", "Enter"); // taken
+  await settled(page);
+  await page.keyboard.press("Escape");
+  await build(page, hostile, "pin"); // the pinned line
+  await build(page, hostile, "goal"); // the plan's goal
+  await build(page, hostile, "open"); // opened
+  await build(page, `${hostile} 새`, "delete"); // deleted, and taken back
+  await page.click("#builds-status button.undo");
+  await settled(page);
+  // Files of hostile names, and builds from them: a refused one pinned, names taken.
+  await file("#builds-file", payload(`${hostile}.json`, { builds: [{ name: hostile, setup: { weapon: "sword" } }, { name: `${hostile} 거절`, setup: { weapon: "sword" } }] }));
+  await page.waitForSelector("#import-choice[open]");
+  await page.click("#import-keep-both"); // the dialog named them
+  await settled(page);
+  await build(page, `${hostile} 거절`, "pin"); // refused
+  await file("#builds-file", payload(`${hostile} 설정.json`, { weapon: "sword", attack: 8000 })); // a setup file as builds
+  await settled(page);
+  await file("#setup-file", payload(`${hostile} 불러오기.json`, { weapon: "sword", attack: 7000 })); // loaded
+  await file("#setup-file", payload(`${hostile} 나쁨.json`, { weapon: hostile })); // refused, with the bad value
+  await page.evaluate((hostile) => (location.hash = "#" + encodeURIComponent(hostile)), hostile); // a link with no setup
+  await page.waitForFunction(() => !document.getElementById("link-note").hidden);
+
+  const said = [await page.innerText("#builds-status"), await page.innerText("#file-status"), await page.innerText("#link-note")];
+  assert.ok(said.every((text) => text.length > 0), said.join("\n"));
+  assert.deepEqual(await page.evaluate(() => window.raw), []);
   assert.deepEqual(page.errors, []);
 });
