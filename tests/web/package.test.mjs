@@ -17,7 +17,7 @@ import { calc, packageDir, root } from "./site.mjs";
 const run = promisify(execFile);
 const here = path.dirname(fileURLToPath(import.meta.url));
 const tsc = path.join(here, "node_modules/.bin/tsc");
-// What node 18 has: no require() of an ES module, which node 20 added.
+// What node 18 has: no require() of an ES module, which node 20.19 turned on.
 const noRequireOfModules = "--no-experimental-require-module";
 
 let scratch; // the user's project, with the package installed
