@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """What README.md shows is what is there.
 
+  readme_check.py self-test
+      How an example's lines are matched, on cases of its own.
   readme_check.py links ROOT
       Every relative link and image in README.md and docs/*.md names a file
       (or folder) of the repository.
@@ -97,14 +99,12 @@ def examples(readme):
         steps = []
         command = None
         for line in lines:
-            if line.startswith("$ ") or (command is not None and command.endswith("\\")):
-                text = line[2:] if line.startswith("$ ") else line
-                if command is not None and command.endswith("\\"):
-                    command = command[:-1] + " " + text.strip()
-                    steps[-1] = (command, [])
-                else:
-                    command = text
-                    steps.append((command, []))
+            if command is not None and command.endswith("\\"):
+                command = command[:-1].rstrip() + " " + line.strip()
+                steps[-1] = (command, [])
+            elif line.startswith("$ "):
+                command = line[2:]
+                steps.append((command, []))
             else:
                 command = ""  # output: a later "\" ends no command
                 steps[-1][1].append(line)
@@ -112,8 +112,9 @@ def examples(readme):
     return found
 
 
-def first_options(command):
-    """The options of a command as [(name, [values])], in order."""
+def options_of(command):
+    """The options of a command (its words after the program's name) as
+    [(name, [values])], in order."""
     words = shlex.split(command)[1:]
     options = []
     for word in words:
@@ -178,7 +179,7 @@ def check_examples(readme_path, program):
     found = examples(readme)
     if not found:
         fail("no shell example found: the check read nothing")
-    defaults = first_options(found[0][0][0])
+    defaults = options_of(found[0][0][0])
 
     setup_text = next(
         block
@@ -224,8 +225,37 @@ def check_examples(readme_path, program):
     print(f"{count} example commands print what README.md shows")
 
 
+# How shown lines stand for printed ones: {shown, printed, expected, why}.
+MATCH_CASES = [
+    (["a", "b"], ["a", "b"], True, "every line shown, in order"),
+    (["a", "b"], ["a", "b", "c"], False, "a line printed after the last shown, with no ... for it"),
+    (["b"], ["a", "b"], False, "a line printed before the first shown, with no ... for it"),
+    (["a", "b"], ["b", "a"], False, "out of order"),
+    (["a", "..."], ["a", "b", "c"], True, "... at the end"),
+    (["...", "b", "..."], ["a", "b", "c"], True, "... on both sides"),
+    (["a", "...", "c"], ["a", "b", "b", "c"], True, "... for two lines"),
+    (["a", "...", "c"], ["a", "c"], True, "... for none"),
+    (["a", "...", "c"], ["a", "c", "b"], False, "the last line shown is not the last printed"),
+    (["a", "...", "b", "c"], ["a", "b", "x", "c"], False, "lines shown together are printed together"),
+    (["a", "...", "b", "...", "b"], ["a", "b"], False, "one printed line stands for one shown"),
+    (["x...z"], ["xyz"], True, "... inside a line"),
+    (["x...z"], ["xy"], False, "the text after ... inside a line"),
+    (["a  "], ["a"], True, "blanks at a line's end"),
+    (["a"], ["a b"], False, "a line is shown whole"),
+]
+
+
+def self_test():
+    wrong = [why for shown, printed, expected, why in MATCH_CASES if matches(shown, printed) != expected]
+    if wrong:
+        fail("the matching of shown lines is wrong: " + "; ".join(wrong))
+    print(f"{len(MATCH_CASES)} cases of matching hold")
+
+
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "links":
+    if len(sys.argv) == 2 and sys.argv[1] == "self-test":
+        self_test()
+    elif len(sys.argv) == 3 and sys.argv[1] == "links":
         check_links(sys.argv[2])
     elif len(sys.argv) == 4 and sys.argv[1] == "examples":
         check_examples(sys.argv[2], sys.argv[3])
