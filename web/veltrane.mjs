@@ -2,10 +2,11 @@
 // program and veltrane-calc, as WebAssembly, speaking the JSON veltrane-calc
 // prints. The page uses it, and so can any other tool:
 //
-//   import { load } from "./veltrane.mjs";
+//   import { load, isFault, isRefused } from "veltrane";
 //   const v = await load();
-//   v.evaluate({ weapon: "sword", attack: 8000, balance: 80, will: 300, agility: 200, target: 4,
-//                ranks: { "gut-stinger": "A", ... } });
+//   const result = v.evaluate({ weapon: "sword", attack: 8000, balance: 80, will: 300, agility: 200,
+//                               target: 4, ranks: { "gut-stinger": "A", ... } });
+//   if (!isFault(result) && !isRefused(result)) result.rows;
 //
 // Every number is the model's: this file computes, parses and formats none
 // itself (JSON.parse reads the model's JSON, in which a number beyond 2^53 is a
@@ -383,3 +384,9 @@ export function start(ready, failed) {
 export function load() {
   return new Promise((resolve, reject) => start(resolve, reject));
 }
+
+// Which of its three forms an answer takes, told by the key each form alone
+// has: the answers are the very objects veltrane-calc prints, so no key is
+// added to them to tell them apart. veltrane.cjs says the same for CommonJS.
+export const isFault = (answer) => answer !== null && typeof answer === "object" && "error" in answer;
+export const isRefused = (answer) => answer !== null && typeof answer === "object" && "refused" in answer;

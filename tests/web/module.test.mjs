@@ -8,10 +8,7 @@ import { execFile } from "node:child_process";
 import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { promisify } from "node:util";
 import { calc, packageDir, skills, sixRankSkills } from "./site.mjs";
-
-const run = promisify(execFile);
 
 let v;
 let dir;
@@ -596,40 +593,16 @@ test("a file too large is refused unread, and the model's lists cannot be change
   assert.deepStrictEqual(v.evaluate(worked("spear")), expected);
 });
 
-test("the package: its manifest, exports, types and read-me, whose example prints what it says", async () => {
+test("the package: its manifest, exports and types", async () => {
   const manifest = JSON.parse(await readFile(path.join(packageDir, "package.json"), "utf8"));
   assert.equal(manifest.name, "veltrane");
   assert.equal(manifest.type, "module");
   // The page's internals (the module's memory, its exports) stay the page's.
   const exported = await import(path.join(packageDir, "veltrane.mjs"));
-  assert.deepEqual(Object.keys(exported).sort(), ["load", "start"]);
+  assert.deepEqual(Object.keys(exported).sort(), ["isFault", "isRefused", "load", "start"]);
   const types = await readFile(path.join(packageDir, "veltrane.d.ts"), "utf8");
-  assert.deepEqual([...types.matchAll(/^export function (\w+)/gm)].map((m) => m[1]).sort(), ["load", "start"]);
+  assert.deepEqual([...types.matchAll(/^export function (\w+)/gm)].map((m) => m[1]).sort(), Object.keys(exported).sort());
   for (const name of ["evaluate", "compare", "advise", "readSetup", "writeSetup", "readLink", "writeLink", "load"])
     assert.match(types, new RegExp(`\\b${name}\\(`), name);
-
-  // The read-me's example, run as a user would, beside a copy of the module:
-  // what each console.log prints is the comment after it (on its line, or the
-  // comment lines below it), whitespace aside.
-  const readme = await readFile(path.join(packageDir, "README.md"), "utf8");
-  const code = readme.match(/```js\n([\s\S]*?)```/)[1];
-  const said = [];
-  let afterLog = false;
-  for (const line of code.split("\n")) {
-    const own = line.match(/^\s*\/\/ ?(.*)$/);
-    if (own) {
-      if (afterLog) said.push(own[1]);
-      continue;
-    }
-    afterLog = /^\s*console\.log\(/.test(line);
-    const trailing = line.match(/;\s*\/\/ ?(.*)$/);
-    if (afterLog && trailing) said.push(trailing[1]);
-  }
-  assert.equal(said.length, (code.match(/console\.log\(/g) || []).length, "a comment says what each console.log prints");
-  const example = await mkdtemp(path.join(dir, "example-"));
-  await writeFile(path.join(example, "veltrane.mjs"), await readFile(path.join(packageDir, "veltrane.mjs")));
-  await writeFile(path.join(example, "example.mjs"), code);
-  const { stdout } = await run(process.execPath, [path.join(example, "example.mjs")], { cwd: example });
-  const flat = (text) => text.replace(/\s+/g, " ").trim();
-  assert.equal(flat(stdout), flat(said.join("\n")));
+  // The read-me's examples run from the package as installed: package.test.mjs.
 });

@@ -20,7 +20,9 @@
 
 /** A setup, in the setup file's form; every key may be left out. */
 export interface Setup {
-  weapon?: "sword" | "spear";
+  /** "sword" or "spear". Any string is taken, as the model judges it (another is an "unknown-weapon"
+   *  Fault): an object literal's `weapon: "spear"` is a string to TypeScript, and needs no cast. */
+  weapon?: "sword" | "spear" | (string & {});
   attack?: number;
   balance?: number;
   will?: number;
@@ -357,6 +359,14 @@ export interface Veltrane {
    *  of part keys to strings, or twice not a list of part keys. */
   readForm(texts: { [key: string]: string }, options?: { twice?: string[] }): FormRead;
 }
+
+/** Whether an answer is a Fault ({ error }): the guard that narrows evaluate's, advise's, explain's, ...
+ *  answer to the rest. The answers are the objects veltrane-calc prints, told apart by the key each form
+ *  alone has, with no key added for it. */
+export function isFault(answer: unknown): answer is Fault;
+/** Whether an answer is a Refused ({ input, refused }): after isFault and isRefused, evaluate's answer is
+ *  a Result. */
+export function isRefused(answer: unknown): answer is Refused;
 
 /** The model, once its WebAssembly module has started. */
 export function load(): Promise<Veltrane>;
