@@ -613,3 +613,36 @@ test("page: no message shows a hostile name raw, wherever the name comes from", 
   assert.deepEqual(await page.evaluate(() => window.raw), []);
   assert.deepEqual(page.errors, []);
 });
+
+test("shelf: the keyboard stays on the build after a rename by Enter, an undone deletion and an import's question", async () => {
+  const page = await open(browser, link(workedExample("sword")));
+  for (const name of ["앞", "가운데", "뒤"]) await save(page, name);
+  const focused = () =>
+    page.evaluate(() => {
+      const el = document.activeElement;
+      return `${el.closest("li")?.dataset.build ?? el.id} ${el.dataset.action ?? el.tagName}`;
+    });
+  await build(page, "가운데", "rename");
+  await page.fill("#build-list li input", "새 이름");
+  await page.press("#build-list li input", "Enter");
+  await settled(page);
+  assert.equal(await focused(), "새 이름 rename", "on the renamed build's own button");
+
+  await page.focus("#build-list li[data-build='새 이름'] button[data-action='delete']");
+  await page.keyboard.press("Enter");
+  await settled(page);
+  await page.focus("#builds-status button.undo");
+  await page.keyboard.press("Enter");
+  await settled(page);
+  assert.equal(await focused(), "새 이름 delete", "back on the build, where the deletion left it");
+
+  const file = path.join(dir, "taken.json");
+  await writeFile(file, JSON.stringify({ builds: [{ name: "앞", setup: spear }] }));
+  await page.focus("#builds-file");
+  await page.setInputFiles("#builds-file", file);
+  await page.waitForSelector("#import-choice[open]");
+  await page.keyboard.press("Escape");
+  await settled(page);
+  assert.equal(await focused(), "builds-file INPUT", "back where the import began");
+  assert.deepEqual(page.errors, []);
+});
