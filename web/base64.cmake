@@ -2,13 +2,17 @@
 # and the JavaScript package's): base64_of(FILE OUT) and insert_module(SCRIPT_VAR FILE);
 # and base64_of_hex(HEX OUT), bytes given as lower-case hex digits (a digest, for
 # the page's Content-Security-Policy).
+# A file's bytes by coreutils' base64, which every Debian machine has: CMake's
+# own arithmetic below takes seconds for the module's hundreds of kilobytes.
 function(base64_of file out)
-  file(READ ${file} hex HEX)
-  base64_of_hex(${hex} text)
+  execute_process(COMMAND base64 -w0 ${file} OUTPUT_VARIABLE text RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "base64 could not encode ${file}")
+  endif()
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Three bytes (six hex digits) at a time; the bytes are a multiple of three or
+# A few bytes given as hex (a digest), three bytes (six hex digits) at a time; the bytes are a multiple of three or
 # end in one or two bytes, padded with '='.
 function(base64_of_hex hex out)
   string(LENGTH "${hex}" length)
