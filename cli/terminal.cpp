@@ -26,8 +26,9 @@ std::size_t output_width() {
   if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
     return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
 #else
+  // One call, which fails where standard output is no terminal.
   winsize size{};
-  if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) return size.ws_col;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) return size.ws_col;
 #endif
   return 0;
 }
