@@ -12,7 +12,7 @@ std::string change_name(const Advice_Step &step) {
                                                           : statistic_name(step.statistic));
 }
 
-void write_text_block(const Target_Advice &a, std::ostream &out) {
+void write_text_block(const Target_Advice &a, std::size_t width, std::ostream &out) {
   write_setup_heading(a.setup, out);
   const Advice &advice = a.advice;
   out << "순위 기준: " << ranking_text(advice.table, advice.ranked_by_row) << "\n\n";
@@ -32,7 +32,7 @@ void write_text_block(const Target_Advice &a, std::ostream &out) {
                    texts.from, "→", texts.to, texts.percent + "%", texts.gain,
                    std::string(advice.table[static_cast<std::size_t>(step.best_row - 1)].label)});
   }
-  table.write(out);
+  table.write(out, width);
 }
 
 void write_csv(std::span<const Target_Advice> all, std::ostream &out) {
@@ -62,9 +62,8 @@ void write_csv(std::span<const Target_Advice> all, std::ostream &out) {
 
 } // namespace
 
-void write_advice(std::span<const Target_Advice> all, Format format, std::ostream &out) {
-  write_in_format(
-      all, format, out, write_text_block,
+void write_advice(std::span<const Target_Advice> all, Format format, std::size_t width, std::ostream &out) {
+  write_in_format(all, format, width, out, write_text_block,
       [](const Target_Advice &a, Json_Writer &json) { write_advice_json(a.setup, a.advice, json); },
       write_csv);
 }

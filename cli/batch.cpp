@@ -33,10 +33,14 @@ void write_batch_error(std::int64_t number, std::string_view error, Json_Writer 
 }
 
 // One line's JSON: its result, or {"line": N, "error": "..."} when the line is
-// not a usable setup. Returns whether it was computed.
+// not a usable setup, or nothing for a blank line. Returns whether it was
+// computed (a blank line counts as computed: nothing was asked of it).
 bool write_batch_line(const Batch_Setup &batch, std::string_view line, std::int64_t number,
                       Json_Writer &json) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  // A blank line (nothing but JSON's blanks) is no setup and gets no result,
+  // as JSON Lines readers skip it; the lines after keep their numbers.
+  if (line.find_first_not_of(" \t\r") == std::string_view::npos) return true;
   std::string error;
   Setup_Read read = read_setup_json(line);
   if (const auto *bad = std::get_if<Setup_Error>(&read)) {
@@ -261,7 +265,7 @@ int run_batch(const Request &request, Batch_Source &in, std::ostream &out, std::
   Setup_Fields under;
   Build_Names builds{request.builds};
   if (request.setup_file) {
-    auto file = read_setup_file(*request.setup_file, builds);
+    auto file = read_setup_file(*request.setup_file, builds, in);
     if (const auto *failure = std::get_if<Failure>(&file)) {
       err << program << failure->message << '\n';
       return failure->status;

@@ -23,11 +23,12 @@ std::optional<Failure> check_row(const Request &request, Weapon weapon) {
   return Failure{exit_usage, std::string(option) + ": " + quoted_text(*request.row_text) + " " + *fault, ""};
 }
 
-std::variant<std::monostate, Failure> run_one(const Request &request, std::ostream &out) {
+std::variant<std::monostate, Failure> run_one(const Request &request, Batch_Source &in, std::ostream &out,
+                                              std::size_t width) {
   Build_Names builds{request.builds};
   Setup_Fields fields = request.given;
   if (request.setup_file) {
-    auto file = read_setup_file(*request.setup_file, builds);
+    auto file = read_setup_file(*request.setup_file, builds, in);
     if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
     fields = overlay(std::get<Setup_Fields>(file), request.given);
   }
@@ -39,7 +40,7 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
   const veltrane::Setup &setup = std::get<veltrane::Setup>(made);
 
   switch (request.mode) {
-  case Mode::Results: write_results(calculate(setup, request.all_targets), request.format, out); break;
+  case Mode::Results: write_results(calculate(setup, request.all_targets), request.format, width, out); break;
   case Mode::Explain:
     if (auto failure = check_row(request, setup.input.weapon)) return std::move(*failure);
     write_explanation(setup, request.row, request.format, out);
@@ -49,15 +50,15 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
     std::vector<Target_Advice> all;
     for (const Target_Result &result : calculate(setup, request.all_targets))
       all.push_back({result.setup, advise(result.setup, request.steps, request.row)});
-    write_advice(all, request.format, out);
+    write_advice(all, request.format, width, out);
     break;
   }
   case Mode::Compare: {
-    auto file = read_setup_file(*request.compare_file, builds);
+    auto file = read_setup_file(*request.compare_file, builds, in);
     if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
     if (auto failure = builds.unused()) return std::move(*failure);
     Setup_Or_Failure b = accepted_setup(std::get<Setup_Fields>(file), request.all_targets,
-                                        escaped_text(*request.compare_file) + ": ");
+                                        file_name(*request.compare_file) + ": ");
     if (auto *failure = std::get_if<Failure>(&b)) return std::move(*failure);
     const std::vector<Target_Result> a_results = calculate(setup, request.all_targets);
     const std::vector<Target_Result> b_results = calculate(std::get<veltrane::Setup>(b), request.all_targets);
@@ -65,14 +66,14 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
     comparisons.reserve(a_results.size());
     for (std::size_t i = 0; i < a_results.size(); ++i)
       comparisons.push_back({a_results[i], b_results[i], compare(a_results[i].setup, b_results[i].setup)});
-    write_comparisons(comparisons, request.format, out);
+    write_comparisons(comparisons, request.format, width, out);
     break;
   }
   case Mode::Plan: {
-    auto file = read_setup_file(*request.plan_file, builds);
+    auto file = read_setup_file(*request.plan_file, builds, in);
     if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
     if (auto failure = builds.unused()) return std::move(*failure);
-    const std::string name = escaped_text(*request.plan_file);
+    const std::string name = file_name(*request.plan_file);
     const Setup_Fields goal_fields = plan_goal(fields, std::get<Setup_Fields>(file));
     const Weapon goal_weapon = goal_fields.weapon.value_or(Weapon::NoWeapon);
     if (const auto refusal = plan_refusal(setup.input.weapon, goal_weapon))
@@ -84,7 +85,7 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
     // plan_refusal passed above: the goal is of this weapon.
     for (const Target_Result &result : calculate(setup, request.all_targets))
       plans.push_back(std::get<Plan>(plan(result.setup, std::get<veltrane::Setup>(goal), request.row)));
-    write_plans(plans, request.format, out);
+    write_plans(plans, request.format, width, out);
     break;
   }
   case Mode::Batch: break;
@@ -94,7 +95,8 @@ std::variant<std::monostate, Failure> run_one(const Request &request, std::ostre
 
 } // namespace
 
-int run(std::span<const std::string> args, Batch_Source &in, std::ostream &out, std::ostream &err) {
+int run(std::span<const std::string> args, Batch_Source &in, std::ostream &out, std::ostream &err,
+        std::size_t width) {
   const Parse_Outcome parsed = parse_arguments(args);
   int status = exit_done;
   switch (parsed.kind) {
@@ -105,13 +107,14 @@ int run(std::span<const std::string> args, Batch_Source &in, std::ostream &out, 
   case Parse_Outcome::Kind::Run:
     if (parsed.request.mode == Mode::Batch) {
       status = run_batch(parsed.request, in, out, err);
-      if (status == exit_usage || status == exit_cannot_read) return status;
+      if (status != exit_done && status != exit_data) return status;
       break;
     }
     // run_one judges everything before it writes, so a failure leaves out empty.
-    auto outcome = run_one(parsed.request, out);
+    auto outcome = run_one(parsed.request, in, out, width);
     if (const auto *failure = std::get_if<Failure>(&outcome)) {
-      err << (failure->status == exit_usage ? program : "") << failure->message << '\n';
+      // The calculator's refusal is the desktop program's words, as they stand.
+      err << (failure->status == exit_refused ? "" : program) << failure->message << '\n';
       if (!failure->detail.empty()) err << failure->detail << '\n';
       return failure->status;
     }
@@ -125,7 +128,8 @@ int run(std::span<const std::string> args, Batch_Source &in, std::ostream &out, 
   return status;
 }
 
-int run(std::span<const std::string> args, std::istream &in, std::ostream &out, std::ostream &err) {
+int run(std::span<const std::string> args, std::istream &in, std::ostream &out, std::ostream &err,
+        std::size_t width) {
   // A stream read as a batch's source: gone bad, it failed.
   class Stream_Source : public Batch_Source {
   public:
@@ -139,7 +143,7 @@ int run(std::span<const std::string> args, std::istream &in, std::ostream &out, 
   private:
     std::istream &in_;
   } source(in);
-  return run(args, source, out, err);
+  return run(args, source, out, err, width);
 }
 
 int run(std::span<const std::string> args, std::ostream &out, std::ostream &err) {

@@ -13,8 +13,9 @@ namespace veltrane::cli {
 enum Exit_Status : int {
   exit_done = 0,
   exit_refused = 2,       // the calculator refuses the input, as the desktop program does
-  exit_usage = 64,        // the command line or a setup file is not usable; nothing was computed
-  exit_data = 65,         // --batch: a line was not a valid setup, or was refused
+  exit_usage = 64,        // the command line is not usable; nothing was computed
+  exit_data = 65,         // a setup file is no setup, or --batch: a line was not computed
+  exit_no_input = 66,     // a setup file cannot be read (missing, a directory, a failed read)
   exit_cannot_write = 74, // the output could not be written
   exit_cannot_read = 74,  // --batch: standard input could not be read
 };
@@ -29,12 +30,15 @@ public:
 };
 
 // Runs with the given arguments (UTF-8, without the program name), reading a
-// batch from in, writing the results to out and any error to err. Returns the
-// exit status.
-int run(std::span<const std::string> args, Batch_Source &in, std::ostream &out, std::ostream &err);
+// batch (or a file "-") from in, writing the results to out and any error to
+// err. Text tables fit `width` terminal columns; 0 when no width is known,
+// and the tables are written whole. Returns the exit status.
+int run(std::span<const std::string> args, Batch_Source &in, std::ostream &out, std::ostream &err,
+        std::size_t width = 0);
 
 // The same with a batch read from a stream (a stream gone bad is a failed read).
-int run(std::span<const std::string> args, std::istream &in, std::ostream &out, std::ostream &err);
+int run(std::span<const std::string> args, std::istream &in, std::ostream &out, std::ostream &err,
+        std::size_t width = 0);
 
 // The same with nothing to read.
 int run(std::span<const std::string> args, std::ostream &out, std::ostream &err);

@@ -11,7 +11,7 @@ std::string cell(const std::optional<Display_Int> &value) {
   return value ? std::string(value->text().view()) : std::string("-");
 }
 
-void write_text_block(const Target_Comparison &c, std::ostream &out) {
+void write_text_block(const Target_Comparison &c, std::size_t width, std::ostream &out) {
   out << "A: ";
   write_setup_heading(c.a.setup, out);
   out << "B: ";
@@ -36,7 +36,7 @@ void write_text_block(const Target_Comparison &c, std::ostream &out) {
                    {cell(v.a), cell(v.b), v.delta ? std::string(v.delta->signed_text().view()) : "-"});
     table.add_row(std::move(cells));
   }
-  table.write(out);
+  table.write(out, width);
 }
 
 void write_csv(std::span<const Target_Comparison> comparisons, std::ostream &out) {
@@ -63,9 +63,8 @@ void write_csv(std::span<const Target_Comparison> comparisons, std::ostream &out
 
 } // namespace
 
-void write_comparisons(std::span<const Target_Comparison> comparisons, Format format, std::ostream &out) {
-  write_in_format(
-      comparisons, format, out, write_text_block,
+void write_comparisons(std::span<const Target_Comparison> comparisons, Format format, std::size_t width, std::ostream &out) {
+  write_in_format(comparisons, format, width, out, write_text_block,
       [](const Target_Comparison &c, Json_Writer &json) {
         write_comparison_json(c.a.setup, c.b.setup, c.comparison, json);
       },

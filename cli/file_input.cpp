@@ -1,5 +1,6 @@
 #include "file_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -69,6 +70,31 @@ File_Read read_file(const std::string &utf8_path, std::size_t limit) {
     read.reason = std::strerror(errno);
     read.text.clear();
     return read;
+  }
+  read.status = File_Read::Status::Read;
+  return read;
+}
+
+File_Read read_all(Batch_Source &in, std::size_t limit) {
+  File_Read read;
+  constexpr std::size_t chunk = 64 * 1024;
+  for (;;) {
+    const std::size_t have = read.text.size();
+    read.text.resize(have + chunk);
+    const std::ptrdiff_t got = in.read(read.text.data() + have, chunk);
+    read.text.resize(have + static_cast<std::size_t>(std::max<std::ptrdiff_t>(got, 0)));
+    if (got < 0) {
+      read.status = File_Read::Status::Failed;
+      read.reason = "a read failed";
+      read.text.clear();
+      return read;
+    }
+    if (read.text.size() > limit) {
+      read.status = File_Read::Status::TooLarge;
+      read.text.clear();
+      return read;
+    }
+    if (got == 0) break;
   }
   read.status = File_Read::Status::Read;
   return read;

@@ -28,6 +28,10 @@ struct File_Read {
 // size is not known beforehand (a device, a pipe), as soon as it passes the limit.
 File_Read read_file(const std::string &utf8_path, std::size_t limit);
 
+// The whole of an input (standard input given as the file "-"), at most
+// `limit` bytes: read only to the limit, so an endless one is refused too.
+File_Read read_all(Batch_Source &in, std::size_t limit);
+
 // Standard input, read with the platform's own call, so that a read that fails
 // (standard input a directory, a device error) is told apart from the end.
 class Standard_Input : public Batch_Source {

@@ -2,6 +2,7 @@
 // options, the skills, ranks and targets from the model's tables.
 #include "request.h"
 
+#include "calc.h"
 #include "options.h"
 
 #include <algorithm>
@@ -42,21 +43,34 @@ std::string short_usage_text() {
   return usage_text() + "\n--help lists every option, skill, rank and target.";
 }
 
+std::string_view program_summary() {
+  return "every attack's damage for the Dual Sword or the Dual Spear, to the last digit";
+}
+
 std::string help_text() {
-  std::string text =
-      "veltrane-calc: every attack's damage for the Dual Sword or the Dual Spear, to the last digit.\n"
-      "\n" +
-      usage_text() +
-      "\n"
-      "Options:\n";
+  std::string text = "veltrane-calc: " + std::string(program_summary()) + ".\n\n" + usage_text() +
+                     "\n"
+                     "Options:\n";
   for (const Option &option : options()) {
     std::string head = "  " + option_usage(option);
     // Padding by bytes: the option texts are ASCII.
     head.resize(std::max<std::size_t>(head.size() + 2, 30), ' ');
     text += head + option.help + "\n";
   }
-  text += "\n"
-          "Numbers are whole numbers in the signed 32-bit range, written in decimal. Names (a\n"
+  text += '\n';
+  text += help_notes();
+  text += "\nExit status:\n";
+  for (const Exit_Meaning &exit : exit_meanings()) {
+    const std::string status = std::to_string(exit.status);
+    text.append(5 - status.size(), ' ').append(status).append("  ").append(exit.meaning).append("\n");
+  }
+  text.pop_back();
+  return text;
+}
+
+std::string help_notes() {
+  std::string text;
+  text += "Numbers are whole numbers in the signed 32-bit range, written in decimal. Names (a\n"
           "weapon, a skill, a statistic, a format, max) are matched without regard to case;\n"
           "options are written as listed. A name or an option that is none gets the nearest\n"
           "ones suggested, as a mistyped target label does.\n"
@@ -107,12 +121,26 @@ std::string help_text() {
           "from -2^53 to 2^53 is an integer and beyond that a string of its digits, so that every\n"
           "reader, JavaScript's included, gets it exactly.\n"
           "\n"
-          "Exit status: 0 done; 2 the calculator refuses the input (the same message as the\n"
-          "desktop program, and a line saying what is missing or zero); 64 the command line or a\n"
-          "setup file is not usable (nothing is computed), or no arguments at all (the usage is\n"
-          "written); 65 --batch: some line was not computed; 74 the output could not be written,\n"
-          "or --batch's standard input could not be read.";
+          "A FILE of - is standard input (once a run; a batch reads its lines there). -- ends the\n"
+          "options: veltrane-calc takes no other arguments, so any after it is refused. Text tables\n"
+          "fit the terminal's width (COLUMNS, else the terminal's own); wider, a table is split\n"
+          "into parts that fit, each with the rows' numbers and labels. To a file or a pipe, and\n"
+          "without COLUMNS, they are written whole.\n";
   return text;
+}
+
+std::span<const Exit_Meaning> exit_meanings() {
+  // One line each, as --help lists them; README.md has the same table.
+  static constexpr Exit_Meaning list[] = {
+      {exit_done, "done"},
+      {exit_refused, "the calculator refuses the setup (its message, and a line of what is missing or zero)"},
+      {exit_usage, "the command line is not usable, or there is none (the usage is written)"},
+      {exit_data, "a setup file is no setup (not JSON, a bad key or value); --batch: a line not computed"},
+      {exit_no_input, "a setup file cannot be read (missing, unreadable, a directory)"},
+      {exit_cannot_write, "the output could not be written (a full disk); --batch: standard input unreadable"},
+      {141, "(POSIX) the output's reader went away, as a pipe into head: a quiet end by SIGPIPE"},
+  };
+  return list;
 }
 
 } // namespace veltrane::cli

@@ -1,6 +1,7 @@
 // Entry point of veltrane-calc: hands the arguments, as UTF-8, to run().
 #include "calc.h"
 #include "file_input.h"
+#include "terminal.h"
 
 #include <cstdio>
 #include <iostream>
@@ -64,7 +65,7 @@ int wmain(int argc, wchar_t **argv) {
     for (int i = 1; i < argc; ++i)
       args.push_back(to_utf8(argv[i]));
     veltrane::cli::Standard_Input in;
-    status = finish(veltrane::cli::run(args, in, std::cout, std::cerr));
+    status = finish(veltrane::cli::run(args, in, std::cout, std::cerr, veltrane::cli::output_width()));
     std::cout.rdbuf(binary_out);
   }
   return status;
@@ -75,17 +76,19 @@ int wmain(int argc, wchar_t **argv) {
 #include <csignal>
 
 int main(int argc, char **argv) {
-  // A reader that stops early (a pipe into head, a closed socket) is a failed
-  // write, status 74 and a message like any other, not a silent death by
-  // SIGPIPE (status 141 in a shell).
-  std::signal(SIGPIPE, SIG_IGN);
+  // A reader that stops early (a pipe into head) has all it wants: the program
+  // ends quietly by SIGPIPE, as cat and grep do (status 141 in a shell), and a
+  // batch stops reading. Set here, since a parent that ignores the signal
+  // would hand that on, and a closed pipe would then read as a failed write.
+  // Other failed writes (a full disk) stay status 74 with a message.
+  std::signal(SIGPIPE, SIG_DFL);
   // The output goes through the C library's own buffer, as the streams'
   // default is: a batch writes its results a block at a time, and buffers of
   // the streams' own (sync_with_stdio(false)) cost every run some 120 KB
   // allocated at its start, eleven pages of fresh memory.
   std::vector<std::string> args(argv + 1, argv + argc);
   veltrane::cli::Standard_Input in;
-  return finish(veltrane::cli::run(args, in, std::cout, std::cerr));
+  return finish(veltrane::cli::run(args, in, std::cout, std::cerr, veltrane::cli::output_width()));
 }
 
 #endif

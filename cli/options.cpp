@@ -76,8 +76,15 @@ Error read_part_value(const Option &option, std::optional<std::string_view> valu
 
 Error read_ranks(const Option &option, std::optional<std::string_view> value, Reading &reading) {
   constexpr std::array<std::string_view, 1> max{"max"};
-  if (!find_name(*value, max))
+  if (!find_name(*value, max)) {
+    // SKILL=RANK here is one skill's rank meant for --rank, a slip of one letter.
+    const std::string_view item = *value;
+    const std::size_t equals = item.find('=');
+    if (equals != std::string_view::npos && find_name(item.substr(0, equals), skill_names()))
+      return option.name + ": " + escaped_text(item) + " is not max (did you mean --rank " + escaped_text(item) +
+             "?)";
     return option.name + ": " + escaped_text(*value) + " is not max" + did_you_mean(*value, max);
+  }
   for (auto &rank : reading.request.given.ranks)
     rank = 0;
   return std::nullopt;
@@ -87,8 +94,12 @@ Error read_ranks(const Option &option, std::optional<std::string_view> value, Re
 Error read_rank(const Option &option, std::optional<std::string_view> value, Reading &reading) {
   const std::string_view item = *value;
   const std::size_t equals = item.find('=');
-  if (equals == std::string_view::npos)
-    return option.name + ": " + in_quotes(item) + " is not SKILL=RANK (as in smash-mastery=6)";
+  if (equals == std::string_view::npos) {
+    // max here is every skill's rank, meant for --ranks.
+    constexpr std::array<std::string_view, 1> max{"max"};
+    return option.name + ": " + in_quotes(item) + " is not SKILL=RANK (as in smash-mastery=6)" +
+           (find_name(item, max) ? " (did you mean --ranks " + escaped_text(item) + "?)" : "");
+  }
   const std::string_view name = item.substr(0, equals), label = item.substr(equals + 1);
   const auto index = find_name(name, skill_names());
   if (!index)
@@ -221,8 +232,8 @@ std::vector<Option> make_options() {
        .help = "one skill's rank, as in smash-mastery=6 or gut-stinger=A, over --ranks max; once per skill",
        .repeatable = true, .read = read_rank},
       {.name = "--setup", .value = "FILE",
-       .help = "read the setup from a JSON file; the options above override its values",
-       .gives_setup = true, .read = read_file_name<&Request::setup_file>},
+       .help = "read the setup from a JSON file (- standard input); the options above override its values",
+       .gives_setup = true, .reads_file = true, .read = read_file_name<&Request::setup_file>},
       {.name = "--build", .value = "NAME",
        .help = "the build to read from a file of builds (once per such file, in order)",
        .repeatable = true, .needs = {"--setup", "--compare", "--plan"}, .read = read_build},
@@ -234,7 +245,7 @@ std::vector<Option> make_options() {
        .mode = Mode::Explain, .excludes = {"--compare", "--advise", "--plan", "--batch", "--all-targets"},
        .formats = {Format::Text, Format::Json}, .writes = "writes text or json", .read = read_row},
       {.name = "--compare", .value = "FILE", .help = "compare this setup (A) with the setup in FILE (B)",
-       .mode = Mode::Compare, .excludes = {"--advise", "--plan", "--batch"},
+       .mode = Mode::Compare, .reads_file = true, .excludes = {"--advise", "--plan", "--batch"},
        .read = read_file_name<&Request::compare_file>},
       {.name = "--advise", .value = "ROW",
        .help = "every single step up, ranked by the mean change of all rows or of ROW",
@@ -244,7 +255,7 @@ std::vector<Option> make_options() {
        .repeatable = true, .needs = {"--advise"}, .read = read_step},
       {.name = "--plan", .value = "FILE",
        .help = "the way from this setup to the goal in FILE, by the mean change of all rows or of ROW",
-       .takes = Takes::Value_Then_Row, .mode = Mode::Plan, .excludes = {"--batch"},
+       .takes = Takes::Value_Then_Row, .mode = Mode::Plan, .reads_file = true, .excludes = {"--batch"},
        .read = read_file_name<&Request::plan_file>, .read_row = read_row},
       {.name = "--batch", .help = "setups as JSON Lines on standard input, one JSON result per line",
        .takes = Takes::Nothing, .mode = Mode::Batch, .gives_setup = true, .excludes = {"--all-targets"},

@@ -64,6 +64,8 @@ struct Option {
   std::string if_missing;
   // It gives the setup, so the command line need not: --setup, --batch.
   bool gives_setup = false;
+  // Its value is a file to read ("-" standard input): --setup, --compare, --plan.
+  bool reads_file = false;
   // Given with any of these, the command line is refused ("A excludes B").
   std::vector<std::string_view> excludes;
   // Given without all of these, the command line is refused ("A: only with B").

@@ -7,7 +7,7 @@
 namespace veltrane::cli {
 namespace {
 
-void write_text_block(const Plan &plan, std::ostream &out) {
+void write_text_block(const Plan &plan, std::size_t width, std::ostream &out) {
   write_setup_heading(plan.start, out);
   out << "순서 기준: ";
   out << ranking_text(attack_table(plan.start.input.weapon), plan.ranked_by_row) << "\n\n";
@@ -25,7 +25,7 @@ void write_text_block(const Plan &plan, std::ostream &out) {
     text.add_row({std::to_string(++place), std::string(texts.label) + " (" + std::string(part_key(step.part)) + ")",
                   texts.from, "→", texts.to, texts.percent + "%", texts.total_percent + "%"});
   }
-  text.write(out);
+  text.write(out, width);
 }
 
 void write_csv(std::span<const Plan> plans, std::ostream &out) {
@@ -54,8 +54,8 @@ void write_csv(std::span<const Plan> plans, std::ostream &out) {
 
 } // namespace
 
-void write_plans(std::span<const Plan> plans, Format format, std::ostream &out) {
-  write_in_format(plans, format, out, write_text_block, write_plan_json, write_csv);
+void write_plans(std::span<const Plan> plans, Format format, std::size_t width, std::ostream &out) {
+  write_in_format(plans, format, width, out, write_text_block, write_plan_json, write_csv);
 }
 
 } // namespace veltrane::cli

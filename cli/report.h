@@ -22,7 +22,7 @@ struct Target_Result {
 };
 std::vector<Target_Result> calculate(const veltrane::Setup &setup, bool all_targets);
 
-void write_results(std::span<const Target_Result> results, Format format, std::ostream &out);
+void write_results(std::span<const Target_Result> results, Format format, std::size_t width, std::ostream &out);
 
 // Each rounded step of one row (from 1), from the statistics through the bases
 // and the factors to the shown whole numbers: the model's lines as text, or its
@@ -35,30 +35,34 @@ struct Target_Comparison {
   Target_Result b;
   Comparison comparison;
 };
-void write_comparisons(std::span<const Target_Comparison> comparisons, Format format, std::ostream &out);
+void write_comparisons(std::span<const Target_Comparison> comparisons, Format format, std::size_t width, std::ostream &out);
 
 struct Target_Advice {
   veltrane::Setup setup;
   Advice advice;
 };
-void write_advice(std::span<const Target_Advice> advice, Format format, std::ostream &out);
+void write_advice(std::span<const Target_Advice> advice, Format format, std::size_t width, std::ostream &out);
 
 // The way to a goal against each target: as text a table of the steps, as JSON
 // the model's document (one, or an array with --all-targets), as CSV a line per
 // step and row.
-void write_plans(std::span<const Plan> plans, Format format, std::ostream &out);
+void write_plans(std::span<const Plan> plans, Format format, std::size_t width, std::ostream &out);
 
-// Writes items in a format: as text, blocks a blank line apart; as JSON, one
+// The text formats' tables fit `width` terminal columns (0: not known, the
+// tables whole), as Text_Table::write lays them out.
+
+// Writes items in a format: as text, blocks a blank line apart (each block
+// told the width); as JSON, one
 // object, or an array of them when there is not exactly one; as CSV, however
 // `csv` writes them all.
 template <class Item, class Text_Block, class Json_Object, class Csv>
-void write_in_format(std::span<const Item> items, Format format, std::ostream &out, Text_Block text_block,
-                     Json_Object json_object, Csv csv) {
+void write_in_format(std::span<const Item> items, Format format, std::size_t width, std::ostream &out,
+                     Text_Block text_block, Json_Object json_object, Csv csv) {
   switch (format) {
   case Format::Text:
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (i > 0) out << '\n';
-      text_block(items[i], out);
+      text_block(items[i], width, out);
     }
     break;
   case Format::Json: {

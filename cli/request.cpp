@@ -45,6 +45,12 @@ std::variant<Given, std::string> read_words(std::span<const std::string> args) {
   std::vector<std::string> extra;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string &arg = args[i];
+    // "--" ends the options: what follows is an operand, however it is
+    // spelled, and veltrane-calc takes none.
+    if (arg == "--") {
+      extra.insert(extra.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      break;
+    }
     if (!arg.starts_with("--")) {
       extra.push_back(arg);
       continue;
@@ -124,6 +130,22 @@ std::optional<std::string> check_format(const Given &given, const Request &reque
   return std::nullopt;
 }
 
+// "-" reads standard input, which can be read once: by one file, or by the
+// batch's lines.
+std::optional<std::string> check_standard_input(const Given &given) {
+  std::vector<std::string_view> readers;
+  for (const Option &option : options()) {
+    if (!option.reads_file) continue;
+    const auto values = given.values.find(option.name);
+    if (values != given.values.end() && values->second.front() == "-") readers.push_back(option.name);
+  }
+  if (readers.empty()) return std::nullopt;
+  if (given.has("--batch")) return std::string(readers.front()) + " -: standard input is the batch's lines";
+  if (readers.size() == 1) return std::nullopt;
+  return std::string(readers[0]) + " - and " + std::string(readers[1]) +
+         " -: standard input can be read only once";
+}
+
 // Without a setup file or a batch's lines, the command line is the whole
 // setup: the first required option missing (with none that stands in for it)
 // is named.
@@ -143,6 +165,7 @@ std::optional<std::string> check_complete(const Given &given) {
 Parse_Outcome parse_arguments(std::span<const std::string> args) {
   if (args.empty()) return outcome_of(Parse_Outcome::Kind::Usage, short_usage_text());
   for (const std::string &arg : args) {
+    if (arg == "--") break; // after it, --help is an operand
     if (arg == "--help" || arg == "-h") return outcome_of(Parse_Outcome::Kind::Help, help_text());
     if (arg == "--version")
       return outcome_of(Parse_Outcome::Kind::Version, "veltrane-calc " VELTRANE_VERSION);
@@ -152,6 +175,7 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
   const Given &given = std::get<Given>(words);
   Reading reading;
   if (auto error = check_rules(given)) return usage_error(std::move(*error));
+  if (auto error = check_standard_input(given)) return usage_error(std::move(*error));
   if (auto error = read_values(given, reading)) return usage_error(std::move(*error));
   if (auto error = check_format(given, reading.request)) return usage_error(std::move(*error));
   if (auto error = check_complete(given)) return usage_error(std::move(*error));

@@ -7,7 +7,7 @@
 namespace veltrane::cli {
 namespace {
 
-void write_text_block(const Target_Result &result, std::ostream &out) {
+void write_text_block(const Target_Result &result, std::size_t width, std::ostream &out) {
   write_setup_heading(result.setup, out);
   out << base_damage_text(result.evaluation.base) << "\n\n";
 
@@ -24,7 +24,7 @@ void write_text_block(const Target_Result &result, std::ostream &out) {
       cells.push_back(row_has(rows[i], kind) ? shown_text(value_of(result.evaluation.rows()[i], kind)) : "-");
     table.add_row(std::move(cells));
   }
-  table.write(out);
+  table.write(out, width);
 }
 
 void write_csv(std::span<const Target_Result> results, std::ostream &out) {
@@ -86,9 +86,8 @@ std::vector<Target_Result> calculate(const veltrane::Setup &setup, bool all_targ
   return results;
 }
 
-void write_results(std::span<const Target_Result> results, Format format, std::ostream &out) {
-  write_in_format(
-      results, format, out, write_text_block,
+void write_results(std::span<const Target_Result> results, Format format, std::size_t width, std::ostream &out) {
+  write_in_format(results, format, width, out, write_text_block,
       [](const Target_Result &result, Json_Writer &json) {
         write_result_json(result.setup, result.evaluation, json);
       },

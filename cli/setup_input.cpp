@@ -34,15 +34,24 @@ std::optional<Failure> Build_Names::unused() const {
                  ""};
 }
 
-std::variant<Setup_Fields, Failure> read_setup_file(const std::string &path, Build_Names &builds) {
-  const std::string name = escaped_text(path);
-  const auto failure = [&](std::string what) { return Failure{exit_usage, name + ": " + what, ""}; };
-  File_Read file = read_file(path, max_setup_size);
+std::string file_name(const std::string &path) {
+  return path == standard_input_path ? "standard input" : escaped_text(path);
+}
+
+std::variant<Setup_Fields, Failure> read_setup_file(const std::string &path, Build_Names &builds,
+                                                    Batch_Source &in) {
+  const std::string name = file_name(path);
+  // As sysexits has it: input that cannot be read, data that is no setup, and
+  // a --build that the command line names wrongly.
+  const auto unread = [&](std::string what) { return Failure{exit_no_input, name + ": " + what, ""}; };
+  const auto failure = [&](std::string what) { return Failure{exit_data, name + ": " + what, ""}; };
+  const auto misnamed = [&](std::string what) { return Failure{exit_usage, name + ": " + what, ""}; };
+  File_Read file = path == standard_input_path ? read_all(in, max_setup_size) : read_file(path, max_setup_size);
   switch (file.status) {
   case File_Read::Status::Read: break;
-  case File_Read::Status::Missing: return failure("cannot be read (missing or not readable)");
-  case File_Read::Status::Directory: return failure("is a directory, not a setup file");
-  case File_Read::Status::Failed: return failure("cannot be read (" + escaped_text(file.reason) + ")");
+  case File_Read::Status::Missing: return unread("cannot be read (missing or not readable)");
+  case File_Read::Status::Directory: return unread("is a directory, not a setup file");
+  case File_Read::Status::Failed: return unread("cannot be read (" + escaped_text(file.reason) + ")");
   case File_Read::Status::TooLarge: return failure(too_large_error().message);
   }
   if (is_builds_json(file.text)) {
@@ -58,9 +67,9 @@ std::variant<Setup_Fields, Failure> read_setup_file(const std::string &path, Bui
     if (error) return failure(error->message);
     if (count == 0) return failure("a file of builds with no build in it");
     if (!wanted)
-      return failure("a file of builds: choose one with --build NAME (" + listed_names(names, count) + ")");
+      return misnamed("a file of builds: choose one with --build NAME (" + listed_names(names, count) + ")");
     if (found) return *found;
-    return failure("no build named " + quoted_text(*wanted) + " (" + listed_names(names, count) + ")");
+    return misnamed("no build named " + quoted_text(*wanted) + " (" + listed_names(names, count) + ")");
   }
   Setup_Read read = read_setup_json(file.text);
   if (const auto *error = std::get_if<Setup_Error>(&read)) return failure(error->message);

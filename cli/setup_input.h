@@ -17,6 +17,9 @@ namespace veltrane::cli {
 
 inline constexpr std::string_view program = "veltrane-calc: ";
 
+// The file name that stands for standard input.
+inline constexpr std::string_view standard_input_path = "-";
+
 // A failure that ends the run with a status and its message on stderr: one
 // line, and for a refusal a second saying what is missing or zero.
 struct Failure {
@@ -36,10 +39,16 @@ struct Build_Names {
   std::optional<Failure> unused() const;
 };
 
+// The file a path names, as a message names it: escaped, as every text from
+// outside; "-" is standard input.
+std::string file_name(const std::string &path);
+
 // The setup file's parts, or why it cannot be used: one line that names the
-// file (escaped, as every text from outside in a message) and the fault. A file
-// of builds gives the build the next --build names.
-std::variant<Setup_Fields, Failure> read_setup_file(const std::string &path, Build_Names &builds);
+// file and the fault, with the status that says which (a file that cannot be
+// read, one that is no setup). A file of builds gives the build the next
+// --build names. The path "-" reads standard input from `in`.
+std::variant<Setup_Fields, Failure> read_setup_file(const std::string &path, Build_Names &builds,
+                                                    Batch_Source &in);
 
 // The setup made of its parts, judged as the desktop program judges it. A
 // setup for every target is judged with the first (the check does not depend

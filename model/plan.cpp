@@ -149,8 +149,6 @@ void write_plan_json(const Plan &p, Json_Writer &json) {
     json.begin_array();
     for (std::size_t i = 0; i < step.evaluation.table.size(); ++i) {
       json.begin_object();
-      json.key("row");
-      json.integer(static_cast<std::int64_t>(i + 1));
       write_shown_row(step.evaluation, i, json);
       json.end_object();
     }

@@ -67,10 +67,14 @@ struct Values_Recorded {
   }
 };
 
-// A row's label and shown numbers (null where the row has no such value).
+// A row's number (from 1, as CSV and the advice number it), label and shown
+// numbers (null where the row has no such value). The number is the same in
+// every result of a weapon, so a template holds it as text.
 template <class Values>
 void write_row(const Evaluation &evaluation, std::size_t row, Json_Writer &json, const Values &values) {
   const Attack_Row &attack = evaluation.table[row];
+  json.key("row");
+  json.integer(static_cast<std::int64_t>(row + 1));
   json.key("label");
   json.string(attack.label);
   for (std::size_t k = 0; k < value_kinds.size(); ++k) {

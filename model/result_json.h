@@ -47,8 +47,8 @@ void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Wr
 
 // The pieces every document about one setup's results shares, written into an
 // object the caller has opened: the setup's weapon, liberate (as the results
-// read it) and target (position, label, defence); and a row's label and shown
-// numbers (null where the row has no such value).
+// read it) and target (position, label, defence); and a row's number (from 1),
+// label and shown numbers (null where the row has no such value).
 void write_result_head(const Setup &setup, Json_Writer &json);
 void write_shown_row(const Evaluation &evaluation, std::size_t row, Json_Writer &json);
 

@@ -201,6 +201,7 @@ function wrap(m) {
     for (let i = 0, n = 4; i < table.length; i++, n += 4) {
       const critical = table[i][1];
       rows[i] = {
+        row: i + 1,
         label: table[i][0],
         normal_min: numbers[n],
         critical_min: critical ? numbers[n + 1] : null,

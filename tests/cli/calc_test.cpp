@@ -44,6 +44,7 @@ void expect_rows(const Json &object, std::span<const Attack_Row> table,
   ASSERT_EQ(object.at("rows").size(), table.size());
   for (const auto &[number, shown] : expected) {
     const Json &row = object.at("rows").at(static_cast<std::size_t>(number - 1));
+    EXPECT_EQ(row.at("row"), number) << "a row carries its number, as CSV's row column";
     EXPECT_EQ(row.at("label").get<std::string>(), table[static_cast<std::size_t>(number - 1)].label);
     for (std::size_t k = 0; k < 4; ++k) {
       const Json &value = row.at(value_keys[k]);
@@ -451,6 +452,19 @@ TEST(CalcErrors, EachKindIsOneLineWithStatusAndNothingComputed) {
        "--plan: \"\" is not a row number", "an empty plan row"},
       {with({"--weapon", "sword"}, {"--target", "4", "--ranks", "max", "--advise", "--compare", "b.json"}),
        64, "--compare excludes --advise", "one thing at a time"},
+      {with({"--weapon", "sword"}, {"--target", "4", "--ranks", "max", "--", "--format", "json"}), 64,
+       "unexpected arguments: \"--format\" \"json\"", "after --, an option's name is an operand"},
+      {with({"--weapon", "sword"}, {"--target", "4", "--ranks", "max", "--", "--help"}), 64,
+       "unexpected argument: \"--help\"", "--help after -- is an operand too, not the help"},
+      {with({"--weapon", "sword"}, {"--target", "4", "--ranks", "max", "--", "--"}), 64,
+       "unexpected argument: \"--\"", "a second -- is an operand"},
+      {with({"--weapon", "sword"}, {"--target", "4", "--", "--ranks", "max"}), 64,
+       "unexpected arguments: \"--ranks\" \"max\"", "what -- ends is not read as an option"},
+      {with({"--weapon", "sword"}, {"--target", "4", "--ranks", "max", "--setup", "-", "--compare", "-"}), 64,
+       "--setup - and --compare -: standard input can be read only once",
+       "two files from standard input"},
+      {{"--batch", "--setup", "-"}, 64, "--setup -: standard input is the batch's lines",
+       "a batch reads its lines from standard input"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.why);
@@ -532,6 +546,10 @@ TEST(CalcNames, TyposGetTheNearestNameAndCapitalsAreTaken) {
       {{"--format", "jsno"}, "--format: jsno is not text, json or csv (did you mean json?)"},
       {{"--format", "xml"}, "--format: xml is not text, json or csv"},
       {{"--ranks", "mx"}, "--ranks: mx is not max (did you mean max?)"},
+      // --rank and --ranks differ by a letter: each one's value given to the other.
+      {{"--rank", "max"}, "--rank: \"max\" is not SKILL=RANK (as in smash-mastery=6) (did you mean --ranks max?)"},
+      {{"--ranks", "smash-mastery=6"}, "--ranks: smash-mastery=6 is not max (did you mean --rank smash-mastery=6?)"},
+      {{"--ranks", "smash-masteri=6"}, "--ranks: smash-masteri=6 is not max"},
   };
   for (const Case &c : cases) {
     std::vector<std::string> args{"--weapon", "sword",  "--attack", "8000",      "--balance",

@@ -3,6 +3,7 @@
 // output that cannot be written.
 #include "run_helpers.h"
 
+#include "cli/text_width.h"
 #include "model/json_writer.h"
 #include "model/model.h"
 
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <streambuf>
@@ -111,7 +114,8 @@ TEST_F(Files, EveryKindOfBadSetupFileIsOneLineNamingTheFileAndKey) {
     SCOPED_TRACE(c.why);
     const std::string setup = c.text.empty() ? path("missing.json") : file("bad.json", c.text);
     const auto result = run_calc({"--setup", setup, "--format", "json"});
-    EXPECT_EQ(result.status, 64);
+    // A file that cannot be read is no input (66); one that is no setup, bad data (65).
+    EXPECT_EQ(result.status, c.text.empty() ? 66 : 65);
     EXPECT_EQ(result.out, "");
     ASSERT_EQ(lines_of(result.err).size(), 1u) << result.err;
     EXPECT_TRUE(result.err.starts_with("veltrane-calc: " + setup + ": ")) << result.err;
@@ -124,6 +128,58 @@ TEST_F(Files, EveryKindOfBadSetupFileIsOneLineNamingTheFileAndKey) {
             "입력값이 정확치 않습니다\nmissing or zero: balance, will, agility, rank of moon-splitter, "
             "rank of combat-mastery, rank of smash-mastery, rank of critical-hit, rank of windmill, "
             "rank of gliding-fury, rank of lightning-fury, rank of sp-fury-no7, target\n");
+}
+
+// "-" is standard input wherever a setup file is read: each gives what the same
+// text as a file gives, and a fault names standard input.
+TEST_F(Files, TheFileDashIsStandardInput) {
+  std::string goal_text(worked_sword);
+  goal_text.replace(goal_text.find("\"attack\": 8000"), 14, "\"attack\": 9000");
+  const std::string sword = file("sword.json", worked_sword), goal = file("goal.json", goal_text);
+  struct Case {
+    std::vector<std::string> from_file; // "-" in from_stdin stands where FILE is here
+    std::vector<std::string> from_stdin;
+    std::string input;
+    const char *why;
+  };
+  const Case cases[] = {
+      {{"--setup", sword, "--format", "json"}, {"--setup", "-", "--format", "json"}, worked_sword, "--setup -"},
+      {{"--setup", sword, "--compare", goal}, {"--setup", sword, "--compare", "-"}, goal_text, "--compare -"},
+      {{"--setup", goal, "--compare", sword}, {"--setup", "-", "--compare", sword}, goal_text, "A from stdin"},
+      {{"--setup", sword, "--plan", goal, "3"}, {"--setup", sword, "--plan", "-", "3"}, goal_text, "--plan -"},
+      {{"--setup", sword, "--"}, {"--setup", "-", "--"}, worked_sword, "-- with nothing after it"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.why);
+    const auto expected = run_calc(c.from_file);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    std::istringstream in(c.input);
+    std::ostringstream out, err;
+    EXPECT_EQ(run(c.from_stdin, in, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), expected.out);
+  }
+  struct Fault {
+    std::string input;
+    int status;
+    std::string message;
+  };
+  const Fault faults[] = {
+      {"{\"weapon\": ", 65, "veltrane-calc: standard input: "},
+      {"", 65, "veltrane-calc: standard input: "},
+      {R"({"weapon": "sword", "attack": 0})", 2, "입력값이 정확치 않습니다\nmissing or zero: attack, "},
+  };
+  for (const Fault &f : faults) {
+    std::istringstream in(f.input);
+    std::ostringstream out, err;
+    EXPECT_EQ(run(std::vector<std::string>{"--setup", "-"}, in, out, err), f.status) << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(err.str().starts_with(f.message)) << err.str();
+  }
+  // A compared setup from standard input is named so in what it lacks.
+  std::istringstream partial(R"({"weapon": "spear"})");
+  std::ostringstream out, err;
+  EXPECT_EQ(run(std::vector<std::string>{"--setup", sword, "--compare", "-"}, partial, out, err), 2);
+  EXPECT_NE(err.str().find("\nstandard input: missing or zero: attack"), std::string::npos) << err.str();
 }
 
 // Liberate is the Dual Spear's: a Dual Sword setup that has it on (as the page
@@ -158,30 +214,35 @@ TEST_F(Files, TheDualSwordReadsLiberateAsOff) {
 TEST_F(Files, UnreadableFilesAreOneLineNamingTheFile) {
   struct Case {
     std::vector<std::string> args;
+    int status; // 66 what cannot be read, 65 what is read and is no setup
     std::string message;
     const char *why;
   };
   const std::string setup = file("sword.json", worked_sword);
   std::vector<Case> cases = {
-      {{"--setup", dir_.string()}, escaped_text(dir_.string()) + ": is a directory, not a setup file", "a directory"},
+      {{"--setup", dir_.string()}, 66, escaped_text(dir_.string()) + ": is a directory, not a setup file",
+       "a directory"},
       {{"--setup", setup, "--compare", dir_.string()},
+       66,
        escaped_text(dir_.string()) + ": is a directory, not a setup file",
        "a directory to compare with"},
       {{"--setup", file("big.json", std::string(max_setup_size + 1, ' '))},
+       65,
        escaped_text(path("big.json")) + ": larger than 16 MiB: not a setup (a setup file takes a few kilobytes)",
        "too large"},
   };
 #ifdef __linux__
   // Devices and files whose read fails, where the system has them.
   cases.push_back({{"--setup", "/dev/zero"},
+                   65,
                    "/dev/zero: larger than 16 MiB: not a setup (a setup file takes a few kilobytes)",
                    "endless, and of no known size: read only to the limit"});
-  cases.push_back({{"--setup", "/proc/self/mem"}, "/proc/self/mem: cannot be read (", "a read that fails"});
+  cases.push_back({{"--setup", "/proc/self/mem"}, 66, "/proc/self/mem: cannot be read (", "a read that fails"});
 #endif
   for (const Case &c : cases) {
     SCOPED_TRACE(c.why);
     const auto result = run_calc(c.args);
-    EXPECT_EQ(result.status, 64) << result.err;
+    EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(result.err.starts_with("veltrane-calc: " + c.message)) << result.err;
     EXPECT_EQ(lines_of(result.err).size(), 1u) << result.err;
@@ -196,11 +257,11 @@ TEST_F(Files, TextsFromOutsideAreEscapedInMessages) {
   // text would go through the ANSI code page on Windows).
   const std::string folder = dir_.string() + static_cast<char>(std::filesystem::path::preferred_separator);
   const auto missing = run_calc({"--setup", folder + "a\nb\x1b[31m\u202E.json"});
-  EXPECT_EQ(missing.status, 64);
+  EXPECT_EQ(missing.status, 66);
   EXPECT_EQ(missing.err, "veltrane-calc: " + folder +
                              "a\\u000Ab\\u001B[31m\\u202E.json: cannot be read (missing or not readable)\n");
   const auto key = run_calc({"--setup", file("key.json", R"({"\u202Eattack\n": 1})")});
-  EXPECT_EQ(key.status, 64);
+  EXPECT_EQ(key.status, 65);
   EXPECT_NE(key.err.find(R"(unknown key "\u202Eattack\u000A")"), std::string::npos) << key.err;
   EXPECT_EQ(lines_of(key.err).size(), 1u);
   const auto option = run_calc(worked_example("sword", {"--target", "4", "--format", "x\ny\u2066"}));
@@ -346,10 +407,100 @@ TEST_F(Files, BuildsListedByAFewNames) {
     EXPECT_LT(result.err.size(), 300u) << c.why;
   }
   const auto empty = run_calc({"--setup", file("empty.json", R"({"builds": []})")});
+  EXPECT_EQ(empty.status, 65) << "a file of builds without one is no setup";
   EXPECT_NE(empty.err.find("a file of builds with no build in it"), std::string::npos) << empty.err;
 }
 
 // The typed worked-example tables of both weapons say what each difference must be.
+// Text tables fit a known terminal width: split into parts, each with the rows'
+// numbers and labels, no line wider than the width, and nothing lost; stacked
+// a row at a time where not one column fits beside the labels. Without a width,
+// or one the table fits, the bytes are those of the whole table.
+TEST_F(Files, TablesFitTheTerminalWidth) {
+  const std::string spear =
+      file("spear.json", R"({"weapon": "spear", "attack": 8000, "balance": 80, "will": 300,
+      "agility": 200, "extra": 40, "target": 4, "ranks": {"moon-splitter": "A", "combat-mastery": "6",
+      "smash-mastery": "6", "critical-hit": "6", "windmill": "6", "gliding-fury": "6", "lightning-fury": "6",
+      "sp-fury-no7": "A"}})");
+  const auto run_width = [](const std::vector<std::string> &args, std::size_t width) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(run(args, in, out, err, width), 0) << err.str();
+    return out.str();
+  };
+  // Each word of a text, counted: a layout moves words, never drops one.
+  const auto words = [](const std::string &text) {
+    std::map<std::string, int> count;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+      ++count[word];
+    return count;
+  };
+  // The widest line of the table, which follows the heading's blank line (the
+  // lines above it, the setup and its bases, are not a table).
+  const auto widest = [](const std::string &text) {
+    std::size_t most = 0;
+    bool in_table = false;
+    for (const std::string &line : lines_of(text)) {
+      if (in_table) most = std::max(most, display_width(line));
+      in_table |= line.empty();
+    }
+    return most;
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::ptrdiff_t width; // from the whole table's width where negative or 0
+    std::size_t parts;    // the least number of parts (0: stacked)
+    const char *why;
+  };
+  const auto compare = worked_example("sword", {"--target", "4", "--compare", spear});
+  const auto results = worked_example("sword", {"--target", "4"});
+  const auto advice = worked_example("sword", {"--target", "4", "--advise"});
+  const Case cases[] = {
+      {compare, 0, 1, "the comparison just fits"},
+      {compare, -1, 2, "a column short"},
+      {compare, 80, 2, "a usual terminal"},
+      {compare, 40, 6, "a phone's: a column or two a part"},
+      {compare, 30, 0, "not one column beside the labels"},
+      {results, 80, 1, "the results fit 80 columns"},
+      {results, 50, 2, "results split"},
+      {advice, 60, 2, "the advice split"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " columns: " + c.why);
+    const std::string whole = run_width(c.args, 0);
+    const std::size_t width =
+        c.width > 0 ? static_cast<std::size_t>(c.width) : widest(whole) - static_cast<std::size_t>(-c.width);
+    const std::string fitted = run_width(c.args, width);
+    const std::vector<std::string> lines = lines_of(fitted);
+    // The first row's number (and label) stand once in each part of the table.
+    const auto parts = static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string &line) {
+      return line.find_first_not_of(' ') != std::string::npos &&
+             std::string_view(line).substr(line.find_first_not_of(' ')).starts_with("1  ");
+    }));
+    if (c.parts == 0) {
+      EXPECT_NE(fitted.find("\n  일반 최소 A"), std::string::npos) << fitted;
+      EXPECT_EQ(words(fitted).at("B"), 27 * 4) << "each row's values named on lines of their own";
+    } else {
+      EXPECT_GE(parts, c.parts) << fitted;
+      EXPECT_LE(widest(fitted), width) << fitted;
+      for (const auto &[word, count] : words(whole))
+        EXPECT_GE(words(fitted)[word], count) << word;
+    }
+    if (c.parts == 1)
+      EXPECT_EQ(fitted, whole) << "a table that fits is written as it was";
+    else
+      EXPECT_NE(fitted, whole);
+  }
+  EXPECT_EQ(run_width(compare, 1000), run_width(compare, 0));
+  // JSON and CSV are the same at any width.
+  for (const char *format : {"json", "csv"}) {
+    auto args = compare;
+    args.insert(args.end(), {"--format", format});
+    EXPECT_EQ(run_width(args, 20), run_width(args, 0)) << format;
+  }
+}
+
 TEST_F(Files, CompareSwordWithSpearInEveryFormat) {
   const std::string spear =
       file("spear.json", R"({"weapon": "spear", "attack": 8000, "balance": 80, "will": 300,
@@ -497,6 +648,10 @@ TEST(Batch, OneResultPerLineInOrderAndAnErrorInPlaceOfABadLine) {
   ASSERT_EQ(results.size(), 4u) << out.str();
   const Json first = Json::parse(results[0]);
   EXPECT_EQ(first.at("input").at("extra"), 0) << "the command line applies to every line";
+  // The batch's own writer numbers the rows as a single run's does.
+  const auto &rows = first.at("rows");
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i].at("row"), i + 1) << rows[i];
   EXPECT_EQ(Json::parse(results[3]), first);
   EXPECT_EQ(Json::parse(results[1]).at("line"), 2);
   EXPECT_NE(Json::parse(results[1]).at("error").get<std::string>().find("입력값이 정확치 않습니다"),
@@ -507,6 +662,42 @@ TEST(Batch, OneResultPerLineInOrderAndAnErrorInPlaceOfABadLine) {
   std::ostringstream out2;
   EXPECT_EQ(run(args, good, out2, err), 0);
   EXPECT_EQ(lines_of(out2.str()).size(), 2u);
+}
+
+// Blank lines (empty, or blanks only, with either line end) get no result, as
+// JSON Lines readers skip them; an error after them still names its own line.
+TEST(Batch, BlankLinesAreSkippedAndStillCounted) {
+  std::string one_line;
+  for (const char c : std::string(worked_sword))
+    if (c != '\n') one_line += c;
+  struct Case {
+    std::string input;
+    int status;
+    std::vector<int> results; // per result line: 0 a result, else the error's line number
+    const char *why;
+  };
+  const Case cases[] = {
+      {"\n" + one_line + "\n\n", 0, {0}, "empty lines before and after"},
+      {" \t \r\n" + one_line + "\r\n   \n{oops\n", 65, {0, 4}, "blanks only, and a CRLF line end"},
+      {"\n\n\n", 0, {}, "nothing but blank lines"},
+      {one_line + "\n \t", 0, {0}, "a last line of blanks without its line end"},
+      {"\n\f\n", 65, {2}, "a form feed is not one of JSON's blanks"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.why);
+    std::istringstream in(c.input);
+    std::ostringstream out, err;
+    EXPECT_EQ(run(std::vector<std::string>{"--batch"}, in, out, err), c.status) << err.str();
+    const auto results = lines_of(out.str());
+    ASSERT_EQ(results.size(), c.results.size()) << out.str();
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      const Json result = Json::parse(results[i]);
+      if (c.results[i] == 0)
+        EXPECT_TRUE(result.contains("input")) << results[i];
+      else
+        EXPECT_EQ(result.at("line"), c.results[i]) << results[i];
+    }
+  }
 }
 
 // Thousands of lines go through in blocks on several threads: the results keep
@@ -669,7 +860,8 @@ TEST_F(Files, ABatchReadsItsLinesOverTheSetupFile) {
 
   std::istringstream unread("{}\n");
   std::ostringstream none, why;
-  EXPECT_EQ(run(std::vector<std::string>{"--setup", path("missing.json"), "--batch"}, unread, none, why), 64);
+  EXPECT_EQ(run(std::vector<std::string>{"--setup", path("missing.json"), "--batch"}, unread, none, why),
+            exit_no_input);
   EXPECT_EQ(none.str(), "");
   EXPECT_EQ(why.str(), "veltrane-calc: " + escaped_text(path("missing.json")) +
                            ": cannot be read (missing or not readable)\n");

@@ -77,11 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!o.empty()) fault("refused, yet something computed", args, o);
     if (lines(e) != 2) fault("a refusal is the message and what is missing", args, e);
     break;
-  case 64:
-    if (!o.empty()) fault("a usage error, yet something computed", args, o);
-    if (lines(e) != 1 || !e.starts_with("veltrane-calc: ")) fault("a usage error is one line", args, e);
+  case 64: // the command line
+  case 65: // a setup file that is no setup ("-", standard input, is empty here)
+  case 66: // a setup file that cannot be read
+    if (!o.empty()) fault("a usage or file error, yet something computed", args, o);
+    if (lines(e) != 1 || !e.starts_with("veltrane-calc: ")) fault("a usage or file error is one line", args, e);
     break;
-  case 65: // a batch with a line that was not computed: there are no lines here
   default: fault("an exit status the program does not document", args, std::to_string(status));
   }
   if (!printable(e)) fault("standard error is not printable text", args, e);

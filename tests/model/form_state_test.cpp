@@ -112,8 +112,11 @@ TEST(FormState, AcceptedDocumentShowsTheTexts) {
   EXPECT_NE(sword_text.find(R"("shown":{"weapon":"듀얼소드","target":)"), std::string::npos)
       << "the Dual Sword reads no Liberate: " << sword_text;
 
-  Part_Texts refused = part_texts(worked_example(Weapon::DualSword));
-  refused[static_cast<std::size_t>(index_of(Part::Attack))] = "0";
+  // The worked example with attack 0, made as a setup rather than by writing
+  // into its texts (g++ 12 warns falsely of a string assigned there).
+  Setup_Fields zero_attack = worked_example(Weapon::DualSword);
+  zero_attack.attack = 0;
+  const Part_Texts refused = part_texts(zero_attack);
   Json_Writer refused_json(Json_Writer::Style::Compact);
   write_form_json(read_form(refused), refused_json);
   EXPECT_EQ(refused_json.take_text().find("\"shown\""), std::string::npos) << "no texts without numbers";

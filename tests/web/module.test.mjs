@@ -302,7 +302,7 @@ test("readSetup: every file gets veltrane-calc --setup's verdict, byte for byte"
     const cli = await calcRun(["--setup", await file(name, bytes), "--format", "json"]);
     const read = v.readSetup(bytes);
     if (read.error) {
-      assert.equal(cli.status, 64, name);
+      assert.equal(cli.status, 65, `${name}: a file that is no setup is bad data`);
       assert.equal(cli.stderr, `veltrane-calc: ${path.join(dir, name)}: ${read.error.message}\n`, name);
     } else {
       assert.equal(cli.status, 0, `${name}: ${cli.stderr}`);

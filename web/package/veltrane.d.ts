@@ -40,6 +40,8 @@ export interface Setup {
 export type Shown = number | string;
 
 export interface Row {
+  /** The row's number in its weapon's table, from 1. */
+  row: number;
   label: string;
   normal_min: Shown;
   critical_min: Shown | null;
