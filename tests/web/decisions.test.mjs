@@ -102,12 +102,14 @@ test("compare: pin the Dual Sword as A, then the Dual Spear is B; unpin", async 
   assert.deepEqual(groups.slice(0, expected.spear.length).map((g) => g.rowB), expected.spear.map((_, i) => i + 1));
   assert.ok(aOnly.length > 0 && aOnly.every((g) => g.rowB === 0), "then the rows only the Dual Sword has");
   assert.deepEqual(aOnly.map((g) => g.rowA), [...aOnly.map((g) => g.rowA)].sort((x, y) => x - y), "in A's order");
+  // A row only one setup has shows that setup's numbers alone: no empty side, no difference.
+  const none = [null, null, null, null];
   for (const g of groups) {
-    const a = g.rowA ? expected.sword[g.rowA - 1] : ["", "", "", ""];
-    const b = g.rowB ? expected.spear[g.rowB - 1] : [null, null, null, null];
+    const a = g.rowA ? expected.sword[g.rowA - 1] : none;
+    const b = g.rowB ? expected.spear[g.rowB - 1] : none;
     assert.deepEqual(g.a, a, `${g.label}: A`);
     assert.deepEqual(g.b, b, `${g.label}: B`);
-    assert.deepEqual(g.delta, g.rowB ? a.map((x, k) => change(x, b[k])) : ["", "", "", ""], `${g.label}: B - A`);
+    assert.deepEqual(g.delta, g.rowA && g.rowB ? a.map((x, k) => change(x, b[k])) : none, `${g.label}: B - A`);
   }
   const smash = groups.find((g) => g.label === "2 스매시 :");
   assert.deepEqual(smash.delta, ["-194", "-299", "-242", "-374"], "a change down keeps its sign");
