@@ -221,8 +221,8 @@ test("ranked by one row, advice and plans show that row's gain, as veltrane-calc
   const shown = await page.$$eval("#advice-table tbody tr", (rows) => rows.map((tr) => tr.querySelector('[data-column="row_gain"]').textContent));
   assert.ok((await gains()).length > 0);
   const args = ["--weapon", "sword", "--attack", "8000", "--balance", "80", "--will", "300", "--agility", "200", "--extra", "40", "--target", "4"];
-  for (const [key, value] of new URLSearchParams(query))
-    if (!["weapon", "attack", "balance", "will", "agility", "extra", "target", "liberate"].includes(key)) args.push("--rank", `${key}=${value}`);
+  const notRanks = ["weapon", "attack", "balance", "will", "agility", "extra", "target", "liberate"];
+  for (const [key, value] of new URLSearchParams(query)) if (!notRanks.includes(key)) args.push("--rank", `${key}=${value}`);
   const { stdout } = await run(calc, [...args, "--advise", "5", "--format", "json"]);
   assert.deepEqual(shown, JSON.parse(stdout).steps.map((s) => s.shown.row_gain));
 
@@ -234,7 +234,7 @@ test("ranked by one row, advice and plans show that row's gain, as veltrane-calc
   const planned = await page.$$eval("#plan-table tbody tr", (rows) => rows.map((tr) => tr.querySelector(".row-gain").textContent));
   const goal = path.join(dir, "goal.json");
   await writeFile(goal, JSON.stringify({ weapon: "sword", attack: 8000, balance: 80, will: 300, agility: 200, extra: 40, target: 4,
-    ranks: Object.fromEntries([...new URLSearchParams(workedExample("sword"))].filter(([k]) => k.includes("-")).map(([k, v]) => [k, v])) }));
+    ranks: Object.fromEntries([...new URLSearchParams(workedExample("sword"))].filter(([k]) => !notRanks.includes(k))) }));
   const plan = JSON.parse((await run(calc, [...args, "--plan", goal, "5", "--format", "json"])).stdout);
   assert.deepEqual(planned, plan.steps.map((s) => s.shown.row_gain));
   assert.equal(await page.isVisible("#plan-table th.row-gain"), true);
