@@ -54,7 +54,8 @@ Explanation explain(const Setup &setup, std::int32_t row);
 
 // The explanation as lines of text, in Korean: a heading, where and what, then
 // each step (its label and formula, every name as its Korean word; its
-// operands; each operation, a shown number after an arrow). What veltrane-calc --explain writes, and the page.
+// operands; each operation, a shown number after an arrow). What
+// veltrane-calc --explain writes, and the page.
 std::vector<std::string> explanation_lines(const Explanation &explanation);
 
 // {"input", "weapon", "liberate", "target", "base_offset", "row", "label",

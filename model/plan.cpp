@@ -88,8 +88,8 @@ std::variant<Plan, Plan_Refusal> plan(const Setup &start, const Setup &goal, std
                    std::nullopt};
     if (ranked_by_row >= 1 && static_cast<std::size_t>(ranked_by_row) <= now.table.size()) {
       const auto shown = [&](const Evaluation &e) {
-        return Whole::of(to_display_int(value_of(e.rows()[static_cast<std::size_t>(ranked_by_row - 1)],
-                                                 Value_Kind::Normal_Max)));
+        return Whole::of(to_display_int(
+            value_of(e.rows()[static_cast<std::size_t>(ranked_by_row - 1)], Value_Kind::Normal_Max)));
       };
       step.row_gain = shown(best_evaluation) - shown(now);
     }
@@ -102,7 +102,9 @@ std::variant<Plan, Plan_Refusal> plan(const Setup &start, const Setup &goal, std
 }
 
 Plan_Step_Texts step_texts(const Plan_Step &step) {
-  return {part_label(step.part), part_value_label(step.part, step.from), part_value_label(step.part, step.to),
+  return {part_label(step.part),
+          part_value_label(step.part, step.from),
+          part_value_label(step.part, step.to),
           std::string(signed_two_decimal_text(step.percent).view()),
           std::string(signed_two_decimal_text(step.total_percent).view()),
           step.row_gain ? std::string(step.row_gain->signed_text().view()) : std::string()};

@@ -182,7 +182,8 @@ std::optional<std::int32_t> ascii_int32(std::string_view text) {
 
 std::optional<std::int32_t> parse_int32(std::string_view text) {
   // Most texts are plain ASCII digits, read as they stand without a copy.
-  if (std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || static_cast<unsigned char>(c) >= 0x80; }))
+  if (std::none_of(text.begin(), text.end(),
+                   [](char c) { return c == ',' || static_cast<unsigned char>(c) >= 0x80; }))
     return ascii_int32(text);
   // The text as from_chars takes it: each fullwidth digit as its ASCII digit,
   // the fullwidth hyphen-minus and the minus sign as '-', and the grouping
@@ -199,9 +200,12 @@ std::optional<std::int32_t> parse_int32(std::string_view text) {
     const std::optional<char32_t> point = decode_utf8(text, pos);
     if (!point) return std::nullopt;
     char32_t c = *point;
-    if (c >= 0xFF10 && c <= 0xFF19) c = U'0' + (c - 0xFF10);
-    else if (c == 0xFF0D || c == 0x2212) c = U'-';
-    else if (c == 0xFF0C) c = U',';
+    if (c >= 0xFF10 && c <= 0xFF19)
+      c = U'0' + (c - 0xFF10);
+    else if (c == 0xFF0D || c == 0x2212)
+      c = U'-';
+    else if (c == 0xFF0C)
+      c = U',';
     if (c == U',') {
       // A comma follows one to three digits at first, then exactly three.
       if (digits_since_comma == 0 || digits_since_comma > 3 || (grouped && digits_since_comma != 3))
@@ -210,8 +214,10 @@ std::optional<std::int32_t> parse_int32(std::string_view text) {
       digits_since_comma = 0;
       continue;
     }
-    if (c >= U'0' && c <= U'9') ++digits_since_comma;
-    else if (c != U'-' || !plain.empty()) return std::nullopt; // a sign only at the start
+    if (c >= U'0' && c <= U'9')
+      ++digits_since_comma;
+    else if (c != U'-' || !plain.empty())
+      return std::nullopt; // a sign only at the start
     plain += static_cast<char>(c);
   }
   if (grouped && digits_since_comma != 3) return std::nullopt;
