@@ -308,9 +308,10 @@ TEST(Advice, RankedByOneRow) {
   }
   // The needle's gain is not the largest one: the mean ranking has no row gain.
   const Advice by_needle = advise(veltrane::Setup{input, false}, Statistic_Steps{}, 5);
-  const auto attack_step = std::find_if(by_needle.steps().begin(), by_needle.steps().end(), [](const Advice_Step &s) {
-    return s.kind == Advice_Step::Kind::Statistic && s.statistic == Statistic::Attack;
-  });
+  const auto attack_step =
+      std::find_if(by_needle.steps().begin(), by_needle.steps().end(), [](const Advice_Step &s) {
+        return s.kind == Advice_Step::Kind::Statistic && s.statistic == Statistic::Attack;
+      });
   ASSERT_NE(attack_step, by_needle.steps().end());
   EXPECT_NE(attack_step->best_row, 5);
   EXPECT_TRUE((attack_step->best_gain - *attack_step->row_gain).positive());

@@ -135,7 +135,8 @@ TEST(Explain, LinesNameNothingInTheModelsOwnNames) {
     veltrane::Setup setup;
     setup.input = worked_example_input(weapon);
     for (std::size_t row = 1; row <= attack_table(weapon).size(); ++row) {
-      const std::vector<std::string> lines = explanation_lines(explain(setup, static_cast<std::int32_t>(row)));
+      const std::vector<std::string> lines =
+          explanation_lines(explain(setup, static_cast<std::int32_t>(row)));
       // The first line is the row's title, whose label is the game's own ("SP/ 퓨리 No.7 :").
       for (const std::string &line : std::span(lines).subspan(1)) {
         const bool latin = std::any_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; });

@@ -151,7 +151,8 @@ TEST(Plan, EqualFiguresGoInSetupKeyOrderAndOneRowRanks) {
   EXPECT_GT(by_kick.steps[0].row_gain->to_int64(), 0);
   EXPECT_EQ(by_kick.steps[1].row_gain->to_int64(), 0);
   EXPECT_EQ(step_texts(by_kick.steps[1]).row_gain, "0");
-  EXPECT_FALSE(std::get<Plan>(plan(start, goal, 0)).steps[0].row_gain.has_value()) << "the mean ranks by no row";
+  EXPECT_FALSE(std::get<Plan>(plan(start, goal, 0)).steps[0].row_gain.has_value())
+      << "the mean ranks by no row";
   EXPECT_EQ(step_texts(std::get<Plan>(plan(start, goal, 0)).steps[0]).row_gain, "");
   EXPECT_TRUE(std::get<Plan>(plan(start, start, 0)).steps.empty());
 }
