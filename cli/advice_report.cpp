@@ -3,6 +3,7 @@
 #include "text_table.h"
 
 #include <string>
+#include <vector>
 
 namespace veltrane::cli {
 namespace {
@@ -22,15 +23,30 @@ void write_text_block(const Target_Advice &a, std::size_t width, std::ostream &o
   }
 
   using Align = Text_Table::Align;
-  Text_Table table({{"#", "변경", "현재", "", "다음", "변화", "최대 이득", "행"}},
-                   {Align::Right, Align::Left, Align::Right, Align::Left, Align::Right, Align::Right,
-                    Align::Right, Align::Left});
+  // Ranked by a row, that row's own gain stands beside the largest of any row.
+  const bool by_row = advice.ranked_by_row != 0;
+  std::vector<std::string> heading{"#", "변경", "현재", "", "다음", "변화"};
+  std::vector<Align> aligns{Align::Right, Align::Left, Align::Right, Align::Left, Align::Right, Align::Right};
+  if (by_row) {
+    heading.push_back(std::string(row_gain_heading));
+    aligns.push_back(Align::Right);
+  }
+  heading.insert(heading.end(), {"최대 이득", "행"});
+  aligns.insert(aligns.end(), {Align::Right, Align::Left});
+  Text_Table table({heading}, aligns);
   std::size_t place = 0;
   for (const Advice_Step &step : advice.steps()) {
     const Advice_Step_Texts texts = step_texts(step);
-    table.add_row({std::to_string(++place), std::string(texts.label) + " (" + change_name(step) + ")",
-                   texts.from, "→", texts.to, texts.percent + "%", texts.gain,
-                   std::string(advice.table[static_cast<std::size_t>(step.best_row - 1)].label)});
+    std::vector<std::string> cells{std::to_string(++place),
+                                   std::string(texts.label) + " (" + change_name(step) + ")",
+                                   texts.from,
+                                   "→",
+                                   texts.to,
+                                   texts.percent + "%"};
+    if (by_row) cells.push_back(texts.row_gain);
+    cells.push_back(texts.gain);
+    cells.push_back(std::string(advice.table[static_cast<std::size_t>(step.best_row - 1)].label));
+    table.add_row(std::move(cells));
   }
   table.write(out, width);
 }

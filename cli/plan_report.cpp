@@ -3,6 +3,7 @@
 #include "text_table.h"
 
 #include <string>
+#include <vector>
 
 namespace veltrane::cli {
 namespace {
@@ -16,14 +17,28 @@ void write_text_block(const Plan &plan, std::size_t width, std::ostream &out) {
     return;
   }
   using Align = Text_Table::Align;
-  Text_Table text(
-      {{"#", "변경", "현재", "", "목표", "변화", "누적"}},
-      {Align::Right, Align::Left, Align::Right, Align::Left, Align::Right, Align::Right, Align::Right});
+  // Ranked by a row, each step's change of that row's shown normal maximum.
+  const bool by_row = plan.ranked_by_row != 0;
+  std::vector<std::string> heading{"#", "변경", "현재", "", "목표", "변화", "누적"};
+  std::vector<Align> aligns{Align::Right, Align::Left,  Align::Right, Align::Left,
+                            Align::Right, Align::Right, Align::Right};
+  if (by_row) {
+    heading.push_back(std::string(row_gain_heading));
+    aligns.push_back(Align::Right);
+  }
+  Text_Table text({heading}, aligns);
   std::size_t place = 0;
   for (const Plan_Step &step : plan.steps) {
     const Plan_Step_Texts texts = step_texts(step);
-    text.add_row({std::to_string(++place), std::string(texts.label) + " (" + std::string(part_key(step.part)) + ")",
-                  texts.from, "→", texts.to, texts.percent + "%", texts.total_percent + "%"});
+    std::vector<std::string> cells{std::to_string(++place),
+                                   std::string(texts.label) + " (" + std::string(part_key(step.part)) + ")",
+                                   texts.from,
+                                   "→",
+                                   texts.to,
+                                   texts.percent + "%",
+                                   texts.total_percent + "%"};
+    if (by_row) cells.push_back(texts.row_gain);
+    text.add_row(std::move(cells));
   }
   text.write(out, width);
 }

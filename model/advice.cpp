@@ -61,6 +61,9 @@ void fill_step(Advice_Step &step, const Evaluation &before, const Setup &after_s
       }
     }
   }
+  if (ranked_by_row >= 1)
+    step.row_gain = step.deltas[static_cast<std::size_t>(ranked_by_row - 1)]
+                               [static_cast<std::size_t>(Value_Kind::Normal_Max)];
 }
 
 } // namespace
@@ -124,9 +127,12 @@ Advice advise(const Setup &setup, const Statistic_Steps &steps, std::int32_t ran
 Advice_Step_Texts step_texts(const Advice_Step &step) {
   const bool rank = step.kind == Advice_Step::Kind::Rank;
   const Part part = rank ? skill_part(step.skill) : statistic_part(step.statistic);
-  return {part_label(part), part_value_label(part, step.from), part_value_label(part, step.to),
+  return {part_label(part),
+          part_value_label(part, step.from),
+          part_value_label(part, step.to),
           std::string(signed_two_decimal_text(step.percent).view()),
-          std::string(step.best_gain.signed_text().view())};
+          std::string(step.best_gain.signed_text().view()),
+          step.row_gain ? std::string(step.row_gain->signed_text().view()) : std::string()};
 }
 
 } // namespace veltrane

@@ -40,6 +40,9 @@ struct Advice_Step {
   // equals, and that gain.
   std::int32_t best_row = 0;
   Whole best_gain;
+  // Ranked by a row: that row's gain of its shown normal maximum, which the
+  // largest gain of any row need not be.
+  std::optional<Whole> row_gain;
 };
 
 struct Advice {
@@ -77,13 +80,15 @@ double ranking_figure(const Evaluation &before, const Evaluation &after, std::in
 // A step as the front ends show it, in the same words everywhere: the skill's or
 // statistic's label ("스매시 마스터리", "공격력"), the values before and after
 // (a rank's label, "8랭크", or the statistic's value), the figure signed to two
-// decimals ("+1.31", "0") and the largest gain of a shown normal maximum ("+42").
+// decimals ("+1.31", "0"), the largest gain of a shown normal maximum ("+42")
+// and, ranked by a row, that row's gain ("+17"; "" when ranked by the mean).
 struct Advice_Step_Texts {
   std::string_view label;
   std::string from;
   std::string to;
   std::string percent;
   std::string gain;
+  std::string row_gain;
 };
 Advice_Step_Texts step_texts(const Advice_Step &step);
 

@@ -29,6 +29,58 @@ constexpr Base_Step base_steps[] = {
 };
 // clang-format on
 
+// The Korean word of each name the steps and their formulas use, so that a
+// player reads the breakdown in the page's language; the names themselves stay
+// in the JSON for tools. A part's key is named by its label ("공격력", "베어
+// 블로어"), a value of the row by its heading, a base by its step's label.
+// clang-format off
+constexpr std::pair<std::string_view, std::string_view> term_words[] = {
+    {"defence",              "방어력"},
+    {"base_offset",          "기본 보정값"},
+    {"coefficient",          "계수"},
+    {"c",                    "계수"},
+    {"m",                    "랭크 배율"},
+    {"p",                    "배율 적용"},
+    {"f",                    "민첩 보정"},
+    {"factored",             "민첩 보정 적용"},
+    {"crit_multiplier",      "크리티컬 배율"},
+    {"fury_agility_factor",  "퓨리의 민첩 보정"},
+    {"spear_agility_factor", "듀얼스피어의 민첩 보정"},
+};
+// clang-format on
+
+std::string_view term_word(std::string_view name) {
+  for (const auto &[term, word] : term_words)
+    if (term == name) return word;
+  for (const Base_Step &b : base_steps)
+    if (b.name == name) return b.label;
+  for (const Value_Kind kind : value_kinds)
+    if (value_name(kind) == name) return value_heading(kind);
+  if (const auto part = part_named(name)) return part_label(*part);
+  return name;
+}
+
+// A formula or an operand's name with each name in it (a run of Latin letters,
+// digits, '_' and '-' that starts with a letter) as its Korean word; the
+// operators, numbers and rank labels stay as they are.
+std::string korean_text(std::string_view text) {
+  const auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
+  const auto in_name = [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-'; };
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!letter(text[i])) {
+      out += text[i++];
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && in_name(text[end]))
+      ++end;
+    out += term_word(text.substr(i, end - i));
+    i = end;
+  }
+  return out;
+}
+
 std::string number(double value) { return std::string(shortest_text(value).view()); }
 
 std::string_view operator_text(char op) {
@@ -137,12 +189,12 @@ Explanation explain(const Setup &setup, std::int32_t row_number) {
     e.steps.push_back(m);
   }
   if (rule.rule != Multiplier_Rule::None) {
-    Explained_Step p = step("p", "배율 × 계수", "m × c");
+    Explained_Step p = step("p", "배율 적용", "m × c");
     p.operations = {{t.multiplier, '*', t.coefficient, t.product}};
     p.value = t.product;
     e.steps.push_back(p);
   } else {
-    Explained_Step p = step("p", "배율 없음", "c");
+    Explained_Step p = step("p", "배율 적용", "c (랭크 배율이 없는 행)");
     p.value = t.product;
     p.value_in_heading = true;
     e.steps.push_back(p);
@@ -208,16 +260,19 @@ std::vector<std::string> explanation_lines(const Explanation &e) {
   std::vector<std::string> lines;
   lines.push_back(std::string(weapon_label(input.weapon)) + " " + row_title(e.row, e.label));
   lines.push_back(std::string(part_label(Part::Target)) + " " + std::to_string(input.target_position) + " " +
-                  target_text(target) + ", base_offset " + std::to_string(e.base_offset));
+                  target_text(target) + ", " + std::string(term_word("base_offset")) + " " +
+                  std::to_string(e.base_offset));
   for (const Explained_Step &s : e.steps) {
-    // A shown value is named by its label alone; another step by its label and its name.
-    std::string heading = s.shown ? s.label + " = " + s.formula : s.label + ": " + s.name + " = " + s.formula;
+    // Each step by its label and what makes it, in Korean; a formula that is
+    // only the step's own word ("계수") is not said twice.
+    const std::string formula = korean_text(s.formula);
+    std::string heading = formula == s.label ? s.label : s.label + " = " + formula;
     if (s.value_in_heading) heading += " = " + number(s.value);
     lines.push_back(std::move(heading));
     if (!s.operands.empty()) {
       std::string operands = " ";
       for (const Explained_Operand &o : s.operands)
-        operands += (operands.size() > 1 ? ", " : " ") + o.name + " = " + number(o.value);
+        operands += (operands.size() > 1 ? ", " : " ") + korean_text(o.name) + " = " + number(o.value);
       lines.push_back(std::move(operands));
     }
     for (const Explained_Operation &o : s.operations) {
@@ -251,12 +306,16 @@ void write_explanation_json(const Explanation &e, Json_Writer &json) {
     json.string(s.label);
     json.key("formula");
     json.string(s.formula);
+    json.key("formula_text");
+    json.string(korean_text(s.formula));
     json.key("operands");
     json.begin_array();
     for (const Explained_Operand &o : s.operands) {
       json.begin_object();
       json.key("name");
       json.string(o.name);
+      json.key("label");
+      json.string(korean_text(o.name));
       json.key("value");
       json.number(o.value);
       json.end_object();

@@ -52,13 +52,14 @@ struct Explanation {
 // The explanation of a row (from 1) of an accepted setup's table.
 Explanation explain(const Setup &setup, std::int32_t row);
 
-// The explanation as lines of text: a heading, where and what, then each step
-// (its label, its name and formula; its operands; each operation, a shown
-// number after an arrow). What veltrane-calc --explain writes, and the page.
+// The explanation as lines of text, in Korean: a heading, where and what, then
+// each step (its label and formula, every name as its Korean word; its
+// operands; each operation, a shown number after an arrow). What
+// veltrane-calc --explain writes, and the page.
 std::vector<std::string> explanation_lines(const Explanation &explanation);
 
 // {"input", "weapon", "liberate", "target", "base_offset", "row", "label",
-//  "steps": [{"name", "label", "formula", "operands": [{"name", "value"}],
+//  "steps": [{"name", "label", "formula", "formula_text", "operands": [{"name", "label", "value"}],
 //  "operations": [{"left", "op", "right", "result"}], "value", "shown"}]}, the
 // doubles exact, "shown" only in the four values' steps.
 void write_explanation_json(const Explanation &explanation, Json_Writer &json);

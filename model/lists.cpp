@@ -95,6 +95,8 @@ void write_lists_json(Json_Writer &json) {
   json.string(difference_heading);
   json.key("mean");
   json.string(mean_ranking_text);
+  json.key("row_gain");
+  json.string(row_gain_heading);
   json.key("twice");
   json.string(twice_text);
   json.key("targets");

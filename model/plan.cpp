@@ -84,7 +84,15 @@ std::variant<Plan, Plan_Refusal> plan(const Setup &start, const Setup &goal, std
                    best_figure,
                    ranking_figure(first, best_evaluation, ranked_by_row),
                    best_setup,
-                   best_evaluation};
+                   best_evaluation,
+                   std::nullopt};
+    if (ranked_by_row >= 1 && static_cast<std::size_t>(ranked_by_row) <= now.table.size()) {
+      const auto shown = [&](const Evaluation &e) {
+        return Whole::of(to_display_int(
+            value_of(e.rows()[static_cast<std::size_t>(ranked_by_row - 1)], Value_Kind::Normal_Max)));
+      };
+      step.row_gain = shown(best_evaluation) - shown(now);
+    }
     result.steps.push_back(step);
     current = best_setup;
     now = best_evaluation;
@@ -94,9 +102,12 @@ std::variant<Plan, Plan_Refusal> plan(const Setup &start, const Setup &goal, std
 }
 
 Plan_Step_Texts step_texts(const Plan_Step &step) {
-  return {part_label(step.part), part_value_label(step.part, step.from), part_value_label(step.part, step.to),
+  return {part_label(step.part),
+          part_value_label(step.part, step.from),
+          part_value_label(step.part, step.to),
           std::string(signed_two_decimal_text(step.percent).view()),
-          std::string(signed_two_decimal_text(step.total_percent).view())};
+          std::string(signed_two_decimal_text(step.total_percent).view()),
+          step.row_gain ? std::string(step.row_gain->signed_text().view()) : std::string()};
 }
 
 std::string plan_value_text(const Plan_Step &step, std::int32_t value) {
@@ -143,6 +154,10 @@ void write_plan_json(const Plan &p, Json_Writer &json) {
                                     {"total_percent", texts.total_percent}}) {
       json.key(key);
       json.string(text);
+    }
+    if (step.row_gain) {
+      json.key("row_gain");
+      json.string(texts.row_gain);
     }
     json.end_object();
     json.key("rows");

@@ -5,6 +5,7 @@
 
 #include "evaluation.h"
 #include "json_writer.h"
+#include "whole.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,8 @@ struct Plan_Step {
   double total_percent; // the figure of the state after it against the start
   Setup after;
   Evaluation evaluation; // of `after`
+  // Ranked by a row: that row's change of its shown normal maximum by this step.
+  std::optional<Whole> row_gain;
 };
 
 struct Plan {
@@ -69,13 +72,15 @@ std::variant<Plan, Plan_Refusal> plan(const Setup &start, const Setup &goal, std
 // A step as the front ends show it, in the same words everywhere: the part's
 // label ("공격력", "윈드밀"), the values before and after (the statistic's
 // value, a rank's label "A랭크") and both figures signed to two decimals
-// ("+1.31", "0").
+// ("+1.31", "0"), and, ranked by a row, that row's change of its shown normal
+// maximum ("+17"; "" when ranked by the mean).
 struct Plan_Step_Texts {
   std::string_view label;
   std::string from;
   std::string to;
   std::string percent;
   std::string total_percent;
+  std::string row_gain;
 };
 Plan_Step_Texts step_texts(const Plan_Step &step);
 

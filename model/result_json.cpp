@@ -300,6 +300,10 @@ void write_advice_json(const Setup &setup, const Advice &advice, Json_Writer &js
     }
     json.key("gain_row");
     json.integer(step.best_row);
+    if (step.row_gain) {
+      json.key("row_gain");
+      json.string(texts.row_gain);
+    }
     json.end_object();
     json.key("rows");
     json.begin_array();

@@ -167,13 +167,61 @@ std::optional<char32_t> decode_utf8(std::string_view text, std::size_t &pos) {
   return point;
 }
 
-std::optional<std::int32_t> parse_int32(std::string_view text) {
-  // from_chars takes base 10 only (no "0x", no octal "010") and no "+" or blanks.
+namespace {
+
+// from_chars takes base 10 only (no "0x", no octal "010") and no "+" or blanks.
+std::optional<std::int32_t> ascii_int32(std::string_view text) {
   std::int32_t value = 0;
   const char *end = text.data() + text.size();
   const auto [ptr, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || error != std::errc{} || ptr != end) return std::nullopt;
   return value;
+}
+
+} // namespace
+
+std::optional<std::int32_t> parse_int32(std::string_view text) {
+  // Most texts are plain ASCII digits, read as they stand without a copy.
+  if (std::none_of(text.begin(), text.end(),
+                   [](char c) { return c == ',' || static_cast<unsigned char>(c) >= 0x80; }))
+    return ascii_int32(text);
+  // The text as from_chars takes it: each fullwidth digit as its ASCII digit,
+  // the fullwidth hyphen-minus and the minus sign as '-', and the grouping
+  // commas dropped. A phone's Korean or Japanese keyboard types the fullwidth
+  // forms, and a number copied from a page comes grouped as "8,000"; Korean
+  // writing never uses the comma as a decimal mark, so a comma can only group.
+  // The groups are checked (three digits after each comma), so a slip such as
+  // "80,00" is refused rather than guessed at.
+  std::string plain;
+  plain.reserve(text.size());
+  std::size_t digits_since_comma = 0;
+  bool grouped = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::optional<char32_t> point = decode_utf8(text, pos);
+    if (!point) return std::nullopt;
+    char32_t c = *point;
+    if (c >= 0xFF10 && c <= 0xFF19)
+      c = U'0' + (c - 0xFF10);
+    else if (c == 0xFF0D || c == 0x2212)
+      c = U'-';
+    else if (c == 0xFF0C)
+      c = U',';
+    if (c == U',') {
+      // A comma follows one to three digits at first, then exactly three.
+      if (digits_since_comma == 0 || digits_since_comma > 3 || (grouped && digits_since_comma != 3))
+        return std::nullopt;
+      grouped = true;
+      digits_since_comma = 0;
+      continue;
+    }
+    if (c >= U'0' && c <= U'9')
+      ++digits_since_comma;
+    else if (c != U'-' || !plain.empty())
+      return std::nullopt; // a sign only at the start
+    plain += static_cast<char>(c);
+  }
+  if (grouped && digits_since_comma != 3) return std::nullopt;
+  return ascii_int32(plain);
 }
 
 std::string shown_text(std::string_view text, std::size_t shown) {

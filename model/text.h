@@ -21,6 +21,9 @@ std::optional<char32_t> decode_utf8(std::string_view text, std::size_t &pos);
 
 // A whole number in the signed 32-bit range: an optional minus sign and decimal
 // digits, nothing else (no blanks, no line breaks, no plus sign, no other base).
+// The fullwidth digits and minus (U+FF10..U+FF19, U+FF0D) and the minus sign
+// U+2212 are read as their ASCII forms, and commas (',' or U+FF0C) as grouping
+// in threes ("8,000", "-2,147,483,648"); a comma elsewhere is refused.
 std::optional<std::int32_t> parse_int32(std::string_view text);
 
 // Text from outside (a path, an argument, a build's name, a key or value from

@@ -32,6 +32,9 @@ std::string row_title(int row, std::string_view label);
 // What advice and plans rank by: the mean change of every row's normal
 // maximum (row 0), or one row's.
 inline constexpr std::string_view mean_ranking_text = "모든 행의 일반 최대 평균 변화";
+// The heading of the gain of the row ranked by (its shown normal maximum's
+// change), in advice and plans ranked by one row.
+inline constexpr std::string_view row_gain_heading = "기준 행 이득";
 std::string ranking_text(std::span<const Attack_Row> table, int ranked_by_row);
 
 // A part's key given twice (in a file or a link): which value was meant is not known.

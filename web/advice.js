@@ -2,7 +2,7 @@
 // rank of each skill the weapon reads, each statistic raised by its step),
 // ranked as the model ranks them, by the mean change of every row's normal
 // maximum or by one attack's. Every text is the model's.
-const COLUMNS = ["place", "change", "step", "percent", "gain", "row"];
+const COLUMNS = ["place", "change", "step", "percent", "row_gain", "gain", "row"];
 let mean = null; // the model's words for a ranking by the mean
 const $ = (id) => document.getElementById(id);
 const section = $("advice");
@@ -15,11 +15,12 @@ function setText(el, text) {
 }
 
 // A ranking list (advice's or the plan's): the mean, then each attack of the
-// weapon. A chosen row the weapon lacks falls back to the mean.
+// weapon (none before a weapon is known). A chosen row the weapon lacks falls
+// back to the mean.
 export function offerRows(select, weapon) {
   const chosen = select.value;
   const options = [new Option(mean, "0")];
-  weapon.rows.forEach(([label], i) => options.push(new Option(`${i + 1}행 ${label}`, String(i + 1))));
+  weapon?.rows.forEach(([label], i) => options.push(new Option(`${i + 1}행 ${label}`, String(i + 1))));
   select.replaceChildren(...options);
   select.value = options.some((o) => o.value === chosen) ? chosen : "0";
 }
@@ -27,6 +28,13 @@ export function offerRows(select, weapon) {
 // words: the model's words (the module's v.words).
 export function listen(words) {
   mean = words.mean;
+  for (const heading of document.querySelectorAll("th.row-gain")) heading.textContent = words.row_gain;
+}
+
+// Ranked by one row, the column of that row's own gain is shown.
+export function showRowGain(tableElement, shown) {
+  for (const row of tableElement.rows)
+    for (const cell of row.querySelectorAll(".row-gain")) if (cell.hidden === shown) cell.hidden = !shown;
 }
 
 // The row a ranking list ranks by, from 1; 0 for the mean.
@@ -49,6 +57,7 @@ export function show(advice, weapon) {
     for (const column of COLUMNS) {
       const cell = document.createElement(column === "change" ? "th" : "td");
       if (column === "change") cell.scope = "row";
+      if (column === "row_gain") cell.className = "row-gain";
       cell.dataset.column = column;
       tr.append(cell);
     }
@@ -63,11 +72,13 @@ export function show(advice, weapon) {
       step.label,
       `${shown.from} → ${shown.to}`,
       `${shown.percent}%`,
+      shown.row_gain ?? "",
       shown.gain,
       weapon.rows[shown.gain_row - 1][0],
     ];
     texts.forEach((text, k) => setText(tr.cells[k], text));
   });
+  showRowGain($("advice-table"), advice.ranked_by !== "mean");
   $("advice-none").hidden = steps.length > 0;
   $("advice-table").hidden = steps.length === 0;
   if (section.hidden) section.hidden = false;

@@ -35,6 +35,16 @@ export function open(row) {
   document.getElementById("explain-close").focus();
 }
 
+// Closed, the keyboard goes back to the row's button; the table may have been
+// built anew meanwhile (the setup changed in another way), so the button is
+// found by its row, and the browser's own return to the element focused
+// before is not relied on (not every engine makes it).
+function returnFocus() {
+  const button = document.querySelector(`#results button[data-explain="${dialog.dataset.row}"]`);
+  if (button) button.focus();
+  else document.getElementById("output-title").focus();
+}
+
 // v: the model (veltrane.mjs); the breakdowns are of the setup shown(), the
 // one whose numbers are on the page (B in a comparison), or null.
 export function listen(v, shown) {
@@ -45,4 +55,5 @@ export function listen(v, shown) {
     if (button) open(Number(button.dataset.explain));
   });
   document.getElementById("explain-close").addEventListener("click", () => dialog.close());
+  dialog.addEventListener("close", returnFocus);
 }

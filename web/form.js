@@ -21,20 +21,37 @@ function element(name, properties, children = []) {
 
 const note = (key) => element("p", { className: "note", id: key + "-note" });
 
+// A statistic's field asks a phone for its number keyboard. Some of those
+// (an iPhone's) have no minus key, and a statistic may be negative: the field
+// stays a text field, so any keyboard types any sign, and a button beside it
+// puts a minus before the text or takes it away, as a key would. Reading the
+// text stays the model's.
+function numberField(part) {
+  const input = element("input", { type: "text", inputMode: "numeric", spellcheck: false, autocomplete: "off" });
+  const sign = element("button", { type: "button", className: "sign", textContent: "−", tabIndex: -1 });
+  sign.setAttribute("aria-label", `${part.label} 부호 바꾸기`);
+  sign.addEventListener("click", () => {
+    input.value = input.value.startsWith("-") ? input.value.slice(1) : "-" + input.value;
+    input.focus();
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+  });
+  return [input, element("span", { className: "number" }, [input, sign])];
+}
+
 // A labelled field: a text field for a statistic, a list for a rank or the target.
 function field(part) {
-  const control =
+  const [control, box] =
     part.kind === "statistic"
-      ? element("input", { type: "text", spellcheck: false })
-      : element("select", {}, [
+      ? numberField(part)
+      : [element("select", {}, [
           new Option(NO_CHOICE, ""),
           ...part.choices.map(([value, label]) => new Option(label, value)),
-        ]);
+        ])];
   control.id = control.name = part.key;
   control.setAttribute("aria-describedby", part.key + "-note");
   return element("div", { className: "field" }, [
     element("label", { htmlFor: part.key, textContent: part.label + " :" }),
-    control,
+    box || control,
     note(part.key),
   ]);
 }

@@ -65,6 +65,8 @@ else()
   endif()
   policy_hash("${script}" script_source)
   set(script_tag "<script>${script}</script>")
+  # One file travels alone, without the site's icon beside it.
+  replace_in_page("<link rel=\"icon\" href=\"icon-192.png\">" "<link rel=\"icon\" href=\"data:,\">")
 endif()
 
 # The policy first, while the page holds no inline text that could look like a placeholder.

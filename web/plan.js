@@ -3,7 +3,7 @@
 // that differs set to the goal's value one step at a time, in the order the
 // model gives (the largest change first), with each step's change and the
 // running total. Every text is the model's.
-import { offerRows, rowOf } from "./advice.js";
+import { offerRows, rowOf, showRowGain } from "./advice.js";
 import * as builds from "./builds.js";
 
 const $ = (id) => document.getElementById(id);
@@ -118,17 +118,19 @@ function steps(plan) {
     const tr = document.createElement("tr");
     tr.dataset.change = step.change;
     const { shown } = step;
-    const texts = [String(i + 1), step.label, `${shown.from} → ${shown.to}`, `${shown.percent}%`, `${shown.total_percent}%`];
+    const texts = [String(i + 1), step.label, `${shown.from} → ${shown.to}`, `${shown.percent}%`, `${shown.total_percent}%`, shown.row_gain ?? ""];
     texts.forEach((text, k) => {
       const cell = document.createElement(k === 1 ? "th" : "td");
       if (k === 1) cell.scope = "row";
       cell.textContent = text;
       if (k >= 3) cell.className = text.startsWith("+") ? "up" : text.startsWith("-") ? "down" : "";
+      if (k === 5) cell.classList.add("row-gain");
       tr.append(cell);
     });
     return tr;
   });
   body.replaceChildren(...rows);
+  showRowGain(table, plan.ranked_by !== "mean");
   status.textContent = `${plan.steps.length}단계입니다. 누적은 지금 설정에 대한 그 단계까지의 변화입니다.`;
   table.hidden = false;
 }
@@ -192,6 +194,8 @@ export function listen(v, pinned) {
   model = v;
   pinnedSetup = pinned;
   offerGoals();
+  // Before the first accepted setup, the ranking by the mean; each attack once the weapon is known.
+  if (row.options.length === 0) offerRows(row, null);
   builds.onChange((names) => {
     followBuilds(names);
     if (last) show(last);

@@ -6,16 +6,21 @@ const VALUE_NAMES = ["normal_min", "critical_min", "normal_max", "critical_max"]
 // The model's words: the headings of the four values, by name, of the attack
 // and of a difference.
 let words = null;
-// A compared row's three lines: B (the current setup) first, then A and the
-// difference; side: the compared value's shown text of the line.
+// A compared row's sides: B (the current setup) first, then A and the
+// difference; side: the compared value's shown text of the side. On a narrow
+// screen each side is a line under the attack's name; from 900 px up the
+// sides stand in columns, A, B and the difference under each value.
 const SIDES = [
   { side: "b", label: "B", attribute: "value" },
   { side: "a", label: "A", attribute: "a" },
   { side: "delta", label: null, attribute: "delta" }, // the model's word
 ];
+const COLUMN_SIDES = ["a", "b", "delta"];
+const WIDE = matchMedia("(min-width: 900px)");
 const $ = (id) => document.getElementById(id);
 const table = $("results");
 let layout = null; // what the table's rows were built for: a weapon, or a comparison's row list
+let compared = null; // the comparison shown: its result, and per row each side's cells (null: the side is not shown)
 
 // Each edit touches only what changed: an unchanged text or state is left
 // alone, so the browser lays out no more than it must.
@@ -50,6 +55,7 @@ function valueCells(attribute) {
 }
 
 function clearTable() {
+  compared = null;
   if (layout) {
     for (const body of [...table.tBodies]) body.remove();
     layout = null;
@@ -82,40 +88,103 @@ function buildRows(weapon) {
   layout = weapon;
 }
 
-// A compared row's layout: its label and its numbers in A's and B's tables.
-const layoutOf = (rows) => rows.map((r) => `${r.label}\t${r.row_a}\t${r.row_b}`).join("\n");
+// A compared row's layout: its label and its numbers in A's and B's tables,
+// and whether the sides stand in columns.
+const layoutOf = (rows) =>
+  (WIDE.matches ? "columns\n" : "lines\n") + rows.map((r) => `${r.label}\t${r.row_a}\t${r.row_b}`).join("\n");
 
-// Three lines per compared row, in a group of its own: B's numbers (the row
-// holds data-row and data-value only where B's table has it), A's and the
-// differences. rows: the module's comparison's rows (row_a, row_b: the row's
-// number in A's and B's table, null where that table lacks it).
+// The sides a compared row has: a row only one setup has shows that setup's
+// numbers alone, with no empty side and no difference.
+function sidesOf(row) {
+  if (row.row_a === null) return ["b"];
+  if (row.row_b === null) return ["a"];
+  return ["b", "a", "delta"];
+}
+
+// The row's label: B is the current setup, so its rows open their breakdown;
+// a row only A has has none.
+const compareLabel = (row) => (row.row_b !== null ? [explainButton(row.label, row.row_b)] : [row.label]);
+
+// A line per side, in a group of its own: B's numbers (the line holds data-row
+// and data-value), A's (data-row-a, data-a) and the differences (data-delta).
+function compareLines(row, cells) {
+  const lines = sidesOf(row).map((side) => {
+    const { label, attribute } = SIDES.find((s) => s.side === side);
+    const values = valueCells(attribute);
+    cells[side] = values;
+    const tr = element("tr", { className: `side-${side}` }, [
+      element("th", { scope: "row", className: "side", textContent: label ?? words.difference }),
+      ...values,
+    ]);
+    if (side === "b") tr.dataset.row = String(row.row_b);
+    if (side === "a") tr.dataset.rowA = String(row.row_a);
+    return tr;
+  });
+  lines[0].prepend(element("th", { scope: "rowgroup", rowSpan: lines.length }, compareLabel(row)));
+  return lines;
+}
+
+// One line per compared row, A, B and the difference side by side under each value.
+function compareColumns(row, cells) {
+  const present = sidesOf(row);
+  const tds = [];
+  for (const name of VALUE_NAMES) {
+    for (const side of COLUMN_SIDES) {
+      const td = document.createElement("td");
+      td.className = `side-${side}`;
+      if (present.includes(side)) {
+        td.dataset[SIDES.find((s) => s.side === side).attribute] = name;
+        (cells[side] ??= []).push(td);
+      }
+      tds.push(td);
+    }
+  }
+  const tr = element("tr", {}, [element("th", { scope: "rowgroup" }, compareLabel(row)), ...tds]);
+  if (row.row_b !== null) tr.dataset.row = String(row.row_b);
+  if (row.row_a !== null) tr.dataset.rowA = String(row.row_a);
+  return [tr];
+}
+
+function columnsHeading() {
+  const top = [element("th", { scope: "col", rowSpan: 2, textContent: words.attack })];
+  const sides = [];
+  for (const name of VALUE_NAMES) {
+    top.push(element("th", { scope: "colgroup", colSpan: COLUMN_SIDES.length, textContent: words.values[name] }));
+    for (const side of COLUMN_SIDES)
+      sides.push(element("th", { scope: "col", className: "side", textContent: side === "delta" ? words.difference : side.toUpperCase() }));
+  }
+  table.tHead.replaceChildren(element("tr", {}, top), element("tr", {}, sides));
+}
+
+// Each compared row in a group of its own. rows: the module's comparison's
+// rows (row_a, row_b: the row's number in A's and B's table, null where that
+// table lacks it).
 function buildComparedRows(rows) {
-  heading(true);
+  const wide = WIDE.matches;
+  if (wide) columnsHeading();
+  else heading(true);
+  const cells = [];
   const groups = rows.map((row) => {
-    const lines = SIDES.map(({ side, label, attribute }) => {
-      const present = attribute !== "value" || row.row_b !== null;
-      const tr = element("tr", { className: `side-${side}` }, [
-        element("th", { scope: "row", className: "side", textContent: label ?? words.difference }),
-        ...valueCells(present ? attribute : null),
-      ]);
-      return tr;
-    });
-    const [b, a] = lines;
-    if (row.row_b !== null) b.dataset.row = String(row.row_b);
-    if (row.row_a !== null) a.dataset.rowA = String(row.row_a);
-    // B is the current setup: its rows open their breakdown; a row only A has has none.
-    const label = row.row_b !== null ? [explainButton(row.label, row.row_b)] : [row.label];
-    b.prepend(element("th", { scope: "rowgroup", rowSpan: SIDES.length }, label));
-    return element("tbody", { className: row.row_b === null ? "compared a-only" : "compared" }, lines);
+    const rowCells = { a: null, b: null, delta: null };
+    cells.push(rowCells);
+    const lines = wide ? compareColumns(row, rowCells) : compareLines(row, rowCells);
+    const kind = row.row_b === null ? " a-only" : row.row_a === null ? " b-only" : "";
+    return element("tbody", { className: `compared${kind}` }, lines);
   });
   for (const body of [...table.tBodies]) body.remove();
+  table.classList.toggle("columns", wide);
   table.append(...groups);
   layout = layoutOf(rows);
+  return cells;
 }
 
 // words: the model's words (the module's v.words).
 export function listen(modelWords) {
   words = modelWords;
+  // A window that crosses 900 px lays the comparison out anew.
+  WIDE.addEventListener("change", () => {
+    if (compared) showComparison(compared.result);
+  });
 }
 
 // visible: whether the weapon has Liberate; state: its state's label ("On", "Off").
@@ -153,6 +222,8 @@ function showLines(r) {
 // targetText: the target with its defence, as the model words it,
 // baseLine: the base damages' line, cells(row, value) -> text }.
 export function showResult(r) {
+  compared = null;
+  table.classList.remove("columns");
   showLines(r);
   show($("pinned-line"), false);
   if (layout !== r.weapon) buildRows(r.weapon);
@@ -170,24 +241,22 @@ export function showComparison(r) {
   setText($("pinned-setup"), r.pinned.setup);
   setText($("pinned-changes"), r.pinned.changes);
   show($("pinned-line"), true);
-  if (layout !== layoutOf(r.rows)) buildComparedRows(r.rows);
-  const groups = table.tBodies;
+  const cells = layout !== layoutOf(r.rows) || !compared ? buildComparedRows(r.rows) : compared.cells;
+  compared = { result: r, cells };
   for (let i = 0; i < r.rows.length; i++) {
-    const lines = groups[i].rows;
-    SIDES.forEach(({ side }, line) => {
-      // The first line's cells follow the group's label and its side.
-      const cells = lines[line].cells;
-      const first = line === 0 ? 2 : 1;
+    for (const side of COLUMN_SIDES) {
+      const sideCells = cells[i][side];
+      if (!sideCells) continue;
       for (let k = 0; k < 4; k++) {
         const text = r.rows[i][VALUE_NAMES[k]].shown[side];
-        const cell = cells[first + k];
+        const cell = sideCells[k];
         setText(cell, text);
         if (side === "delta") {
-          const change = text.startsWith("+") ? "up" : text.startsWith("-") ? "down" : "";
-          if (cell.className !== change) cell.className = change;
+          cell.classList.toggle("up", text.startsWith("+"));
+          cell.classList.toggle("down", text.startsWith("-"));
         }
       }
-    });
+    }
   }
 }
 
@@ -204,15 +273,14 @@ export function showStatus(text) {
 export function tableText() {
   const lines = [];
   const cellTexts = (row) => [...row.cells].map((cell) => cell.textContent.trim());
-  if (typeof layout === "string") {
+  if (compared) {
     const heading = [words.attack];
     for (const text of VALUE_NAMES.map((name) => words.values[name]))
       heading.push(`${text} A`, `${text} B`, `${text} ${words.difference}`);
     lines.push(heading);
-    for (const group of table.tBodies) {
-      const [b, a, delta] = [...group.rows].map(cellTexts);
-      const line = [b[0]];
-      for (let k = 0; k < 4; k++) line.push(a[k + 1], b[k + 2], delta[k + 1]);
+    for (const row of compared.result.rows) {
+      const line = [row.label];
+      for (const name of VALUE_NAMES) line.push(...COLUMN_SIDES.map((side) => row[name].shown[side]));
       lines.push(line);
     }
   } else {

@@ -311,6 +311,7 @@ TEST_F(Files, PlanToAGoalFile) {
   const auto text = run_calc(with({"--plan", goal, "18"}));
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("순서 기준: 18행"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("기준 행 이득"), std::string::npos) << "ranked by a row, its gain: " << text.out;
   EXPECT_NE(text.out.find("스매시 마스터리 (smash-mastery)  8랭크  →  6랭크"), std::string::npos) << text.out;
   const auto csv = run_calc(with({"--plan", goal, "--format", "csv"}));
   EXPECT_EQ(lines_of(csv.out).size(), 1u + 2 * 24);
@@ -623,12 +624,22 @@ TEST(Advise, RanksEveryStepAndWritesEveryRowsChange) {
               ((v1[15].normal_max - v0[15].normal_max) / v0[15].normal_max) * 100);
     EXPECT_EQ(step.at("rows").at(15).at("normal_max"),
               to_display_int(v1[15].normal_max).to_int64() - to_display_int(v0[15].normal_max).to_int64());
+    // The row ranked by shows its own gain, beside the largest of any row.
+    EXPECT_EQ(step.at("shown").at("row_gain"),
+              "+" + std::to_string(to_display_int(v1[15].normal_max).to_int64() -
+                                   to_display_int(v0[15].normal_max).to_int64()));
   }
+  EXPECT_FALSE(steps.at(0).at("shown").contains("row_gain")) << "ranked by the mean, no row's gain";
 
   const auto text =
       run_calc(worked_example("sword", {"--target", "4", "--rank", "smash-mastery=7", "--advise"}));
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("스매시 마스터리 (smash-mastery)  7랭크  →  6랭크"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("기준 행 이득"), std::string::npos) << "ranked by the mean: " << text.out;
+  const auto by_row_text =
+      run_calc(worked_example("sword", {"--target", "4", "--rank", "smash-mastery=7", "--advise", "5"}));
+  ASSERT_EQ(by_row_text.status, 0) << by_row_text.err;
+  EXPECT_NE(by_row_text.out.find("기준 행 이득"), std::string::npos) << by_row_text.out;
 }
 
 TEST(Batch, OneResultPerLineInOrderAndAnErrorInPlaceOfABadLine) {

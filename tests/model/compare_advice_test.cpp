@@ -296,7 +296,29 @@ TEST(Advice, RankedByOneRow) {
       else
         statistic_of(after, step.statistic) = step.to;
       EXPECT_EQ(step.percent, expected_figure(input, after, row)) << step_name(step) << " row " << row;
+      // The row ranked by has its own gain, which the largest of any row need not be.
+      ASSERT_TRUE(step.row_gain.has_value()) << step_name(step);
+      const auto shown = [&](const Damage_Input &in) {
+        const Evaluation evaluation = evaluate(veltrane::Setup{in, false});
+        return to_display_int(evaluation.rows()[static_cast<std::size_t>(row - 1)].normal_max).to_int64();
+      };
+      EXPECT_EQ(step.row_gain->to_int64(), shown(after) - shown(input)) << step_name(step) << " row " << row;
+      EXPECT_EQ(step_texts(step).row_gain, step.row_gain->signed_text().view()) << step_name(step);
     }
+  }
+  // The needle's gain is not the largest one: the mean ranking has no row gain.
+  const Advice by_needle = advise(veltrane::Setup{input, false}, Statistic_Steps{}, 5);
+  const auto attack_step =
+      std::find_if(by_needle.steps().begin(), by_needle.steps().end(), [](const Advice_Step &s) {
+        return s.kind == Advice_Step::Kind::Statistic && s.statistic == Statistic::Attack;
+      });
+  ASSERT_NE(attack_step, by_needle.steps().end());
+  EXPECT_NE(attack_step->best_row, 5);
+  EXPECT_TRUE((attack_step->best_gain - *attack_step->row_gain).positive());
+  const Advice by_mean = advise(veltrane::Setup{input, false}, Statistic_Steps{}, 0);
+  for (const Advice_Step &step : by_mean.steps()) {
+    EXPECT_FALSE(step.row_gain.has_value()) << step_name(step);
+    EXPECT_EQ(step_texts(step).row_gain, "") << step_name(step);
   }
   // Row 5, the needle, moves with no rank: every rank step ties at 0 and keeps Skill order.
   const Advice needle = advise(veltrane::Setup{input, false}, Statistic_Steps{}, 5);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <random>
+#include <span>
 #include <string>
 
 namespace veltrane {
@@ -110,9 +111,39 @@ TEST(Explain, StepsChainInTheOrderTheyAreMade) {
   const std::vector<std::string> lines = explanation_lines(e);
   EXPECT_EQ(lines[0], "듀얼스피어 7행 \"1 스매시 :\"");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "  0.0663 × 5697.6 = 377.75088 → 377"), lines.end());
-  EXPECT_NE(
-      std::find(lines.begin(), lines.end(), "민첩 보정: f = spear_agility_factor (agility 200) = 1.0625"),
-      lines.end());
+  const char *const korean[] = {
+      "대상체 4 에피소드1 보스 최대 (방어력 2028), 기본 보정값 900",
+      "공격 항 = 공격력 - 방어력 + 기본 보정값",
+      "  공격력 = 8000, 방어력 = 2028, 기본 보정값 = 900",
+      "최소 기본 데미지 (추가 피해 포함) = 최대 기본 데미지 (추가 피해 포함) × 밸런스 비율",
+      "계수 = 0.048",
+      "민첩 보정 = 듀얼스피어의 민첩 보정 (민 첩 200) = 1.0625",
+      "민첩 보정 적용 = 배율 적용 × 민첩 보정",
+      "크리티컬 배율 = 크리티컬 히트 + 의 지 × 0.03 ÷ 200",
+      "일반 최소 = (배율 적용 × 민첩 보정) × 최소 기본 데미지 (추가 피해 포함)",
+      "크리티컬 최소 = 일반 최소 × 크리티컬 배율",
+  };
+  for (const char *line : korean)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "missing: " << line;
+}
+
+// The lines are the page's and veltrane-calc's words for players: every name
+// of the model in them has its Korean word, in every row of both weapons and
+// every way a row's multiplier is made.
+TEST(Explain, LinesNameNothingInTheModelsOwnNames) {
+  for (const Weapon weapon : {Weapon::DualSword, Weapon::DualSpear}) {
+    veltrane::Setup setup;
+    setup.input = worked_example_input(weapon);
+    for (std::size_t row = 1; row <= attack_table(weapon).size(); ++row) {
+      const std::vector<std::string> lines =
+          explanation_lines(explain(setup, static_cast<std::int32_t>(row)));
+      // The first line is the row's title, whose label is the game's own ("SP/ 퓨리 No.7 :").
+      for (const std::string &line : std::span(lines).subspan(1)) {
+        const bool latin = std::any_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        EXPECT_FALSE(latin) << weapon_name(weapon) << " row " << row << ": " << line;
+      }
+    }
+  }
 }
 
 } // namespace

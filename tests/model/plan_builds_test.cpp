@@ -143,6 +143,17 @@ TEST(Plan, EqualFiguresGoInSetupKeyOrderAndOneRowRanks) {
   ASSERT_EQ(by_kick.steps.size(), 2u);
   EXPECT_EQ(by_kick.steps[0].part, Part::Extra);
   EXPECT_EQ(by_kick.steps[1].percent, 0.0);
+  // Each step carries the kick's change of its shown normal maximum from the
+  // state before it: the extra damage's, then none from a rank the kick does not read.
+  const auto kick = [](const Evaluation &e) { return to_display_int(e.rows()[5].normal_max).to_int64(); };
+  ASSERT_TRUE(by_kick.steps[0].row_gain && by_kick.steps[1].row_gain);
+  EXPECT_EQ(by_kick.steps[0].row_gain->to_int64(), kick(by_kick.steps[0].evaluation) - kick(evaluate(start)));
+  EXPECT_GT(by_kick.steps[0].row_gain->to_int64(), 0);
+  EXPECT_EQ(by_kick.steps[1].row_gain->to_int64(), 0);
+  EXPECT_EQ(step_texts(by_kick.steps[1]).row_gain, "0");
+  EXPECT_FALSE(std::get<Plan>(plan(start, goal, 0)).steps[0].row_gain.has_value())
+      << "the mean ranks by no row";
+  EXPECT_EQ(step_texts(std::get<Plan>(plan(start, goal, 0)).steps[0]).row_gain, "");
   EXPECT_TRUE(std::get<Plan>(plan(start, start, 0)).steps.empty());
 }
 

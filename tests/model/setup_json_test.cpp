@@ -302,6 +302,8 @@ TEST(SetupJson, GoodFiles) {
        spear, "an escaped Korean label"},
       {R"({"\u0074arget": "4"})", fields_with([](Setup_Fields &f) { f.target = 4; }),
        "a position as text, an escaped key"},
+      {R"({"target": "５８"})", fields_with([](Setup_Fields &f) { f.target = 58; }),
+       "a position as text in fullwidth digits, read by the form's and the link's rule"},
       {R"({"target": 58})", fields_with([](Setup_Fields &f) { f.target = 58; }), "the last position"},
       {R"({"target": "힐더숲 히어로 보스 최소"})", fields_with([](Setup_Fields &f) { f.target = 58; }),
        "the last label"},

@@ -187,21 +187,23 @@ test("builds: exported as one file that veltrane-calc --build reads, imported ke
   }
 });
 
-// veltrane-calc --plan's text, a step per line: its texts as the page shows them.
+// veltrane-calc --plan's text, a step per line: its texts as the page shows them
+// (ranked by a row, that row's gain last).
 async function cliPlan(startFile, goalFile, row) {
   const { stdout } = await run(calc, ["--setup", startFile, "--plan", goalFile, ...(row ? [String(row)] : [])]);
   return stdout
     .split("\n")
-    .map((line) => line.match(/^(\d+)\s+(.+?) \(([a-z0-9-]+)\)\s+(\S+)\s+→\s+(\S+)\s+(\S+%)\s+(\S+%)$/))
+    .map((line) => line.match(/^(\d+)\s+(.+?) \(([a-z0-9-]+)\)\s+(\S+)\s+→\s+(\S+)\s+(\S+%)\s+(\S+%)(?:\s+(\S+))?$/))
     .filter(Boolean)
-    .map(([, place, label, change, from, to, percent, total]) => ({ place, label, change, step: `${from} → ${to}`, percent, total }));
+    .map(([, place, label, change, from, to, percent, total, rowGain = ""]) =>
+      ({ place, label, change, step: `${from} → ${to}`, percent, total, rowGain }));
 }
 
 function readPlan(page) {
   return page.$$eval("#plan-table tbody tr", (rows) =>
     rows.map((tr) => {
-      const [place, label, step, percent, total] = [...tr.cells].map((cell) => cell.textContent);
-      return { place, label, change: tr.dataset.change, step, percent, total };
+      const [place, label, step, percent, total, rowGain] = [...tr.cells].map((cell) => (cell.hidden ? "" : cell.textContent));
+      return { place, label, change: tr.dataset.change, step, percent, total, rowGain };
     })
   );
 }

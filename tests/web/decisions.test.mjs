@@ -102,12 +102,14 @@ test("compare: pin the Dual Sword as A, then the Dual Spear is B; unpin", async 
   assert.deepEqual(groups.slice(0, expected.spear.length).map((g) => g.rowB), expected.spear.map((_, i) => i + 1));
   assert.ok(aOnly.length > 0 && aOnly.every((g) => g.rowB === 0), "then the rows only the Dual Sword has");
   assert.deepEqual(aOnly.map((g) => g.rowA), [...aOnly.map((g) => g.rowA)].sort((x, y) => x - y), "in A's order");
+  // A row only one setup has shows that setup's numbers alone: no empty side, no difference.
+  const none = [null, null, null, null];
   for (const g of groups) {
-    const a = g.rowA ? expected.sword[g.rowA - 1] : ["", "", "", ""];
-    const b = g.rowB ? expected.spear[g.rowB - 1] : [null, null, null, null];
+    const a = g.rowA ? expected.sword[g.rowA - 1] : none;
+    const b = g.rowB ? expected.spear[g.rowB - 1] : none;
     assert.deepEqual(g.a, a, `${g.label}: A`);
     assert.deepEqual(g.b, b, `${g.label}: B`);
-    assert.deepEqual(g.delta, g.rowB ? a.map((x, k) => change(x, b[k])) : ["", "", "", ""], `${g.label}: B - A`);
+    assert.deepEqual(g.delta, g.rowA && g.rowB ? a.map((x, k) => change(x, b[k])) : none, `${g.label}: B - A`);
   }
   const smash = groups.find((g) => g.label === "2 스매시 :");
   assert.deepEqual(smash.delta, ["-194", "-299", "-242", "-374"], "a change down keeps its sign");
@@ -132,22 +134,27 @@ test("compare: pin the Dual Sword as A, then the Dual Spear is B; unpin", async 
   assert.deepEqual(page.errors, []);
 });
 
-// The command line's advice table (text format), one object per step.
+// The command line's advice table (text format), one object per step; ranked
+// by a row, with that row's gain in the column before the largest.
 async function cliAdvice(setupFile, row) {
   const { stdout } = await run(calc, ["--setup", setupFile, "--advise", ...(row ? [String(row)] : [])]);
+  const gains = row ? "(\\S+)\\s+(\\S+)" : "()(\\S+)";
   return stdout
     .split("\n")
-    .map((line) => line.match(/^(\d+)\s+(.+?) \(([a-z0-9-]+)\)\s+(\S+)\s+→\s+(\S+)\s+(\S+%)\s+(\S+)\s+(.+)$/))
+    .map((line) => line.match(new RegExp(`^(\\d+)\\s+(.+?) \\(([a-z0-9-]+)\\)\\s+(\\S+)\\s+→\\s+(\\S+)\\s+(\\S+%)\\s+${gains}\\s+(.+)$`)))
     .filter(Boolean)
-    .map(([, place, label, change, from, to, percent, gain, row]) => ({ place, label, change, step: `${from} → ${to}`, percent, gain, row }));
+    .map(([, place, label, change, from, to, percent, rowGain, gain, row]) =>
+      ({ place, label, change, step: `${from} → ${to}`, percent, rowGain, gain, row }));
 }
 
+// The page's advice table; a row's gain only where its column is shown.
 function readAdvice(page) {
   return page.$$eval("#advice-table tbody tr", (rows) =>
     rows.map((tr) => {
-      const cell = (column) => tr.querySelector(`[data-column="${column}"]`).textContent;
-      return { place: cell("place"), label: cell("change"), change: tr.dataset.change, step: cell("step"),
-        percent: cell("percent"), gain: cell("gain"), row: cell("row") };
+      const cell = (column) => tr.querySelector(`[data-column="${column}"]`);
+      const text = (column) => cell(column).textContent;
+      return { place: text("place"), label: text("change"), change: tr.dataset.change, step: text("step"),
+        percent: text("percent"), rowGain: cell("row_gain").hidden ? "" : text("row_gain"), gain: text("gain"), row: text("row") };
     })
   );
 }

@@ -288,7 +288,7 @@ test("refusals and bad number fields: the message, the field, and no numbers", a
     { field: "#will", change: (p) => p.fill("#will", "2147483648"), alert: /의 지: 정수만/, why: "past 32 bits" },
     { field: "#agility", change: (p) => p.fill("#agility", " 200"), alert: /민 첩: 정수만/, why: "a blank" },
     { field: "#extra", change: (p) => p.fill("#extra", "+5"), alert: /추가 피해: 정수만/, why: "a plus sign" },
-    { field: "#attack", change: (p) => p.fill("#attack", "１２"), alert: /공격력: 정수만/, why: "full-width digits" },
+    { field: "#attack", change: (p) => p.fill("#attack", "1,2"), alert: /공격력: 정수만/, why: "a comma that groups no three digits" },
   ];
   const page = await open(browser, link(workedExample("sword")));
   for (const c of cases) {

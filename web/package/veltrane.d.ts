@@ -156,17 +156,21 @@ export interface Explanation {
   row: number;
   label: string;
   steps: {
+    /** The model's name of the step ("attack_term") and its Korean label ("공격 항"). */
     name: string;
     label: string;
+    /** In the model's names ("attack - defence + base_offset"), and in Korean ("공격력 - 방어력 + 기본 보정값"). */
     formula: string;
-    operands: { name: string; value: number }[];
+    formula_text: string;
+    /** Each operand by the model's name ("will") and its Korean label ("의 지"). */
+    operands: { name: string; label: string; value: number }[];
     operations: { left: number; op: "+" | "-" | "*" | "/"; right: number; result: number }[];
     value: number;
     /** In the four values' steps: the number shown. */
     shown?: Shown;
   }[];
-  /** The breakdown as the lines `veltrane-calc --explain ROW` prints (the row, the target, then each
-   *  step, its operands and operations indented by two spaces). */
+  /** The breakdown as the lines `veltrane-calc --explain ROW` prints, in Korean (the row, the target,
+   *  then each step, its operands and operations indented by two spaces). */
   lines: string[];
 }
 
@@ -183,9 +187,10 @@ export interface PlanResult {
     total_percent: number;
     /** The part's label ("공격력", "윈드밀"). */
     label: string;
-    /** The step as a table shows it: the values as a player reads them ("9000", "A랭크") and both figures
-     *  signed to two decimals ("+1.31", "0"). */
-    shown: { from: string; to: string; percent: string; total_percent: string };
+    /** The step as a table shows it: the values as a player reads them ("9000", "A랭크"), both figures
+     *  signed to two decimals ("+1.31", "0") and, ranked by a row, that row's change of its shown normal
+     *  maximum ("+17"). */
+    shown: { from: string; to: string; percent: string; total_percent: string; row_gain?: string };
     rows: { row: number; label: string; normal_min: Shown; critical_min: Shown | null; normal_max: Shown; critical_max: Shown | null }[];
   }[];
 }
@@ -213,8 +218,8 @@ export interface Advice {
     label: string;
     /** The step as a front end shows it: from and to as a rank's label ("8랭크") or the statistic's
      *  value, the figure signed to two decimals ("+1.31", "0"), the largest gain of a shown normal
-     *  maximum ("+42") and its row (from 1). */
-    shown: { from: string; to: string; percent: string; gain: string; gain_row: number };
+     *  maximum ("+42") and its row (from 1), and, ranked by a row, that row's gain ("+17"). */
+    shown: { from: string; to: string; percent: string; gain: string; gain_row: number; row_gain?: string };
     rows: { row: number; label: string; normal_min: Shown; critical_min: Shown | null; normal_max: Shown; critical_max: Shown | null }[];
   }[];
 }
@@ -281,13 +286,14 @@ export interface Veltrane {
   readonly tooLarge: Fault;
   /** The Korean words shown beside the numbers, as veltrane-calc shows them: each value's heading
    *  ({ normal_min: "일반 최소", ... }), the attack column's ("공격"), a comparison's difference ("차이"),
-   *  a ranking by the mean of every row, a key given twice, and each target with its defence by position
-   *  ("에피소드1 보스 최대 (방어력 2028)"). */
+   *  a ranking by the mean of every row, the heading of the gain of the row ranked by ("기준 행 이득"),
+   *  a key given twice, and each target with its defence by position ("에피소드1 보스 최대 (방어력 2028)"). */
   readonly words: {
     readonly values: { readonly normal_min: string; readonly critical_min: string; readonly normal_max: string; readonly critical_max: string };
     readonly attack: string;
     readonly difference: string;
     readonly mean: string;
+    readonly row_gain: string;
     readonly twice: string;
     readonly targets: readonly string[];
   };
