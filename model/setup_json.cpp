@@ -395,91 +395,125 @@ namespace {
 
 // The names of the builds read before a file's first fault, in the file's
 // order, to find the first build whose name an earlier build has. A file may
-// hold hundreds of thousands of builds and be read a few at a time: the names
-// each read adds are sorted into a run of their own, and the last run is
-// merged into the one before it while that one is less than twice as long, so
-// the runs stay few and every name takes part in about log n comparisons in
-// all, however the names are chosen and however the reading is split. (A hash
-// set would be as fast, but a file of names chosen to collide, which anyone
-// can share, would make it quadratic.) Equal names meet in a sort or a merge,
-// where the later build of the two is noted; once every run is merged, the
-// first build noted is the first repeated.
+// hold hundreds of thousands of builds and be read a part at a time, no part
+// to take long: the names each part adds are sorted into a run of their own,
+// and runs are merged, the later into the one before it while that one is
+// less than twice as long, so that the runs stay few and every name takes part
+// in about log n comparisons in all, however the names are chosen and the
+// reading split. (A hash set would be as fast, but a file of names chosen to
+// collide, which anyone can share, would make it quadratic.) A merge goes on
+// from one part to the next, a bounded amount of work in each, since the
+// last runs of a large file are as long as half of it. Equal names meet in a
+// sort or a merge, where the later build of the two is noted; once every run
+// is merged into one, the first build noted is the first repeated.
 class Build_Names {
 public:
+  // Room for as many names as a text of that size can hold, taken once: a
+  // list of names that grew as it went would move all of them, at once, each
+  // time it doubled.
+  void make_room(std::size_t text_size) {
+    constexpr std::size_t least_build = std::string_view(R"({"name":"x","setup":{}},)").size();
+    if (names_.capacity() == 0) names_.reserve(text_size / least_build + 1);
+  }
   void add(std::string name) { names_.push_back(std::move(name)); }
-  // The names added since the last call, sorted into a run of their own.
-  void settle();
-  // The first build whose name an earlier build has, once every name is added.
-  std::optional<std::size_t> first_repeated();
+  // Sorts the names added since the last call into a run of their own, then
+  // merges runs for at most `work` comparisons.
+  void settle(std::size_t work);
+  // Merges every run into one, for at most `work` comparisons: true once done.
+  bool merge_all(std::size_t work);
+  // The first build whose name an earlier build has, once merge_all is done.
+  std::optional<std::size_t> first_repeated() const { return repeated_; }
   const std::string &operator[](std::size_t index) const { return names_[index]; }
 
 private:
   // Builds by name, each name once, with the first of its builds.
   using Run = std::vector<std::size_t>;
+  // Two runs being merged, runs_[at] and the one after it, as far as i and j.
+  struct Merge {
+    std::size_t at = 0;
+    Run merged;
+    std::size_t i = 0, j = 0;
+  };
+  void merge(std::size_t work, bool all);
   void note(std::size_t later) {
     if (!repeated_ || later < *repeated_) repeated_ = later;
   }
-  void merge_last_two();
 
   std::vector<std::string> names_;
   std::size_t settled_ = 0;
-  std::vector<Run> runs_; // in the file's order, each at least twice as long as the next
+  std::vector<Run> runs_; // in the file's order
+  std::optional<Merge> merging_;
   std::optional<std::size_t> repeated_;
 };
 
-void Build_Names::settle() {
-  if (settled_ == names_.size()) return;
-  Run run(names_.size() - settled_);
-  std::iota(run.begin(), run.end(), settled_);
-  settled_ = names_.size();
-  // Equal names in the file's order, so that the first of them stays.
-  std::sort(run.begin(), run.end(), [&](std::size_t a, std::size_t b) {
-    const int by_name = names_[a].compare(names_[b]);
-    return by_name != 0 ? by_name < 0 : a < b;
-  });
-  std::size_t kept = 0;
-  for (const std::size_t build : run) {
-    if (kept > 0 && names_[build] == names_[run[kept - 1]])
-      note(build);
-    else
-      run[kept++] = build;
+void Build_Names::settle(std::size_t work) {
+  if (settled_ < names_.size()) {
+    Run run(names_.size() - settled_);
+    std::iota(run.begin(), run.end(), settled_);
+    settled_ = names_.size();
+    // Equal names in the file's order, so that the first of them stays.
+    std::sort(run.begin(), run.end(), [&](std::size_t a, std::size_t b) {
+      const int by_name = names_[a].compare(names_[b]);
+      return by_name != 0 ? by_name < 0 : a < b;
+    });
+    std::size_t kept = 0;
+    for (const std::size_t build : run) {
+      if (kept > 0 && names_[build] == names_[run[kept - 1]])
+        note(build);
+      else
+        run[kept++] = build;
+    }
+    run.resize(kept);
+    runs_.push_back(std::move(run));
   }
-  run.resize(kept);
-  runs_.push_back(std::move(run));
-  while (runs_.size() >= 2 && runs_[runs_.size() - 2].size() < 2 * runs_.back().size())
-    merge_last_two();
+  merge(work, false);
 }
 
-void Build_Names::merge_last_two() {
-  const Run &earlier = runs_[runs_.size() - 2];
-  const Run &later = runs_.back();
-  Run merged;
-  merged.reserve(earlier.size() + later.size());
-  std::size_t i = 0, j = 0;
-  while (i < earlier.size() && j < later.size()) {
-    const int by_name = names_[earlier[i]].compare(names_[later[j]]);
-    if (by_name == 0) note(later[j++]);
-    else if (by_name > 0) merged.push_back(later[j++]);
-    else merged.push_back(earlier[i++]);
-  }
-  merged.insert(merged.end(), earlier.begin() + static_cast<std::ptrdiff_t>(i), earlier.end());
-  merged.insert(merged.end(), later.begin() + static_cast<std::ptrdiff_t>(j), later.end());
-  runs_.pop_back();
-  runs_.back() = std::move(merged);
+bool Build_Names::merge_all(std::size_t work) {
+  settle(0);
+  merge(work, true);
+  return runs_.size() <= 1;
 }
 
-std::optional<std::size_t> Build_Names::first_repeated() {
-  settle();
-  while (runs_.size() >= 2)
-    merge_last_two();
-  return repeated_;
+void Build_Names::merge(std::size_t work, bool all) {
+  for (;;) {
+    if (!merging_) {
+      // The last two runs when all are to be merged; else the last run whose
+      // next is more than half as long as it, if any.
+      std::size_t at = runs_.size();
+      for (std::size_t k = runs_.size(); k >= 2 && at == runs_.size(); --k)
+        if (all || runs_[k - 2].size() < 2 * runs_[k - 1].size()) at = k - 2;
+      if (at == runs_.size()) return;
+      merging_ = Merge{at, {}, 0, 0};
+      merging_->merged.reserve(runs_[at].size() + runs_[at + 1].size());
+    }
+    Merge &m = *merging_;
+    const Run &earlier = runs_[m.at];
+    const Run &later = runs_[m.at + 1];
+    for (; work > 0 && m.i < earlier.size() && m.j < later.size(); --work) {
+      const int by_name = names_[earlier[m.i]].compare(names_[later[m.j]]);
+      if (by_name == 0)
+        note(later[m.j++]);
+      else if (by_name > 0)
+        m.merged.push_back(later[m.j++]);
+      else
+        m.merged.push_back(earlier[m.i++]);
+    }
+    if (m.i < earlier.size() && m.j < later.size()) return;
+    // The rest of one run is copied as it stands, with no comparison.
+    m.merged.insert(m.merged.end(), earlier.begin() + static_cast<std::ptrdiff_t>(m.i), earlier.end());
+    m.merged.insert(m.merged.end(), later.begin() + static_cast<std::ptrdiff_t>(m.j), later.end());
+    runs_[m.at] = std::move(m.merged);
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(m.at) + 1);
+    merging_.reset();
+  }
 }
 
 } // namespace
 
 // Where the reading stands, and what it has found so far.
 struct Builds_Reader::State {
-  explicit State(std::string_view text) : json(without_byte_order_mark(text)) {
+  explicit State(std::string_view text) : json(without_byte_order_mark(text)), text_size(text.size()) {
     if (auto fault = byte_fault(text)) {
       verdict = std::move(fault);
       place = Place::Done;
@@ -492,8 +526,10 @@ struct Builds_Reader::State {
   bool read_next(const std::function<void(Build &&)> &each);
   bool read_key();
   bool read_build(const std::function<void(Build &&)> &each);
-  // Places the verdict once the text has been read to its end.
+  // Places the verdict once the text has been read to its end, or once its
+  // names have been looked through, when only a repeated one can decide it.
   void end();
+  void names_looked_through();
   void syntax_fault() {
     verdict = setups.syntax_error();
     place = Place::Done;
@@ -504,9 +540,11 @@ struct Builds_Reader::State {
     if (!error) error = Setup_Error{kind, std::move(key), std::move(message)};
   }
 
-  enum class Place { Value, Keys, List, Done };
+  // Names: the text read, its repeated names still being looked for.
+  enum class Place { Value, Keys, List, Names, Done };
   Place place = Place::Value;
   Json_Reader json;
+  std::size_t text_size;
   Setup_Reader setups{json};
   bool object = false;
   bool seen_builds = false;
@@ -550,6 +588,7 @@ bool Builds_Reader::State::read_next(const std::function<void(Build &&)> &each) 
     case Json_Reader::Next::Fault: syntax_fault(); return false;
     }
     return false;
+  case Place::Names:
   case Place::Done: break;
   }
   return false;
@@ -585,6 +624,7 @@ bool Builds_Reader::State::read_key() {
     syntax_fault();
     return false;
   }
+  names.make_room(text_size);
   index = 0;
   place = Place::List;
   return false;
@@ -658,7 +698,14 @@ void Builds_Reader::State::end() {
                           "a setup file, not a file of builds (a file of builds is {\"builds\": [...]})"};
   } else if (!object || !seen_builds) {
     verdict = Setup_Error{Error::NotSetup, "", "not a file of builds: expected {\"builds\": [...]}"};
-  } else if (const auto repeated = names.first_repeated()) {
+  } else {
+    place = Place::Names;
+  }
+}
+
+void Builds_Reader::State::names_looked_through() {
+  place = Place::Done;
+  if (const auto repeated = names.first_repeated()) {
     // A repeated name is found where its second build ends, after that
     // build's own faults and before the next build's: the names are kept only
     // until the first fault, so its second build ends before that fault.
@@ -676,9 +723,20 @@ Builds_Reader::~Builds_Reader() = default;
 
 void Builds_Reader::read(std::size_t count, const std::function<void(Build &&)> &each) {
   State &state = *state_;
-  for (std::size_t read = 0; read < count && state.place != State::Place::Done;)
+  // Comparisons of names a part may make for each of its builds: more than
+  // the log n that each name takes part in, so that the merges keep up.
+  constexpr std::size_t merge_work = 64;
+  const std::size_t work = count > std::numeric_limits<std::size_t>::max() / merge_work ? count : count * merge_work;
+  if (state.place == State::Place::Names) {
+    if (state.names.merge_all(work)) state.names_looked_through();
+    return;
+  }
+  std::size_t read = 0;
+  while (read < count && state.place != State::Place::Done && state.place != State::Place::Names)
     if (state.read_next(each)) ++read;
-  state.names.settle();
+  state.names.settle(read * merge_work);
+  if (state.place == State::Place::Names && state.names.merge_all(work - read * merge_work))
+    state.names_looked_through();
 }
 
 bool Builds_Reader::finished() const { return state_->place == State::Place::Done; }
