@@ -260,7 +260,7 @@ test("buildsReader: a file read a part at a time gives what readBuilds gives, fo
     ["its bytes", bytes],
     ["its ArrayBuffer", bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)],
     ["a name twice, after thousands of builds", good.replace(`"name": ${JSON.stringify(last)}`, `"name": ${JSON.stringify(builds[0].name)}`)],
-    ["a setup's fault, after thousands of builds", good.replace(/"attack": -?\d+(?![\s\S]*"attack")/, '"attack": 1.5')],
+    ["a setup's fault, after thousands of builds", good.slice(0, good.lastIndexOf('"attack": ')) + '"attack": 1.5' + good.slice(good.lastIndexOf('"attack": ')).replace(/^"attack": -?\d+/, "")],
     ["not JSON at the end", good.slice(0, -3)],
     ["an unknown key after the list", good.replace(/\]\s*\}\s*$/, '], "x": 1}')],
     ["an empty list", '{"builds": []}'],
@@ -285,7 +285,7 @@ test("buildsReader: a file read a part at a time gives what readBuilds gives, fo
 test("buildsReader: readers at once each read their own file, and one closed or done is freed and refuses more", () => {
   const builds = someBuilds(600);
   const good = v.writeBuilds(builds);
-  const bad = v.writeBuilds([...builds, { name: builds[5].name, setup: {} }]);
+  const bad = good.replace(/\]\s*\}\s*$/, `, ${JSON.stringify({ name: builds[5].name, setup: {} })}]}`);
   const readers = [v.buildsReader(good), v.buildsReader(bad), v.buildsReader(good)];
   const answers = [[], [], []];
   // By turns, each at its own pace, until the first and the second have finished.
