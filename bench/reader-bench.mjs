@@ -4,9 +4,10 @@
 // against buildsReader read in steps (the reader made, then next(step) until
 // the end), each step timed with the JSON.parse of its answer, as a page's
 // frame would pay for it. The two take turns in one process, run by run, and
-// the medians of the runs are reported: the one call; the steps' total and
-// the longest step of each run. With --against, another package's readBuilds
-// (another build's, or a copy made before a change) takes its turn too.
+// the medians of the runs are reported: the one call; the steps' total, the
+// reader's making and the longest step of each run, by the wall clock and in
+// CPU time. With --against, another package's readBuilds (another build's, or
+// a copy made before a change) takes its turn too.
 //   node bench/reader-bench.mjs [PACKAGE_DIR] [--against OTHER_DIR] [--step N] [--runs R]
 import os from "node:os";
 import path from "node:path";
@@ -44,6 +45,12 @@ const count = parts.length;
 parts.length = 0;
 
 const ms = (start) => Number(process.hrtime.bigint() - start) / 1e6;
+// The process's CPU time, which other work on a shared machine disturbs less
+// than the wall clock (it counts node's own helper threads too).
+const cpuMs = (start) => {
+  const { user, system } = process.cpuUsage(start);
+  return (user + system) / 1e3;
+};
 
 function oneCall(model) {
   const start = process.hrtime.bigint();
@@ -55,15 +62,21 @@ function oneCall(model) {
 
 function inSteps(model) {
   let start = process.hrtime.bigint();
+  let cpu = process.cpuUsage();
   const reader = model.buildsReader(text);
-  let longest = ms(start);
-  let total = longest;
+  const making = ms(start);
+  const makingCpu = cpuMs(cpu);
+  let total = making;
+  let longest = 0;
+  let longestCpu = 0;
   let read = 0;
   let steps = 1;
   for (;;) {
     start = process.hrtime.bigint();
+    cpu = process.cpuUsage();
     const answer = reader.next(step);
     const took = ms(start);
+    longestCpu = Math.max(longestCpu, cpuMs(cpu));
     total += took;
     longest = Math.max(longest, took);
     steps++;
@@ -72,7 +85,7 @@ function inSteps(model) {
     if (answer.done) break;
   }
   if (read !== count) throw new Error(`the reader read ${read} builds`);
-  return { total, longest, steps };
+  return { total, making, makingCpu, longest, longestCpu, steps };
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -88,9 +101,11 @@ const f = (x) => `${x.toFixed(0)} ms`;
 console.log(`a file of ${count} builds, ${(Buffer.byteLength(text) / 1048576).toFixed(2)} MiB; medians of ${runs} runs, taking turns`);
 console.log(`readBuilds, one call: ${f(median(once))} (fastest ${f(Math.min(...once))})`);
 if (other) console.log(`readBuilds of ${path.resolve(againstDir)}, one call: ${f(median(others))} (fastest ${f(Math.min(...others))})`);
+const of = (key) => f(median(stepped.map((s) => s[key])));
 console.log(
-  `buildsReader in steps of ${step} (${stepped[0].steps} steps, the reader's making the first): ` +
-    `total ${f(median(stepped.map((s) => s.total)))}, longest step ${f(median(stepped.map((s) => s.longest)))} ` +
-    `(the longest of all runs ${f(Math.max(...stepped.map((s) => s.longest)))})`
+  `buildsReader in steps of ${step} (${stepped[0].steps} steps): total ${of("total")}; ` +
+    `the reader's making (the file copied in) ${of("making")} (CPU ${of("makingCpu")}); ` +
+    `the longest next() ${of("longest")} (CPU ${of("longestCpu")}; the longest of all runs ` +
+    `${f(Math.max(...stepped.map((s) => s.longest)))})`
 );
 console.log(`load average ${os.loadavg().map((x) => x.toFixed(2)).join(", ")}`);
