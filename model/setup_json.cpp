@@ -7,7 +7,6 @@
 #include "text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <memory>
 #include <numeric>
