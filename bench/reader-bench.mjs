@@ -12,6 +12,13 @@
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import v8 from "node:v8";
+import vm from "node:vm";
+
+// Each timed run starts from a collected heap, so that no run pays for the
+// garbage of the one before it (the one call's answer is hundreds of thousands of objects).
+v8.setFlagsFromString("--expose-gc");
+const collect = vm.runInNewContext("gc");
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const args = process.argv.slice(2);
@@ -54,8 +61,9 @@ const cpuMs = (start) => {
 
 function oneCall(model) {
   const start = process.hrtime.bigint();
+  const cpu = process.cpuUsage();
   const read = model.readBuilds(text);
-  const took = ms(start);
+  const took = { wall: ms(start), cpu: cpuMs(cpu) };
   if (read.builds?.length !== count) throw new Error(`readBuilds read ${read.builds?.length ?? read.error.message}`);
   return took;
 }
@@ -67,6 +75,7 @@ function inSteps(model) {
   const making = ms(start);
   const makingCpu = cpuMs(cpu);
   let total = making;
+  let totalCpu = makingCpu;
   let longest = 0;
   let longestCpu = 0;
   let read = 0;
@@ -76,7 +85,9 @@ function inSteps(model) {
     cpu = process.cpuUsage();
     const answer = reader.next(step);
     const took = ms(start);
-    longestCpu = Math.max(longestCpu, cpuMs(cpu));
+    const tookCpu = cpuMs(cpu);
+    totalCpu += tookCpu;
+    longestCpu = Math.max(longestCpu, tookCpu);
     total += took;
     longest = Math.max(longest, took);
     steps++;
@@ -85,25 +96,30 @@ function inSteps(model) {
     if (answer.done) break;
   }
   if (read !== count) throw new Error(`the reader read ${read} builds`);
-  return { total, making, makingCpu, longest, longestCpu, steps };
+  return { total, totalCpu, making, makingCpu, longest, longestCpu, steps };
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const once = [];
 const others = [];
 const stepped = [];
+const timed = (run) => {
+  collect();
+  return run();
+};
 for (let r = 0; r < runs; r++) {
-  once.push(oneCall(v));
-  stepped.push(inSteps(v));
-  if (other) others.push(oneCall(other));
+  once.push(timed(() => oneCall(v)));
+  stepped.push(timed(() => inSteps(v)));
+  if (other) others.push(timed(() => oneCall(other)));
 }
 const f = (x) => `${x.toFixed(0)} ms`;
+const calls = (xs) => `${f(median(xs.map((x) => x.wall)))} (CPU ${f(median(xs.map((x) => x.cpu)))}; fastest ${f(Math.min(...xs.map((x) => x.wall)))})`;
 console.log(`a file of ${count} builds, ${(Buffer.byteLength(text) / 1048576).toFixed(2)} MiB; medians of ${runs} runs, taking turns`);
-console.log(`readBuilds, one call: ${f(median(once))} (fastest ${f(Math.min(...once))})`);
-if (other) console.log(`readBuilds of ${path.resolve(againstDir)}, one call: ${f(median(others))} (fastest ${f(Math.min(...others))})`);
+console.log(`readBuilds, one call: ${calls(once)}`);
+if (other) console.log(`readBuilds of ${path.resolve(againstDir)}, one call: ${calls(others)}`);
 const of = (key) => f(median(stepped.map((s) => s[key])));
 console.log(
-  `buildsReader in steps of ${step} (${stepped[0].steps} steps): total ${of("total")}; ` +
+  `buildsReader in steps of ${step} (${stepped[0].steps} steps): total ${of("total")} (CPU ${of("totalCpu")}); ` +
     `the reader's making (the file copied in) ${of("making")} (CPU ${of("makingCpu")}); ` +
     `the longest next() ${of("longest")} (CPU ${of("longestCpu")}; the longest of all runs ` +
     `${f(Math.max(...stepped.map((s) => s.longest)))})`
