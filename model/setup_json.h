@@ -156,6 +156,8 @@ std::optional<Setup_Error> read_builds_json(std::string_view text, const std::fu
 // most `count` more builds of the list (a key of the file beside "builds"
 // counts as one too) and hands to `each` those read while no fault has been
 // found, in the file's order; they count only when the verdict is no fault.
+// Its work is bounded by `count` too: once the text is read, the last reads
+// hand on nothing while the names are looked through for one given twice.
 // Once finished, fault() is what read_builds_json gives for the same text, and
 // every build it hands on has been handed on, however the reading was split
 // (read_builds_json is this reader, read in one part). The text is the
@@ -176,6 +178,7 @@ private:
   struct State;
   std::unique_ptr<State> state_;
 };
+
 std::string write_builds_json(const Builds &builds);
 
 class Json_Writer;

@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
 
   // A part at a time, the parts' size taken from the input's last byte, so
-  // that every size from one build up meets every kind of text: the same
+  // that each size from 1 to 16 builds meets every kind of text: the same
   // builds handed on, and the same verdict.
   const std::size_t part = size == 0 ? 1 : data[size - 1] % 16 + 1;
   Builds_Reader reader(text);
