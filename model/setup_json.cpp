@@ -343,8 +343,9 @@ Setup_Read Setup_Reader::read() {
   bool well_formed = json_.read_value(value);
   const bool object = value.kind == Kind::Object;
   if (well_formed)
-    well_formed = object ? json_.read_object(1, [&](std::string_view key) { return read_file_member(file, key); })
-                         : json_.finish(value, 1);
+    well_formed =
+        object ? json_.read_object(1, [&](std::string_view key) { return read_file_member(file, key); })
+               : json_.finish(value, 1);
   if (well_formed) well_formed = json_.read_end();
   if (!well_formed) return syntax_error();
   if (!object)
@@ -615,7 +616,8 @@ bool Builds_Reader::State::read_key() {
     return false;
   }
   if (list.kind != Kind::Array) {
-    report(Error::WrongType, std::string(builds_key), "builds: expected a list of builds, found " + found(list));
+    report(Error::WrongType, std::string(builds_key),
+           "builds: expected a list of builds, found " + found(list));
     if (!json.finish(list, 2)) syntax_fault();
     return true;
   }
@@ -652,7 +654,8 @@ bool Builds_Reader::State::read_build(const std::function<void(Build &&)> &each)
       Value name;
       if (!json.read_value(name)) return false;
       if (name.kind != Kind::String || name.text.empty())
-        report(Error::WrongType, key_path("name"), key_path("name") + ": expected a name, found " + found(name));
+        report(Error::WrongType, key_path("name"),
+               key_path("name") + ": expected a name, found " + found(name));
       else
         build.name = name.text;
       return json.finish(name, 4);
@@ -677,7 +680,8 @@ bool Builds_Reader::State::read_build(const std::function<void(Build &&)> &each)
   if (!well_formed) return false;
   if (!named || !has_setup)
     report(Error::MissingKey, key_path(named ? "setup" : "name"),
-           build_path(at) + ": a build has a name and a setup, and this has no " + (named ? "setup" : "name"));
+           build_path(at) + ": a build has a name and a setup, and this has no " +
+               (named ? "setup" : "name"));
   if (setup.error) report(setup.error->kind, std::move(setup.error->key), std::move(setup.error->message));
   build.fields = setup.fields;
   if (!error) {
@@ -709,7 +713,8 @@ void Builds_Reader::State::names_looked_through() {
     // build's own faults and before the next build's: the names are kept only
     // until the first fault, so its second build ends before that fault.
     const std::string path = build_path(*repeated) + ".name";
-    verdict = Setup_Error{Error::DuplicateKey, path, path + ": a second build named " + quoted_text(names[*repeated])};
+    verdict = Setup_Error{Error::DuplicateKey, path,
+                          path + ": a second build named " + quoted_text(names[*repeated])};
   } else {
     verdict = std::move(error);
   }
@@ -725,7 +730,8 @@ void Builds_Reader::read(std::size_t count, const std::function<void(Build &&)> 
   // Comparisons of names a part may make for each of its builds: more than
   // the log n that each name takes part in, so that the merges keep up.
   constexpr std::size_t merge_work = 64;
-  const std::size_t work = count > std::numeric_limits<std::size_t>::max() / merge_work ? count : count * merge_work;
+  const std::size_t work =
+      count > std::numeric_limits<std::size_t>::max() / merge_work ? count : count * merge_work;
   if (state.place == State::Place::Names) {
     if (state.names.merge_all(work)) state.names_looked_through();
     return;

@@ -337,7 +337,8 @@ VT_EXPORT const char *vt_builds_reader_next(int handle, int count) {
   Builds_Reader &reader = open->second.reader;
   Json_Writer json = json_out();
   begin_builds_json(json);
-  reader.read(static_cast<std::size_t>(std::max(count, 0)), [&](Build &&build) { write_build_json(build, json); });
+  reader.read(static_cast<std::size_t>(std::max(count, 0)),
+              [&](Build &&build) { write_build_json(build, json); });
   json.end_array();
   if (reader.finished() && !reader.fault()) {
     json.key("done");

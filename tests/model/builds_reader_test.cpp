@@ -76,8 +76,9 @@ std::string many_builds(int count, const std::string &then = "]}") {
 
 TEST(BuildsReader, EveryTextReadInPartsAsInOneCall) {
   const std::string pretty = write_builds_json(
-      {{"내 빌드", Setup_Fields{}}, {"guide \"x\"", std::get<Setup_Fields>(read_setup_json(
-                                                      R"({"weapon": "spear", "ranks": {"windmill": "A"}})"))}});
+      {{"내 빌드", Setup_Fields{}},
+       {"guide \"x\"",
+        std::get<Setup_Fields>(read_setup_json(R"({"weapon": "spear", "ranks": {"windmill": "A"}})"))}});
   struct Case {
     std::string text;
     const char *why;
@@ -85,8 +86,11 @@ TEST(BuildsReader, EveryTextReadInPartsAsInOneCall) {
   const Case cases[] = {
       {pretty, "the page's export"},
       {R"({"builds": []})", "an empty list"},
-      {"\xEF\xBB\xBF" R"({"builds": [{"name": "a", "setup": {}}]})", "a byte order mark"},
-      {R"( {"builds" : [ {"setup": {"attack": 5}, "name": "\uBE4C\uB4DC"} ] } )", "spaces, keys out of order, escapes"},
+      {"\xEF\xBB\xBF"
+       R"({"builds": [{"name": "a", "setup": {}}]})",
+       "a byte order mark"},
+      {R"( {"builds" : [ {"setup": {"attack": 5}, "name": "\uBE4C\uB4DC"} ] } )",
+       "spaces, keys out of order, escapes"},
       {many_builds(40), "more builds than any part size"},
       // Not JSON, at every level of the file.
       {R"({"builds": [1,]})", "a comma before the list's end"},
@@ -98,9 +102,11 @@ TEST(BuildsReader, EveryTextReadInPartsAsInOneCall) {
        "a repeated name, then not JSON"},
       {"", "nothing"},
       {R"({"builds": [)" + std::string(70, '[') + std::string(70, ']') + "]}", "too deep in the list"},
-      {many_builds(10, R"({"name": "x", "setup": {"x": )" + std::string(70, '[') + std::string(70, ']') + "}}]}"),
+      {many_builds(10,
+                   R"({"name": "x", "setup": {"x": )" + std::string(70, '[') + std::string(70, ']') + "}}]}"),
        "too deep in a setup"},
-      {R"({"x": )" + std::string(70, '[') + std::string(70, ']') + R"(, "builds": []})", "too deep before the list"},
+      {R"({"x": )" + std::string(70, '[') + std::string(70, ']') + R"(, "builds": []})",
+       "too deep before the list"},
       // Not UTF-8.
       {many_builds(10, "{\"name\": \"\xFF\", \"setup\": {}}]}"), "a malformed byte in a name"},
       {"\xFF\xFE{\0\"\0}\0", "UTF-16"},
@@ -135,7 +141,8 @@ TEST(BuildsReader, EveryTextReadInPartsAsInOneCall) {
       {R"({"rows": [], "input": {"weapon": "spear"}})", "a saved result"},
       {R"({"input": {"weapon": "spear"}, "builds": [{"name": "a", "setup": {}}, {"name": "a", "setup": {}}]})",
        "a saved result with a list of builds"},
-      {R"({"builds": [{"name": "a", "setup": {"attack": 1.5}}], "input": {}})", "a saved result with a bad list"},
+      {R"({"builds": [{"name": "a", "setup": {"attack": 1.5}}], "input": {}})",
+       "a saved result with a bad list"},
       {R"({"input": {"weapon": "axe"}, "builds": []})", "a saved result with a bad input"},
       {R"({"input": {}, "input": {}, "builds": []})", "a saved result's input twice"},
       {"\xEF\xBB\xBF{}", "an empty setup"},

@@ -157,8 +157,9 @@ TEST(Binding, BuildsReadersByHandle) {
     return vt_builds_reader_open(copy, static_cast<int>(text.size()));
   };
   const auto next = [](int handle, int count) { return std::string(vt_builds_reader_next(handle, count)); };
-  const std::string good = R"({"builds": [{"name": "a", "setup": {"attack": 1}}, {"name": "b", "setup": {}}, )"
-                           R"({"name": "c", "setup": {}}]})";
+  const std::string good =
+      R"({"builds": [{"name": "a", "setup": {"attack": 1}}, {"name": "b", "setup": {}}, )"
+      R"({"name": "c", "setup": {}}]})";
   const std::string bad = R"({"builds": [{"name": "a", "setup": {}}, {"name": "b", "setup": {}}, )"
                           R"({"name": "a", "setup": {}}]})";
   const int g = open(good);
