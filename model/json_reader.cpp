@@ -260,6 +260,44 @@ bool Json_Reader::read_key(std::string_view &key) {
   return true;
 }
 
+bool Json_Reader::begin(int depth) {
+  if (depth > max_depth) return fail_nesting();
+  ++pos_;
+  skip_whitespace();
+  opened_ = true;
+  return true;
+}
+
+bool Json_Reader::begin_object(int depth) { return begin(depth); }
+bool Json_Reader::begin_array(int depth) { return begin(depth); }
+
+Json_Reader::Next Json_Reader::next(char closer, std::string_view after_value) {
+  const bool first = opened_;
+  opened_ = false;
+  if (!first) skip_whitespace();
+  if (at(closer)) {
+    ++pos_;
+    return Next::End;
+  }
+  if (!first) {
+    if (!at(',')) {
+      fail(after_value);
+      return Next::Fault;
+    }
+    ++pos_;
+    skip_whitespace();
+  }
+  return Next::More;
+}
+
+Json_Reader::Next Json_Reader::next_member(std::string_view &key) {
+  const Next next_one = next('}', "expected ',' or '}' after a value");
+  if (next_one == Next::More && !read_key(key)) return Next::Fault;
+  return next_one;
+}
+
+Json_Reader::Next Json_Reader::next_element() { return next(']', "expected ',' or ']' after a value"); }
+
 // Iterative, with the open containers on a fixed stack.
 bool Json_Reader::skip_value(int depth) {
   std::array<char, max_depth> closers{}; // '}' or ']' of each open container, innermost last

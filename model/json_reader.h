@@ -45,6 +45,21 @@ public:
   // Reads the array whose '[' is next, at the given depth; element() reads each
   // element (from read_value on) and returns false on a syntax fault.
   template <class Element> bool read_array(int depth, Element element);
+
+  // The same a member or an element at a time, for a reader that stops between
+  // two and goes on later: begin_object (or begin_array) opens the container
+  // whose '{' (or '[') is next, at the given depth, and next_member (or
+  // next_element) comes right after it and after each member's (element's)
+  // value has been read, until it returns End, the container's '}' (']')
+  // passed. A container opened inside a value is read to its end before the
+  // outer one goes on, as read_object reads it.
+  enum class Next { More, End, Fault };
+  bool begin_object(int depth);
+  bool begin_array(int depth);
+  // More: the next member's key, which stays valid until its value is read.
+  Next next_member(std::string_view &key);
+  // More: an element's value starts next, for read_value.
+  Next next_element();
   // Passes over the rest of a value read by read_value: an object's or an
   // array's members, checked but not kept.
   bool finish(const Value &value, int depth) { return value.container() ? skip_value(depth) : true; }
@@ -75,9 +90,15 @@ private:
   bool read_number(Value &value);
   bool read_literal(std::string_view literal, Kind kind, Value &value);
   bool read_key(std::string_view &key);
+  bool begin(int depth);
+  Next next(char closer, std::string_view after_value);
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  // Whether a container was just opened, so that its first member or element
+  // comes without a ',' before it. Only the innermost open container can be
+  // in that state: the next call reads its first member, or its end.
+  bool opened_ = false;
   std::string_view fault_; // the first syntax fault, at fault_at_
   std::size_t fault_at_ = 0;
   bool too_deep_ = false;
@@ -90,45 +111,29 @@ private:
 std::string line_and_column(std::string_view text, std::size_t at);
 
 template <class Member> bool Json_Reader::read_object(int depth, Member member) {
-  if (depth > max_depth) return fail_nesting();
-  ++pos_;
-  skip_whitespace();
-  if (at('}')) {
-    ++pos_;
-    return true;
-  }
+  if (!begin_object(depth)) return false;
   for (;;) {
     std::string_view key;
-    if (!read_key(key) || !member(key)) return false;
-    skip_whitespace();
-    if (at('}')) {
-      ++pos_;
-      return true;
+    switch (next_member(key)) {
+    case Next::More:
+      if (!member(key)) return false;
+      break;
+    case Next::End: return true;
+    case Next::Fault: return false;
     }
-    if (!at(',')) return fail("expected ',' or '}' after a value");
-    ++pos_;
-    skip_whitespace();
   }
 }
 
 template <class Element> bool Json_Reader::read_array(int depth, Element element) {
-  if (depth > max_depth) return fail_nesting();
-  ++pos_;
-  skip_whitespace();
-  if (at(']')) {
-    ++pos_;
-    return true;
-  }
+  if (!begin_array(depth)) return false;
   for (;;) {
-    if (!element()) return false;
-    skip_whitespace();
-    if (at(']')) {
-      ++pos_;
-      return true;
+    switch (next_element()) {
+    case Next::More:
+      if (!element()) return false;
+      break;
+    case Next::End: return true;
+    case Next::Fault: return false;
     }
-    if (!at(',')) return fail("expected ',' or ']' after a value");
-    ++pos_;
-    skip_whitespace();
   }
 }
 

@@ -7,7 +7,9 @@
 #include "text.h"
 
 #include <algorithm>
-#include <charconv>
+#include <limits>
+#include <memory>
+#include <numeric>
 #include <type_traits>
 
 namespace veltrane {
@@ -66,12 +68,21 @@ std::string found(const Value &value) {
   return "null";
 }
 
+// "builds[N]", the way messages name a build.
+std::string build_path(std::size_t index) {
+  return std::string(builds_key) + "[" + std::to_string(index) + "]";
+}
+
 // One setup object being read: its parts, the first fault found in it, and the
 // keys seen so far (a key given twice is a fault).
 struct Setup_Object {
   Setup_Object(std::string_view path, int depth) : path(path), depth(depth) {}
+  // A build's setup, its keys named under "builds[N].setup.", a path made only
+  // for a message (most files have none).
+  Setup_Object(std::size_t build, int depth) : build(build), depth(depth) {}
 
   std::string_view path; // how messages name its keys: "" or "input."
+  std::optional<std::size_t> build;
   int depth;
   Setup_Fields fields;
   std::optional<Setup_Error> error;
@@ -82,7 +93,31 @@ struct Setup_Object {
   template <class Message> void report(Error kind, std::string_view key, Message message) {
     if (!error) error = Setup_Error{kind, std::string(key), message()};
   }
-  std::string named(std::string_view key) const { return std::string(path) + std::string(key); }
+  std::string named(std::string_view key) const {
+    return (build ? build_path(*build) + ".setup." : std::string(path)) + std::string(key);
+  }
+};
+
+// A whole text read as a setup file: its top level as a setup, and a saved
+// result's "input".
+struct Setup_File {
+  Setup_Object top{"", 1};
+  Setup_Object input{"input.", 2};
+  bool has_input = false;
+  bool has_builds = false;
+
+  // What a well-formed text whose value is an object is: a setup, or why not.
+  Setup_Read verdict() {
+    // A file of builds holds setups, but is none: a build is to be chosen.
+    if (has_builds && !has_input)
+      return Setup_Error{Error::BuildsFile, "",
+                         "a file of builds, not a setup: a setup is one of its builds, chosen by its name"};
+    Setup_Object &setup = has_input ? input : top;
+    if (setup.error) return std::move(*setup.error);
+    return setup.fields;
+  }
+  // Whether verdict() is a setup, without making its fault's message.
+  bool accepted() const { return !(has_builds && !has_input) && !(has_input ? input : top).error; }
 };
 
 // The setup rules over the JSON: which keys a setup has and what each holds.
@@ -92,6 +127,8 @@ public:
 
   // The whole text: a setup, or a saved result's "input".
   Setup_Read read();
+  // A member of the text's top-level object, read into the file.
+  bool read_file_member(Setup_File &file, std::string_view key);
   // A setup object whose '{' is next, its keys named under the object's path;
   // false on a syntax fault.
   bool read_setup_object(Setup_Object &object) {
@@ -279,48 +316,41 @@ bool Setup_Reader::read_rank(Setup_Object &object, std::string_view key) {
   return json_.finish(value, value_depth);
 }
 
-Setup_Read Setup_Reader::read() {
-  Setup_Object top("", 1);
-  Setup_Object input("input.", 2);
-  bool has_input = false;
-  // A saved result is known by its "input" key, which may come after any of its
-  // other keys: the top level is read as a setup all the same, and its faults
-  // count only when there turns out to be no "input".
-  bool has_builds = false;
-  const auto member = [&](std::string_view key) {
-    has_builds = has_builds || key == builds_key;
-    if (key != "input") return read_member(top, key);
-    if (has_input) {
-      input.report(Error::DuplicateKey, "input", [] { return std::string("duplicate key \"input\""); });
-      return json_.skip_value(2);
-    }
-    has_input = true;
-    Value value;
-    if (!json_.read_value(value)) return false;
-    if (value.kind != Kind::Object) {
-      input.report(Error::WrongType, "input",
-                   [&] { return "input: expected a setup object, found " + found(value); });
-      return json_.finish(value, 2);
-    }
-    return read_setup_object(input);
-  };
+bool Setup_Reader::read_file_member(Setup_File &file, std::string_view key) {
+  // A saved result is known by its "input" key, which may come after any of
+  // its other keys: the top level is read as a setup all the same, and its
+  // faults count only when there turns out to be no "input".
+  file.has_builds = file.has_builds || key == builds_key;
+  if (key != "input") return read_member(file.top, key);
+  if (file.has_input) {
+    file.input.report(Error::DuplicateKey, "input", [] { return std::string("duplicate key \"input\""); });
+    return json_.skip_value(2);
+  }
+  file.has_input = true;
+  Value value;
+  if (!json_.read_value(value)) return false;
+  if (value.kind != Kind::Object) {
+    file.input.report(Error::WrongType, "input",
+                      [&] { return "input: expected a setup object, found " + found(value); });
+    return json_.finish(value, 2);
+  }
+  return read_setup_object(file.input);
+}
 
+Setup_Read Setup_Reader::read() {
+  Setup_File file;
   Value value;
   bool well_formed = json_.read_value(value);
   const bool object = value.kind == Kind::Object;
-  if (well_formed) well_formed = object ? json_.read_object(1, member) : json_.finish(value, 1);
+  if (well_formed)
+    well_formed =
+        object ? json_.read_object(1, [&](std::string_view key) { return read_file_member(file, key); })
+               : json_.finish(value, 1);
   if (well_formed) well_formed = json_.read_end();
   if (!well_formed) return syntax_error();
   if (!object)
     return Setup_Error{Error::NotSetup, "", "not a setup: expected a JSON object, found " + found(value)};
-
-  // A file of builds holds setups, but is none: a build is to be chosen.
-  if (has_builds && !has_input)
-    return Setup_Error{Error::BuildsFile, "",
-                       "a file of builds, not a setup: a setup is one of its builds, chosen by its name"};
-  Setup_Object &setup = has_input ? input : top;
-  if (setup.error) return std::move(*setup.error);
-  return setup.fields;
+  return file.verdict();
 }
 
 // Why the bytes cannot be a setup before their JSON is read: too many of them,
@@ -363,31 +393,360 @@ bool is_builds_json(std::string_view text) {
 
 namespace {
 
-// The first build, in the file's order, whose name an earlier build has: the
-// names sorted once (with their indices, so equal names keep the file's
-// order), which no choice of names can make slower than n log n comparisons.
-std::optional<std::size_t> first_repeated_name(const std::vector<std::string> &names) {
-  std::vector<std::size_t> order(names.size());
-  for (std::size_t i = 0; i < order.size(); ++i)
-    order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const int by_name = names[a].compare(names[b]);
-    return by_name != 0 ? by_name < 0 : a < b;
-  });
-  std::optional<std::size_t> first;
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    const std::string &name = names[order[i]];
-    if (!name.empty() && name == names[order[i - 1]] && (!first || order[i] < *first)) first = order[i];
+// The names of the builds read before a file's first fault, in the file's
+// order, to find the first build whose name an earlier build has. A file may
+// hold hundreds of thousands of builds and be read a part at a time, no part
+// to take long: the names each part adds are sorted into a run of their own,
+// and runs are merged, the later into the one before it while that one is
+// less than twice as long, so that the runs stay few and every name takes part
+// in about log n comparisons in all, however the names are chosen and the
+// reading split. (A hash set would be as fast, but a file of names chosen to
+// collide, which anyone can share, would make it quadratic.) A merge goes on
+// from one part to the next, a bounded amount of work in each, since the
+// last runs of a large file are as long as half of it. Equal names meet in a
+// sort or a merge, where the later build of the two is noted; once every run
+// is merged into one, the first build noted is the first repeated.
+class Build_Names {
+public:
+  // Room for as many names as a text of that size can hold, taken once: a
+  // list of names that grew as it went would move all of them, at once, each
+  // time it doubled.
+  void make_room(std::size_t text_size) {
+    constexpr std::size_t least_build = std::string_view(R"({"name":"x","setup":{}},)").size();
+    if (names_.capacity() == 0) names_.reserve(text_size / least_build + 1);
   }
-  return first;
+  void add(std::string name) { names_.push_back(std::move(name)); }
+  // Sorts the names added since the last call into a run of their own, then
+  // merges runs for at most `work` comparisons.
+  void settle(std::size_t work);
+  // Merges every run into one, for at most `work` comparisons: true once done.
+  bool merge_all(std::size_t work);
+  // The first build whose name an earlier build has, once merge_all is done.
+  std::optional<std::size_t> first_repeated() const { return repeated_; }
+  const std::string &operator[](std::size_t index) const { return names_[index]; }
+
+private:
+  // Builds by name, each name once, with the first of its builds.
+  using Run = std::vector<std::size_t>;
+  // Two runs being merged, runs_[at] and the one after it, as far as i and j.
+  struct Merge {
+    std::size_t at = 0;
+    Run merged;
+    std::size_t i = 0, j = 0;
+  };
+  void merge(std::size_t work, bool all);
+  void note(std::size_t later) {
+    if (!repeated_ || later < *repeated_) repeated_ = later;
+  }
+
+  std::vector<std::string> names_;
+  std::size_t settled_ = 0;
+  std::vector<Run> runs_; // in the file's order
+  std::optional<Merge> merging_;
+  std::optional<std::size_t> repeated_;
+};
+
+void Build_Names::settle(std::size_t work) {
+  if (settled_ < names_.size()) {
+    Run run(names_.size() - settled_);
+    std::iota(run.begin(), run.end(), settled_);
+    settled_ = names_.size();
+    // Equal names in the file's order, so that the first of them stays.
+    std::sort(run.begin(), run.end(), [&](std::size_t a, std::size_t b) {
+      const int by_name = names_[a].compare(names_[b]);
+      return by_name != 0 ? by_name < 0 : a < b;
+    });
+    std::size_t kept = 0;
+    for (const std::size_t build : run) {
+      if (kept > 0 && names_[build] == names_[run[kept - 1]])
+        note(build);
+      else
+        run[kept++] = build;
+    }
+    run.resize(kept);
+    runs_.push_back(std::move(run));
+  }
+  merge(work, false);
 }
 
-// "builds[N]", the way messages name a build.
-std::string build_path(std::size_t index) {
-  return std::string(builds_key) + "[" + std::to_string(index) + "]";
+bool Build_Names::merge_all(std::size_t work) {
+  settle(0);
+  merge(work, true);
+  return runs_.size() <= 1;
+}
+
+void Build_Names::merge(std::size_t work, bool all) {
+  for (;;) {
+    if (!merging_) {
+      // The last two runs when all are to be merged; else the last run whose
+      // next is more than half as long as it, if any.
+      std::size_t at = runs_.size();
+      for (std::size_t k = runs_.size(); k >= 2 && at == runs_.size(); --k)
+        if (all || runs_[k - 2].size() < 2 * runs_[k - 1].size()) at = k - 2;
+      if (at == runs_.size()) return;
+      merging_ = Merge{at, {}, 0, 0};
+      merging_->merged.reserve(runs_[at].size() + runs_[at + 1].size());
+    }
+    Merge &m = *merging_;
+    const Run &earlier = runs_[m.at];
+    const Run &later = runs_[m.at + 1];
+    for (; work > 0 && m.i < earlier.size() && m.j < later.size(); --work) {
+      const int by_name = names_[earlier[m.i]].compare(names_[later[m.j]]);
+      if (by_name == 0)
+        note(later[m.j++]);
+      else if (by_name > 0)
+        m.merged.push_back(later[m.j++]);
+      else
+        m.merged.push_back(earlier[m.i++]);
+    }
+    if (m.i < earlier.size() && m.j < later.size()) return;
+    // The rest of one run is copied as it stands, with no comparison.
+    m.merged.insert(m.merged.end(), earlier.begin() + static_cast<std::ptrdiff_t>(m.i), earlier.end());
+    m.merged.insert(m.merged.end(), later.begin() + static_cast<std::ptrdiff_t>(m.j), later.end());
+    runs_[m.at] = std::move(m.merged);
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(m.at) + 1);
+    merging_.reset();
+  }
 }
 
 } // namespace
+
+// Where the reading stands, and what it has found so far.
+struct Builds_Reader::State {
+  explicit State(std::string_view text) : json(without_byte_order_mark(text)), text_size(text.size()) {
+    if (auto fault = byte_fault(text)) {
+      verdict = std::move(fault);
+      place = Place::Done;
+    }
+  }
+
+  // Reads the next thing the file holds: the start of its value, one of its
+  // keys, a build of the list, the end of the list or of the text. True for
+  // a build or a key other than the list, which a read counts.
+  bool read_next(const std::function<void(Build &&)> &each);
+  bool read_key();
+  bool read_build(const std::function<void(Build &&)> &each);
+  // Places the verdict once the text has been read to its end, or once its
+  // names have been looked through, when only a repeated one can decide it.
+  void end();
+  void names_looked_through();
+  void syntax_fault() {
+    verdict = setups.syntax_error();
+    place = Place::Done;
+  }
+  // The first fault in the file's order but a repeated name, which is known
+  // only once every build has been read.
+  void report(Error kind, std::string key, std::string message) {
+    if (!error) error = Setup_Error{kind, std::move(key), std::move(message)};
+  }
+
+  // Names: the text read, its repeated names still being looked for.
+  enum class Place { Value, Keys, List, Names, Done };
+  Place place = Place::Value;
+  Json_Reader json;
+  std::size_t text_size;
+  Setup_Reader setups{json};
+  bool object = false;
+  bool seen_builds = false;
+  std::size_t index = 0; // of the next build in the list
+  std::optional<Setup_Error> error;
+  // The names of the builds read before the first fault: the builds after it
+  // are only checked, as no repeated name there counts.
+  Build_Names names;
+  // The same text read as a setup file, key by key as it goes: a setup file
+  // or a saved result is refused as one, without reading the text twice.
+  Setup_File as_setup;
+  std::optional<Setup_Error> verdict;
+};
+
+bool Builds_Reader::State::read_next(const std::function<void(Build &&)> &each) {
+  switch (place) {
+  case Place::Value: {
+    Value value;
+    if (!json.read_value(value)) {
+      syntax_fault();
+      return false;
+    }
+    object = value.kind == Kind::Object;
+    if (!(object ? json.begin_object(1) : json.finish(value, 1))) {
+      syntax_fault();
+      return false;
+    }
+    if (object)
+      place = Place::Keys;
+    else
+      end();
+    return false;
+  }
+  case Place::Keys: return read_key();
+  case Place::List:
+    switch (json.next_element()) {
+    case Json_Reader::Next::More:
+      if (!read_build(each)) syntax_fault();
+      return true;
+    case Json_Reader::Next::End: place = Place::Keys; return false;
+    case Json_Reader::Next::Fault: syntax_fault(); return false;
+    }
+    return false;
+  case Place::Names:
+  case Place::Done: break;
+  }
+  return false;
+}
+
+bool Builds_Reader::State::read_key() {
+  std::string_view key;
+  switch (json.next_member(key)) {
+  case Json_Reader::Next::More: break;
+  case Json_Reader::Next::End: end(); return false;
+  case Json_Reader::Next::Fault: syntax_fault(); return false;
+  }
+  if (key != builds_key) {
+    report(Error::UnknownKey, std::string(key),
+           "unknown key " + quoted_text(key) + " (a file of builds has the key builds)");
+    if (!setups.read_file_member(as_setup, key)) syntax_fault();
+    return true;
+  }
+  as_setup.has_builds = true;
+  if (seen_builds) report(Error::DuplicateKey, std::string(builds_key), "duplicate key \"builds\"");
+  seen_builds = true;
+  Value list;
+  if (!json.read_value(list)) {
+    syntax_fault();
+    return false;
+  }
+  if (list.kind != Kind::Array) {
+    report(Error::WrongType, std::string(builds_key),
+           "builds: expected a list of builds, found " + found(list));
+    if (!json.finish(list, 2)) syntax_fault();
+    return true;
+  }
+  if (!json.begin_array(2)) {
+    syntax_fault();
+    return false;
+  }
+  names.make_room(text_size);
+  index = 0;
+  place = Place::List;
+  return false;
+}
+
+// One build: {"name": "...", "setup": {...}}, its keys under "builds[N].".
+bool Builds_Reader::State::read_build(const std::function<void(Build &&)> &each) {
+  const std::size_t at = index++;
+  Value value;
+  if (!json.read_value(value)) return false;
+  if (value.kind != Kind::Object) {
+    report(Error::WrongType, build_path(at),
+           build_path(at) + ": expected a build {\"name\", \"setup\"}, found " + found(value));
+    return json.finish(value, 3);
+  }
+  Build build;
+  bool named = false;
+  Setup_Object setup(at, 4);
+  bool has_setup = false;
+  const auto key_path = [&](std::string_view key) { return build_path(at) + "." + std::string(key); };
+  const bool well_formed = json.read_object(3, [&](std::string_view key) {
+    if (key == "name") {
+      if (named)
+        report(Error::DuplicateKey, key_path("name"), "duplicate key " + quoted_text(key_path("name")));
+      named = true;
+      Value name;
+      if (!json.read_value(name)) return false;
+      if (name.kind != Kind::String || name.text.empty())
+        report(Error::WrongType, key_path("name"),
+               key_path("name") + ": expected a name, found " + found(name));
+      else
+        build.name = name.text;
+      return json.finish(name, 4);
+    }
+    if (key == "setup") {
+      if (has_setup)
+        report(Error::DuplicateKey, key_path("setup"), "duplicate key " + quoted_text(key_path("setup")));
+      has_setup = true;
+      Value object;
+      if (!json.read_value(object)) return false;
+      if (object.kind != Kind::Object) {
+        report(Error::WrongType, key_path("setup"),
+               key_path("setup") + ": expected a setup object, found " + found(object));
+        return json.finish(object, 4);
+      }
+      return setups.read_setup_object(setup);
+    }
+    report(Error::UnknownKey, key_path(key),
+           "unknown key " + quoted_text(key_path(key)) + " (a build's keys are name, setup)");
+    return json.skip_value(4);
+  });
+  if (!well_formed) return false;
+  if (!named || !has_setup)
+    report(Error::MissingKey, key_path(named ? "setup" : "name"),
+           build_path(at) + ": a build has a name and a setup, and this has no " +
+               (named ? "setup" : "name"));
+  if (setup.error) report(setup.error->kind, std::move(setup.error->key), std::move(setup.error->message));
+  build.fields = setup.fields;
+  if (!error) {
+    names.add(build.name);
+    each(std::move(build));
+  }
+  return true;
+}
+
+void Builds_Reader::State::end() {
+  if (!json.read_end()) return syntax_fault();
+  place = Place::Done;
+  // A text the setup reader takes is a setup file or a saved result, whatever
+  // else it holds: a saved result may carry any other key, "builds" included.
+  if (object && (error || !seen_builds) && as_setup.accepted()) {
+    verdict = Setup_Error{Error::SetupFile, "",
+                          "a setup file, not a file of builds (a file of builds is {\"builds\": [...]})"};
+  } else if (!object || !seen_builds) {
+    verdict = Setup_Error{Error::NotSetup, "", "not a file of builds: expected {\"builds\": [...]}"};
+  } else {
+    place = Place::Names;
+  }
+}
+
+void Builds_Reader::State::names_looked_through() {
+  place = Place::Done;
+  if (const auto repeated = names.first_repeated()) {
+    // A repeated name is found where its second build ends, after that
+    // build's own faults and before the next build's: the names are kept only
+    // until the first fault, so its second build ends before that fault.
+    const std::string path = build_path(*repeated) + ".name";
+    verdict = Setup_Error{Error::DuplicateKey, path,
+                          path + ": a second build named " + quoted_text(names[*repeated])};
+  } else {
+    verdict = std::move(error);
+  }
+}
+
+Builds_Reader::Builds_Reader(std::string_view text) : state_(std::make_unique<State>(text)) {}
+Builds_Reader::Builds_Reader(Builds_Reader &&) noexcept = default;
+Builds_Reader &Builds_Reader::operator=(Builds_Reader &&) noexcept = default;
+Builds_Reader::~Builds_Reader() = default;
+
+void Builds_Reader::read(std::size_t count, const std::function<void(Build &&)> &each) {
+  State &state = *state_;
+  // Comparisons of names a part may make for each of its builds: more than
+  // the log n that each name takes part in, so that the merges keep up.
+  constexpr std::size_t merge_work = 64;
+  const std::size_t work =
+      count > std::numeric_limits<std::size_t>::max() / merge_work ? count : count * merge_work;
+  if (state.place == State::Place::Names) {
+    if (state.names.merge_all(work)) state.names_looked_through();
+    return;
+  }
+  std::size_t read = 0;
+  while (read < count && state.place != State::Place::Done && state.place != State::Place::Names)
+    if (state.read_next(each)) ++read;
+  state.names.settle(read * merge_work);
+  if (state.place == State::Place::Names && state.names.merge_all(work - read * merge_work))
+    state.names_looked_through();
+}
+
+bool Builds_Reader::finished() const { return state_->place == State::Place::Done; }
+
+const std::optional<Setup_Error> &Builds_Reader::fault() const { return state_->verdict; }
 
 std::variant<Builds, Setup_Error> read_builds_json(std::string_view text) {
   Builds builds;
@@ -398,138 +757,10 @@ std::variant<Builds, Setup_Error> read_builds_json(std::string_view text) {
 
 std::optional<Setup_Error> read_builds_json(std::string_view text,
                                             const std::function<void(Build &&)> &each) {
-  if (auto fault = byte_fault(text)) return std::move(*fault);
-  text = without_byte_order_mark(text);
-  Json_Reader json(text);
-  Setup_Reader setups(json);
-  // The names of the builds read before the first fault, by their place in
-  // the file: the builds after it are only checked, as no repeated name
-  // there counts.
-  std::vector<std::string> names;
-  // The first fault, and where it was found (2N + 1 inside build N, 2N after
-  // it), to be weighed against a repeated name, which is looked for once every
-  // build has been read.
-  std::optional<Setup_Error> error;
-  std::size_t error_at = 0;
-  std::size_t now_at = 0;
-  const auto report = [&](Error kind, std::string key, std::string message) {
-    if (error) return;
-    error = Setup_Error{kind, std::move(key), std::move(message)};
-    error_at = now_at;
-  };
-  bool seen_builds = false;
-  // One build: {"name": "...", "setup": {...}}, its keys under "builds[N].",
-  // a path made only for a message (most files have none).
-  const auto read_build = [&](std::size_t index) {
-    now_at = 2 * index + 1;
-    Value value;
-    if (!json.read_value(value)) return false;
-    if (value.kind != Kind::Object) {
-      report(Error::WrongType, build_path(index),
-             build_path(index) + ": expected a build {\"name\", \"setup\"}, found " + found(value));
-      return json.finish(value, 3);
-    }
-    Build build;
-    bool named = false;
-    // The setup reader names its keys under this path, in its messages alone.
-    char setup_path[64];
-    char *end = std::copy(builds_key.begin(), builds_key.end(), setup_path);
-    *end++ = '[';
-    end = std::to_chars(end, setup_path + sizeof setup_path, index).ptr;
-    const std::string_view setup_suffix = "].setup.";
-    end = std::copy(setup_suffix.begin(), setup_suffix.end(), end);
-    Setup_Object setup(std::string_view(setup_path, static_cast<std::size_t>(end - setup_path)), 4);
-    bool has_setup = false;
-    const auto key_path = [&](std::string_view key) { return build_path(index) + "." + std::string(key); };
-    const bool well_formed = json.read_object(3, [&](std::string_view key) {
-      if (key == "name") {
-        if (named)
-          report(Error::DuplicateKey, key_path("name"), "duplicate key " + quoted_text(key_path("name")));
-        named = true;
-        Value name;
-        if (!json.read_value(name)) return false;
-        if (name.kind != Kind::String || name.text.empty())
-          report(Error::WrongType, key_path("name"),
-                 key_path("name") + ": expected a name, found " + found(name));
-        else
-          build.name = name.text;
-        return json.finish(name, 4);
-      }
-      if (key == "setup") {
-        if (has_setup)
-          report(Error::DuplicateKey, key_path("setup"), "duplicate key " + quoted_text(key_path("setup")));
-        has_setup = true;
-        Value object;
-        if (!json.read_value(object)) return false;
-        if (object.kind != Kind::Object) {
-          report(Error::WrongType, key_path("setup"),
-                 key_path("setup") + ": expected a setup object, found " + found(object));
-          return json.finish(object, 4);
-        }
-        return setups.read_setup_object(setup);
-      }
-      report(Error::UnknownKey, key_path(key),
-             "unknown key " + quoted_text(key_path(key)) + " (a build's keys are name, setup)");
-      return json.skip_value(4);
-    });
-    if (!well_formed) return false;
-    if (!named || !has_setup)
-      report(Error::MissingKey, key_path(named ? "setup" : "name"),
-             build_path(index) + ": a build has a name and a setup, and this has no " +
-                 (named ? "setup" : "name"));
-    if (setup.error) report(setup.error->kind, setup.error->key, setup.error->message);
-    build.fields = setup.fields;
-    if (!error) {
-      names.push_back(build.name);
-      each(std::move(build));
-    }
-    now_at = 2 * index + 2;
-    return true;
-  };
-
-  Value value;
-  bool well_formed = json.read_value(value);
-  const bool object = value.kind == Kind::Object;
-  if (well_formed && object)
-    well_formed = json.read_object(1, [&](std::string_view key) {
-      if (key != builds_key) {
-        report(Error::UnknownKey, std::string(key),
-               "unknown key " + quoted_text(key) + " (a file of builds has the key builds)");
-        return json.skip_value(2);
-      }
-      if (seen_builds) report(Error::DuplicateKey, std::string(builds_key), "duplicate key \"builds\"");
-      seen_builds = true;
-      Value list;
-      if (!json.read_value(list)) return false;
-      if (list.kind != Kind::Array) {
-        report(Error::WrongType, std::string(builds_key),
-               "builds: expected a list of builds, found " + found(list));
-        return json.finish(list, 2);
-      }
-      std::size_t index = 0;
-      return json.read_array(2, [&] { return read_build(index++); });
-    });
-  else if (well_formed)
-    well_formed = json.finish(value, 1);
-  if (well_formed) well_formed = json.read_end();
-  if (!well_formed) return setups.syntax_error();
-  // A text the setup reader takes is a setup file or a saved result, whatever
-  // else it holds: a saved result may carry any other key, "builds" included.
-  // A file read as one has "builds" alone, so it is not read twice.
-  if (object && (error || !seen_builds) && std::holds_alternative<Setup_Fields>(read_setup_json(text)))
-    return Setup_Error{Error::SetupFile, "",
-                       "a setup file, not a file of builds (a file of builds is {\"builds\": [...]})"};
-  if (!object || !seen_builds)
-    return Setup_Error{Error::NotSetup, "", "not a file of builds: expected {\"builds\": [...]}"};
-  // A repeated name is found where its second build ends, after that build's
-  // own faults and before the next build's.
-  if (const auto repeated = first_repeated_name(names);
-      repeated && (!error || 2 * (*repeated + 1) <= error_at)) {
-    const std::string path = build_path(*repeated) + ".name";
-    return Setup_Error{Error::DuplicateKey, path,
-                       path + ": a second build named " + quoted_text(names[*repeated])};
-  }
-  return error;
+  Builds_Reader reader(text);
+  while (!reader.finished())
+    reader.read(std::numeric_limits<std::size_t>::max(), each);
+  return reader.fault();
 }
 
 std::string next_build_name(std::string_view name) {

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -149,6 +150,35 @@ std::variant<Builds, Setup_Error> read_builds_json(std::string_view text);
 // writes them on. They come before the file is judged, and count only when
 // no fault is returned.
 std::optional<Setup_Error> read_builds_json(std::string_view text, const std::function<void(Build &&)> &each);
+
+// A file of builds read a part at a time, for a reader that a large file must
+// not hold up in one stretch (a page between two frames). Each read reads at
+// most `count` more builds of the list (a key of the file beside "builds"
+// counts as one too) and hands to `each` those read while no fault has been
+// found, in the file's order; they count only when the verdict is no fault.
+// Its work is bounded by `count` too: once the text is read, the last reads
+// hand on nothing while the names are looked through for one given twice.
+// Once finished, fault() is what read_builds_json gives for the same text, and
+// every build it hands on has been handed on, however the reading was split
+// (read_builds_json is this reader, read in one part). The text is the
+// caller's: it stays alive and unchanged until the reader is destroyed.
+class Builds_Reader {
+public:
+  explicit Builds_Reader(std::string_view text);
+  Builds_Reader(Builds_Reader &&) noexcept;
+  Builds_Reader &operator=(Builds_Reader &&) noexcept;
+  ~Builds_Reader();
+
+  void read(std::size_t count, const std::function<void(Build &&)> &each);
+  bool finished() const;
+  // The verdict once finished: the fault, or none.
+  const std::optional<Setup_Error> &fault() const;
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 std::string write_builds_json(const Builds &builds);
 
 class Json_Writer;

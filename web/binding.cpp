@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,18 @@ const char *setup_and_row_json(const char *text, int length, double row, bool me
   return give(json);
 }
 
+// A file of builds being read a part at a time, with the file's bytes, which
+// the module copied into memory from malloc once and which go with the reader.
+struct Open_Reader {
+  struct Free {
+    void operator()(char *text) const { std::free(text); }
+  };
+  std::unique_ptr<char, Free> text;
+  Builds_Reader reader;
+};
+std::map<int, Open_Reader> open_readers;
+int last_handle = 0;
+
 } // namespace
 
 extern "C" {
@@ -304,6 +319,42 @@ VT_EXPORT const char *vt_json_read_builds(const char *text, int length) {
   write_setup_error_json(*error, fault, Read_As::Builds);
   return give(fault);
 }
+
+VT_EXPORT int vt_builds_reader_open(char *text, int length) {
+  std::unique_ptr<char, Open_Reader::Free> owned(text);
+  // A handle is never 0, nor one still open.
+  do
+    last_handle = last_handle == std::numeric_limits<int>::max() ? 1 : last_handle + 1;
+  while (open_readers.contains(last_handle));
+  Builds_Reader reader(text_of(text, length));
+  open_readers.emplace(last_handle, Open_Reader{std::move(owned), std::move(reader)});
+  return last_handle;
+}
+
+VT_EXPORT const char *vt_builds_reader_next(int handle, int count) {
+  const auto open = open_readers.find(handle);
+  if (open == open_readers.end()) return give("");
+  Builds_Reader &reader = open->second.reader;
+  Json_Writer json = json_out();
+  begin_builds_json(json);
+  reader.read(static_cast<std::size_t>(std::max(count, 0)),
+              [&](Build &&build) { write_build_json(build, json); });
+  json.end_array();
+  if (reader.finished() && !reader.fault()) {
+    json.key("done");
+    json.boolean(true);
+  }
+  json.end_object();
+  if (!reader.finished()) return give(json);
+  const std::optional<Setup_Error> fault = reader.fault();
+  open_readers.erase(open);
+  if (!fault) return give(json);
+  Json_Writer error = json_out();
+  write_setup_error_json(*fault, error, Read_As::Builds);
+  return give(error);
+}
+
+VT_EXPORT void vt_builds_reader_close(int handle) { open_readers.erase(handle); }
 
 VT_EXPORT const char *vt_json_write_builds(const char *text, int length) {
   Json_Writer file(Json_Writer::Style::Pretty);

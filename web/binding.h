@@ -72,6 +72,19 @@ const char *vt_json_plan(const char *start, int start_length, const char *goal, 
 // or {"error": {...}}.
 const char *vt_json_read_builds(const char *text, int length);
 const char *vt_json_write_builds(const char *builds, int length);
+// A file of builds read a part at a time (Builds_Reader), so that no one call
+// takes long, however large the file. open takes over `length` bytes at
+// `text`, memory from malloc, which the reader frees when it is done, and
+// returns its handle (from 1); several may be open at once. next reads at most
+// `count` more builds: {"builds": [...]} while the file goes on;
+// {"builds": [...], "done": true} at the end of a file of builds, every
+// build handed on then counting; {"error": {...}} (vt_json_read_builds's)
+// for any other file, no build handed on counting. After "done" or "error"
+// the reader is closed, its handle no longer open; next on a handle that is
+// not open returns "". close frees an open reader before its end.
+int vt_builds_reader_open(char *text, int length);
+const char *vt_builds_reader_next(int handle, int count);
+void vt_builds_reader_close(int handle);
 // Text from outside (a build's name, a file's name, a link's value) as a page
 // may show it, by the rule veltrane-calc's messages follow: controls and
 // direction marks escaped, cut after `shown` code points (none when shown is

@@ -52,6 +52,15 @@ function channel(m) {
       views();
       return decoder.decode(heap.subarray(pointer, pointer + m.vt_text_length()));
     },
+    // The bytes in memory asked of the module's malloc, for a call that takes
+    // them over (and frees them).
+    copy(bytes) {
+      const pointer = m.malloc(Math.max(bytes.length, 1));
+      if (!pointer) throw new Error("the calculator is out of memory");
+      views();
+      heap.set(bytes, pointer);
+      return pointer;
+    },
     // Runs use(pointer, length) with the UTF-8 of s (a string), or the bytes of s
     // (a Uint8Array or an ArrayBuffer) as they are, in the module's memory.
     // Anything else is refused before any memory is asked for: a number taken
@@ -169,6 +178,52 @@ function wrap(m) {
   // A file's text: a string, a Uint8Array or an ArrayBuffer.
   const readFile = (fn, text, what) =>
     tooLarge(textArgument(text, what, true)) ? tooLargeFault() : call(fn, text);
+  // Readers of files of builds that their callers dropped unclosed: each is
+  // freed, with its copy of the file, once the garbage collector takes it.
+  const unclosed =
+    typeof FinalizationRegistry === "function" ? new FinalizationRegistry((handle) => m.vt_builds_reader_close(handle)) : null;
+  // A file of builds read a part at a time: next(count) reads at most count
+  // more builds. The file's bytes are copied into the module's memory once,
+  // for the reader's life, and freed at its end or on close(); a file too
+  // large is refused unread, at the first next().
+  function buildsReader(text) {
+    textArgument(text, "a file of builds", true);
+    let bytes = null;
+    if (!tooLarge(text)) {
+      bytes = typeof text === "string" ? encoder.encode(text) : text instanceof ArrayBuffer ? new Uint8Array(text) : text;
+      // Its UTF-8 may be longer than the string.
+      if (bytes.length > lists.max_setup_size) bytes = null;
+    }
+    let handle = bytes ? m.vt_builds_reader_open(io.copy(bytes), bytes.length) : 0;
+    let open = true;
+    const token = {};
+    const finish = () => {
+      open = false;
+      if (handle) unclosed?.unregister(token);
+      handle = 0;
+    };
+    const reader = {
+      next(count = 1000) {
+        if (!(count === Infinity || (Number.isInteger(count) && count >= 1)))
+          throw new TypeError("count is how many builds to read: a whole number from 1, or Infinity");
+        if (!open) throw new Error("this reader of builds has finished or been closed");
+        if (!handle) {
+          finish();
+          return tooLargeFault();
+        }
+        const answer = JSON.parse(io.text(m.vt_builds_reader_next(handle, Math.min(count, 0x7fffffff))));
+        // At its end the model has closed the reader.
+        if (answer.done || answer.error) finish();
+        return answer;
+      },
+      close() {
+        if (handle) m.vt_builds_reader_close(handle);
+        finish();
+      },
+    };
+    if (handle) unclosed?.register(reader, handle, token);
+    return Object.freeze(reader);
+  }
   const weaponNames = {};
   for (const [name, { id }] of Object.entries(lists.weapons)) weaponNames[id] = name;
   const ranksKey = io.text(m.vt_ranks_key());
@@ -291,6 +346,16 @@ function wrap(m) {
     // A file of saved builds, {"builds": [{"name", "setup"}, ...]}, read as
     // veltrane-calc --build reads it: that object, or { error: { kind, key, message } }.
     readBuilds: (text) => readFile(m.vt_json_read_builds, text, "a file of builds"),
+    // The same file read a part at a time, so that no one call holds up the
+    // page however large the file: a reader { next(count), close() }.
+    // next(count = 1000) reads at most count more builds and returns
+    // { builds: [...] } while the file goes on, { builds: [...], done: true } at
+    // the end of a file of builds (the builds of every answer, in order, are
+    // what readBuilds gives), or { error: { kind, key, message, text } }
+    // (readBuilds' error) when the file is none, the builds of the answers
+    // before it not counting. After done or error, or close(), next throws;
+    // close() frees the reader's copy of the file at once, before its end.
+    buildsReader,
     // Builds ([{ name, setup }, ...]) as a file of builds.
     writeBuilds(builds) {
       if (!Array.isArray(builds)) throw new TypeError("builds are a list of { name, setup }");

@@ -1,7 +1,8 @@
 // Fuzz target of the reader of files of builds, which players export from the
 // page and share: no text may crash it or reach undefined behaviour (the build
-// adds the sanitizers); its two forms, the list and the build at a time, give
-// the same verdict; an error is one printable line; a setup file is refused as
+// adds the sanitizers); its three forms, the list, the build at a time and a
+// part at a time (parts of a size the input chooses), give the same verdict
+// and builds; an error is one printable line; a setup file is refused as
 // one; what it accepts has unique names, is a file of builds to every other
 // reader (the setup reader refuses it as one), writes back and reads back the
 // same, and agrees with a second reading made here on an established JSON
@@ -163,6 +164,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   } else if (error || each != std::get<Builds>(read)) {
     fault("the two forms read different builds", text);
   }
+
+  // A part at a time, the parts' size taken from the input's last byte, so
+  // that each size from 1 to 16 builds meets every kind of text: the same
+  // builds handed on, and the same verdict.
+  const std::size_t part = size == 0 ? 1 : data[size - 1] % 16 + 1;
+  Builds_Reader reader(text);
+  Builds parts;
+  while (!reader.finished()) {
+    const std::size_t before = parts.size();
+    reader.read(part, [&](Build &&build) { parts.push_back(std::move(build)); });
+    if (parts.size() - before > part) fault("a part handed on more builds than asked", text);
+  }
+  if (parts != each) fault("read in parts, other builds are handed on", text);
+  if (reader.fault().has_value() != error.has_value() || (error && !same_error(*reader.fault(), *error)))
+    fault("read in parts, the text is judged differently", text);
   compare_with_library(text, read);
 
   // A setup file (or a saved result) is refused as one, and no front end

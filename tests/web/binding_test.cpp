@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -142,6 +144,57 @@ TEST(Binding, LinksReadForAForm) {
             std::string::npos)
       << read;
   EXPECT_TRUE(read.starts_with(R"({"setup":{"weapon": "sword", "extra": 40, "target": 51, "ranks": {"gut-stinger": "A"}},)")) << read;
+}
+
+// Files of builds read a part at a time by handle: several open at once and
+// read by turns, each part what the one call reads, a reader closed at its
+// end or when asked, and its handle no longer open.
+TEST(Binding, BuildsReadersByHandle) {
+  const auto open = [](std::string_view text) {
+    // The module hands the reader memory from malloc, which the reader frees.
+    char *copy = static_cast<char *>(std::malloc(text.size() + 1));
+    std::memcpy(copy, text.data(), text.size());
+    return vt_builds_reader_open(copy, static_cast<int>(text.size()));
+  };
+  const auto next = [](int handle, int count) { return std::string(vt_builds_reader_next(handle, count)); };
+  const std::string good =
+      R"({"builds": [{"name": "a", "setup": {"attack": 1}}, {"name": "b", "setup": {}}, )"
+      R"({"name": "c", "setup": {}}]})";
+  const std::string bad = R"({"builds": [{"name": "a", "setup": {}}, {"name": "b", "setup": {}}, )"
+                          R"({"name": "a", "setup": {}}]})";
+  const int g = open(good);
+  const int b = open(bad);
+  const int closed = open(good);
+  EXPECT_TRUE(g > 0 && b > 0 && closed > 0 && g != b && b != closed && g != closed) << g << b << closed;
+  vt_builds_reader_close(closed);
+  EXPECT_EQ(next(closed, 5), "") << "closed before its end";
+
+  EXPECT_EQ(next(g, 2), R"({"builds":[{"name":"a","setup":{"attack": 1}},{"name":"b","setup":{}}]})");
+  EXPECT_EQ(next(b, 2), R"({"builds":[{"name":"a","setup":{}},{"name":"b","setup":{}}]})");
+  EXPECT_EQ(next(g, 2), R"({"builds":[{"name":"c","setup":{}}],"done":true})");
+  EXPECT_EQ(next(b, 2), call(vt_json_read_builds, bad)) << "the one call's fault";
+  EXPECT_TRUE(next(b, 2).empty() && next(g, 2).empty()) << "closed at the end";
+
+  // Read whole in parts of one, a handle of its own each time: the parts'
+  // builds joined are the one call's, or its fault comes at the end.
+  for (const std::string &text : {good, bad, std::string(R"({"builds": []})"), std::string("[")}) {
+    const int handle = open(text);
+    const std::string head = R"({"builds":[)", done = R"(],"done":true})";
+    std::string builds;
+    std::string last;
+    for (int parts = 0; parts < 10; ++parts) {
+      last = next(handle, 1);
+      if (!last.starts_with(head)) break;
+      const bool end = last.ends_with(done);
+      const std::string part = last.substr(head.size(), last.size() - head.size() - (end ? done.size() : 2));
+      builds += (builds.empty() || part.empty() ? "" : ",") + part;
+      if (end) {
+        last = head + builds + "]}";
+        break;
+      }
+    }
+    EXPECT_EQ(last, call(vt_json_read_builds, text)) << text;
+  }
 }
 
 } // namespace

@@ -229,6 +229,95 @@ test("plan and builds: what --plan prints, and a file of builds read as --build 
   assert.throws(() => v.writeBuilds([{ name: "", setup: {} }]), { kind: "wrong-type" });
 });
 
+// A file read by a reader, `count` builds at a time: every answer, in order.
+function readInParts(reader, count) {
+  const answers = [];
+  for (;;) {
+    const answer = reader.next(count);
+    answers.push(answer);
+    if (answer.done || answer.error) return answers;
+    assert.deepEqual(Object.keys(answer), ["builds"], "a part before the end");
+    assert.ok(answer.builds.length <= count, `a part of ${count} gave ${answer.builds.length} builds`);
+  }
+}
+
+// What the answers come to, in readBuilds' form: every build, or the fault.
+const asOneRead = (answers) => (answers.at(-1).error ? answers.at(-1) : { builds: answers.flatMap((a) => a.builds) });
+
+// Builds of whole setups under pseudo-random names, some of them Hangul.
+const someBuilds = (count) => [...setups(count)].map((setup, i) => ({ name: i % 3 ? `빌드 ${i}` : `b${i}`, setup }));
+
+test("buildsReader: a file read a part at a time gives what readBuilds gives, for every kind of file", () => {
+  const builds = someBuilds(3000);
+  const good = v.writeBuilds(builds);
+  const last = builds.at(-1).name;
+  const bytes = new TextEncoder().encode(good);
+  const texts = [
+    ["a file of thousands of builds", good],
+    ["its bytes", bytes],
+    ["its ArrayBuffer", bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)],
+    ["a name twice, after thousands of builds", good.replace(`"name": ${JSON.stringify(last)}`, `"name": ${JSON.stringify(builds[0].name)}`)],
+    ["a setup's fault, after thousands of builds", good.slice(0, good.lastIndexOf('"attack": ')) + '"attack": 1.5' + good.slice(good.lastIndexOf('"attack": ')).replace(/^"attack": -?\d+/, "")],
+    ["not JSON at the end", good.slice(0, -3)],
+    ["an unknown key after the list", good.replace(/\]\s*\}\s*$/, '], "x": 1}')],
+    ["an empty list", '{"builds": []}'],
+    ["a setup file", v.writeSetup(worked("sword"))],
+    ["no object", "[1, 2]"],
+    ["too large", "x".repeat(v.maxSetupSize + 1)],
+    ["too large bytes", new Uint8Array(v.maxSetupSize + 1)],
+    ["too large as UTF-8 alone", "가".repeat(v.maxSetupSize / 3 + 1)],
+  ];
+  for (const [what, text] of texts) {
+    const once = v.readBuilds(text);
+    if (what.includes("after thousands")) assert.ok(once.error, what);
+    for (const count of [1, 7, 2000, Infinity]) {
+      const answers = readInParts(v.buildsReader(text), count);
+      assert.deepStrictEqual(asOneRead(answers), once, `${what}, ${count} at a time`);
+      if (count === 7 && what.includes("after thousands"))
+        assert.ok(answers.length > 100 && answers[0].builds.length === 7, `${what}: builds read before the fault`);
+    }
+  }
+});
+
+test("buildsReader: readers at once each read their own file, and one closed or done is freed and refuses more", () => {
+  const builds = someBuilds(600);
+  const good = v.writeBuilds(builds);
+  const bad = good.replace(/\]\s*\}\s*$/, `, ${JSON.stringify({ name: builds[5].name, setup: {} })}]}`);
+  const readers = [v.buildsReader(good), v.buildsReader(bad), v.buildsReader(good)];
+  const answers = [[], [], []];
+  // By turns, each at its own pace, until the first and the second have finished.
+  for (let turn = 0; !answers[0].at(-1)?.done || !answers[1].at(-1)?.error; turn++) {
+    for (const i of [0, 1]) {
+      const end = answers[i].at(-1);
+      if (!end?.done && !end?.error) answers[i].push(readers[i].next(i === 0 ? 50 : 77));
+    }
+    if (turn === 2) readers[2].close();
+  }
+  assert.deepStrictEqual(asOneRead(answers[0]), v.readBuilds(good));
+  assert.deepStrictEqual(asOneRead(answers[1]), v.readBuilds(bad));
+  assert.equal(answers[1].at(-1).error.key, `builds[600].name`);
+  for (const reader of readers) assert.throws(() => reader.next(5), { name: "Error" }, "closed, or at its end");
+  readers[2].close();
+
+  // Each reader's copy of its file is freed when it is closed or done: a
+  // reader that kept it would grow the module's memory by the file each time.
+  // Bytes, made once: a string would be encoded afresh for each reader.
+  const large = new TextEncoder().encode(v.writeBuilds(someBuilds(8000)));
+  assert.ok(large.length > 3 * 1024 * 1024, `${large.length} bytes`);
+  const before = process.memoryUsage().external;
+  for (let i = 0; i < 24; i++) {
+    const reader = v.buildsReader(large);
+    if (i % 2) {
+      reader.next(10);
+      reader.close();
+    } else {
+      assert.ok(readInParts(reader, Infinity).at(-1).done);
+    }
+  }
+  const grown = process.memoryUsage().external - before;
+  assert.ok(grown < 40 * 1024 * 1024, `the module's memory grew by ${grown} bytes`);
+});
+
 test("nextName and freeName: the model's numbering, counted as text, never looping", () => {
   const cases = [
     ["x", "x (2)"],
@@ -403,6 +492,13 @@ test("the error contract: what each call answers or throws, argument by argument
     ["readSetup(Buffer)", () => v.readSetup(Buffer.from(bytes)), { setup: s }],
     ["readBuilds(1e10)", () => v.readBuilds(1e10), { throws: TypeError }],
     ["readBuilds(a list)", () => v.readBuilds([{ name: "a", setup: s }]), { throws: TypeError }],
+    ["buildsReader(1e10)", () => v.buildsReader(1e10), { throws: TypeError }],
+    ["buildsReader(a list)", () => v.buildsReader([{ name: "a", setup: s }]), { throws: TypeError }],
+    ["buildsReader(...).next(0)", () => v.buildsReader('{"builds": []}').next(0), { throws: TypeError }],
+    ["buildsReader(...).next(1.5)", () => v.buildsReader('{"builds": []}').next(1.5), { throws: TypeError }],
+    ['buildsReader(...).next("5")', () => v.buildsReader('{"builds": []}').next("5"), { throws: TypeError }],
+    ["buildsReader(...).next()", () => v.buildsReader('{"builds": []}').next(), { builds: [], done: true }],
+    ["buildsReader(...).next(Infinity)", () => v.buildsReader("{}").next(Infinity), fault("setup-file", "")],
     ["readLink(5)", () => v.readLink(5), { throws: TypeError }],
     ["readLink(a URL)", () => v.readLink(new URL("https://example.invalid/#weapon=sword")), { throws: TypeError }],
     ["readLink(bytes)", () => v.readLink(new TextEncoder().encode("weapon=sword")), { throws: TypeError }],
@@ -602,7 +698,7 @@ test("the package: its manifest, exports and types", async () => {
   assert.deepEqual(Object.keys(exported).sort(), ["isFault", "isRefused", "load", "start"]);
   const types = await readFile(path.join(packageDir, "veltrane.d.ts"), "utf8");
   assert.deepEqual([...types.matchAll(/^export function (\w+)/gm)].map((m) => m[1]).sort(), Object.keys(exported).sort());
-  for (const name of ["evaluate", "compare", "advise", "readSetup", "writeSetup", "readLink", "writeLink", "load"])
+  for (const name of ["evaluate", "compare", "advise", "readSetup", "writeSetup", "readLink", "writeLink", "load", "readBuilds", "buildsReader", "next", "close"])
     assert.match(types, new RegExp(`\\b${name}\\(`), name);
   // The read-me's examples run from the package as installed: package.test.mjs.
 });

@@ -205,6 +205,19 @@ export interface Build {
   setup: Setup;
 }
 
+/** A file of builds being read a part at a time (Veltrane.buildsReader). */
+export interface BuildsReader {
+  /** Reads at most count (default 1000; Infinity for the rest) more builds: { builds } while the file
+   *  goes on; { builds, done: true } at the end of a file of builds, the builds of every answer in order
+   *  being what readBuilds gives; or readBuilds' Fault, when the file is no file of builds, the builds of
+   *  the answers before it not counting. The reader closes itself with done or a Fault.
+   *  @throws TypeError when count is not a whole number from 1 (or Infinity); an Error once the reader
+   *  has finished or is closed. */
+  next(count?: number): { builds: Build[]; done?: true } | Fault;
+  /** Frees the reader and its copy of the file at once; nothing once it has finished. */
+  close(): void;
+}
+
 /** What veltrane-calc --advise --format json prints. */
 export interface Advice {
   input: Setup;
@@ -318,6 +331,11 @@ export interface Veltrane {
   /** A file of saved builds read, as veltrane-calc --build reads it; a setup file is a "setup-file" Fault.
    *  @throws TypeError when text is not a string, a Uint8Array or an ArrayBuffer. */
   readBuilds(text: string | Uint8Array | ArrayBuffer): { builds: Build[] } | Fault;
+  /** The same file read a part at a time, so that no one call holds up a page however large the file
+   *  (see BuildsReader). Its bytes are copied into the model's memory once, for the reader's life; a text
+   *  longer than maxSetupSize is not copied, and the reader's first answer is the "too-large" Fault.
+   *  @throws TypeError as readBuilds. */
+  buildsReader(text: string | Uint8Array | ArrayBuffer): BuildsReader;
   /** Builds as a file of builds. @throws TypeError when builds is not an array; a ModelError (kind and key,
    *  "builds[0].name") for what is no list of builds. */
   writeBuilds(builds: Build[]): string;
