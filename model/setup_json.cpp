@@ -61,6 +61,7 @@ std::string found(const Value &value) {
   case Kind::Array: return "an array";
   case Kind::True: return "true";
   case Kind::False: return "false";
+  case Kind::Script: return std::string(value.text);
   case Kind::Null: break;
   }
   return "null";
@@ -325,7 +326,8 @@ Setup_Read Setup_Reader::read() {
 
 // Why the bytes cannot be a setup before their JSON is read: too many of them,
 // or UTF-16 (known by its byte order mark), which a Windows editor may write.
-std::optional<Setup_Error> byte_fault(std::string_view text) {
+std::optional<Setup_Error> byte_fault(std::string_view text, Json_Source source = Json_Source::File) {
+  if (source == Json_Source::Script) return std::nullopt;
   if (text.size() > max_setup_size) return too_large_error();
   if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
     return Setup_Error{Error::NotUtf8, "", "not UTF-8: the text is UTF-16 (a setup file is UTF-8 text)"};
@@ -340,9 +342,13 @@ std::string_view without_byte_order_mark(std::string_view text) {
   return text;
 }
 
-Setup_Read read_setup_json(std::string_view text) {
-  if (auto fault = byte_fault(text)) return std::move(*fault);
-  Json_Reader json(without_byte_order_mark(text));
+Json_Reader::Values values_of(Json_Source source) {
+  return source == Json_Source::Script ? Json_Reader::Values::Script : Json_Reader::Values::Json;
+}
+
+Setup_Read read_setup_json(std::string_view text, Json_Source source) {
+  if (auto fault = byte_fault(text, source)) return std::move(*fault);
+  Json_Reader json(without_byte_order_mark(text), values_of(source));
   return Setup_Reader(json).read();
 }
 
@@ -396,11 +402,11 @@ std::variant<Builds, Setup_Error> read_builds_json(std::string_view text) {
   return builds;
 }
 
-std::optional<Setup_Error> read_builds_json(std::string_view text,
-                                            const std::function<void(Build &&)> &each) {
-  if (auto fault = byte_fault(text)) return std::move(*fault);
+std::optional<Setup_Error> read_builds_json(std::string_view text, const std::function<void(Build &&)> &each,
+                                            Json_Source source, std::size_t first) {
+  if (auto fault = byte_fault(text, source)) return std::move(*fault);
   text = without_byte_order_mark(text);
-  Json_Reader json(text);
+  Json_Reader json(text, values_of(source));
   Setup_Reader setups(json);
   // The names of the builds read before the first fault, by their place in
   // the file: the builds after it are only checked, as no repeated name
@@ -420,8 +426,9 @@ std::optional<Setup_Error> read_builds_json(std::string_view text,
   bool seen_builds = false;
   // One build: {"name": "...", "setup": {...}}, its keys under "builds[N].",
   // a path made only for a message (most files have none).
-  const auto read_build = [&](std::size_t index) {
-    now_at = 2 * index + 1;
+  const auto read_build = [&](std::size_t place) {
+    now_at = 2 * place + 1;
+    const std::size_t index = first + place;
     Value value;
     if (!json.read_value(value)) return false;
     if (value.kind != Kind::Object) {
@@ -483,7 +490,7 @@ std::optional<Setup_Error> read_builds_json(std::string_view text,
       names.push_back(build.name);
       each(std::move(build));
     }
-    now_at = 2 * index + 2;
+    now_at = 2 * place + 2;
     return true;
   };
 
@@ -516,7 +523,7 @@ std::optional<Setup_Error> read_builds_json(std::string_view text,
   // A text the setup reader takes is a setup file or a saved result, whatever
   // else it holds: a saved result may carry any other key, "builds" included.
   // A file read as one has "builds" alone, so it is not read twice.
-  if (object && (error || !seen_builds) && std::holds_alternative<Setup_Fields>(read_setup_json(text)))
+  if (object && (error || !seen_builds) && std::holds_alternative<Setup_Fields>(read_setup_json(text, source)))
     return Setup_Error{Error::SetupFile, "",
                        "a setup file, not a file of builds (a file of builds is {\"builds\": [...]})"};
   if (!object || !seen_builds)
@@ -525,7 +532,7 @@ std::optional<Setup_Error> read_builds_json(std::string_view text,
   // own faults and before the next build's.
   if (const auto repeated = first_repeated_name(names);
       repeated && (!error || 2 * (*repeated + 1) <= error_at)) {
-    const std::string path = build_path(*repeated) + ".name";
+    const std::string path = build_path(first + *repeated) + ".name";
     return Setup_Error{Error::DuplicateKey, path,
                        path + ": a second build named " + quoted_text(names[*repeated])};
   }
@@ -563,6 +570,83 @@ std::string write_builds_json(const Builds &builds) {
     write_build_json(build, json);
   end_builds_json(json);
   return json.take_text();
+}
+
+Builds_Files::Builds_Files(std::size_t limit) : limit_(limit) {
+  Json_Writer json(Json_Writer::Style::Pretty);
+  begin_builds_json(json);
+  header_ = json.text();
+  // The footer after a build: the one written only to be cleared.
+  write_build_json(Build{}, json);
+  json.clear_text();
+  end_builds_json(json);
+  footer_ = json.take_text();
+  empty_ = write_builds_json({});
+  scratch_ = std::make_unique<Json_Writer>(Json_Writer::Style::Pretty);
+  begin_builds_json(*scratch_);
+  // From here on every build the scratch writer writes has the comma before it.
+  write_build_json(Build{}, *scratch_);
+  file_ = header_;
+}
+
+Builds_Files::~Builds_Files() = default;
+
+Builds_Files::Added Builds_Files::add(const Build &build) {
+  Added added;
+  if (ended_) return added;
+  const std::size_t index = added_++;
+  scratch_->clear_text();
+  write_build_json(build, *scratch_);
+  // The build as a file's first (without the comma) or a later one (with it).
+  const std::string_view later = scratch_->text();
+  const std::string_view first = later.substr(1);
+  if (header_.size() + first.size() + footer_.size() > limit_) {
+    left_out_.push_back({index, quoted_text(build.name),
+                         build_path(index) + " " + quoted_text(build.name) + ": larger than " +
+                             std::to_string(limit_) + " bytes in a file of its own, left out"});
+    return added;
+  }
+  const std::size_t name_hash = std::hash<std::string>{}(build.name);
+  if (in_file_ > 0 && file_.size() + later.size() + footer_.size() > limit_) {
+    file_ += footer_;
+    added.file = std::move(file_);
+    ++files_;
+    file_ = header_;
+    in_file_ = 0;
+    names_.clear();
+  } else if (names_.contains(name_hash)) {
+    // The name as the file has it, its key and the comma after it: text that
+    // no escaped string holds, so found only where a build has that name.
+    const std::size_t key = first.find("\"name\": ");
+    const std::size_t comma = first.find(",\n", key);
+    if (file_.find(first.substr(key, comma + 2 - key)) != std::string::npos) {
+      const std::string path = build_path(index) + ".name";
+      added.error = Setup_Error{Setup_Error::Kind::DuplicateKey, path,
+                                path + ": a second build named " + quoted_text(build.name)};
+      return added;
+    }
+  }
+  file_ += in_file_ == 0 ? first : later;
+  ++in_file_;
+  ++written_;
+  names_.insert(name_hash);
+  return added;
+}
+
+std::optional<std::string> Builds_Files::end() {
+  if (ended_) return std::nullopt;
+  ended_ = true;
+  if (in_file_ == 0 && files_ > 0) return std::nullopt;
+  ++files_;
+  if (in_file_ == 0) return empty_;
+  file_ += footer_;
+  return std::move(file_);
+}
+
+Setup_Error builds_over_one_file_error() {
+  return {Setup_Error::Kind::TooLarge, "",
+          "the builds take more than " + std::to_string(max_setup_size / (1024 * 1024)) +
+              " MiB as one file of builds, more than a reader takes: write them as numbered files of builds"};
 }
 
 void begin_builds_json(Json_Writer &json) {

@@ -546,9 +546,58 @@ async function clicked(event) {
   }
 }
 
+// The shelf is exported as numbered files when it takes more than one file
+// the readers take (the model splits it), rather than read back by a reader
+// of no limit: the shelf has no size limit of its own, and a reader's limit is
+// what keeps the module's memory bounded. The model is given a piece of the
+// shelf at a time, with a task between pieces, so the page goes on drawing.
+const EXPORTED = 2000; // builds given to the model at a time
+const nextTask = () => new Promise((resolve) => setTimeout(resolve));
+let exporting = false;
+
 function exportAll() {
-  download(model.writeBuilds(builds.map(({ name, setup }) => ({ name, setup }))), FILE_NAME);
+  if (exporting) return;
+  exporting = true;
+  return busy(async () => {
+    const shelfNow = builds.map(({ name, setup }) => ({ name, setup }));
+    const writer = model.buildsFiles();
+    // The first file waits until it is known whether a second follows: alone, it keeps the one name.
+    let first = null;
+    let count = 0;
+    const got = (texts) => {
+      for (const text of texts) {
+        if (++count === 1) first = text;
+        else {
+          if (first !== null) download(first, numbered(1));
+          first = null;
+          download(text, numbered(count));
+        }
+      }
+    };
+    try {
+      for (let i = 0; i < shelfNow.length; i += EXPORTED) {
+        say(`빌드를 내보내는 중입니다: ${shelfNow.length}개 중 ${i}개`);
+        await nextTask();
+        got(writer.add(shelfNow.slice(i, i + EXPORTED)));
+      }
+      const { files, written, tooLarge } = writer.end();
+      got(files);
+      if (first !== null) download(first, FILE_NAME);
+      const left = tooLarge.length
+        ? ` 빌드 ${tooLarge.map(({ name }) => name).slice(0, LISTED).join(", ")}${tooLarge.length > LISTED ? ` 외 ${tooLarge.length - LISTED}개` : ""}은(는) 너무 커서 어느 파일에도 들어가지 않아 빼고 내보냈습니다.`
+        : "";
+      say(`빌드 ${written}개를 파일 ${count}개로 내보냈습니다.${left}`);
+    } catch (error) {
+      writer.cancel();
+      console.error(error);
+      say(`빌드를 내보내지 못했습니다 (${error.message}).`);
+    } finally {
+      exporting = false;
+    }
+  });
 }
+
+const numbered = (n) => FILE_NAME.replace(/\.json$/, `-${n}.json`);
 
 // Asks what to do with imported builds whose names are taken: "both" (the
 // imported ones get a free name), "replace", or "cancel".
@@ -598,9 +647,11 @@ async function addAll(ops, added, { replace = false, same = false } = {}) {
 }
 
 async function importFile(input) {
-  const file = input.files[0];
-  if (!file) return;
+  const files = [...input.files];
+  if (!files.length) return;
   input.value = "";
+  if (files.length > 1) return importFiles(files);
+  const [file] = files;
   const bytes = file.size > model.maxSetupSize ? null : new Uint8Array(await file.arrayBuffer());
   const read = bytes ? model.readBuilds(bytes) : model.tooLarge;
   if (!read.error) return importBuilds(read.builds, file.name);
@@ -611,6 +662,23 @@ async function importFile(input) {
       button("파일 이름으로 저장", () => busy(() => keepAsBuild(one.setup, file.name))),
     ]);
   say(`빌드 파일을 가져오지 못했습니다 (${quote(file.name)}): ${read.error.text} — ${read.error.message}`);
+}
+
+// Several files of builds (an export in numbered files), read one after
+// another and imported as one: all of them, or none when one cannot be read,
+// so that a second try adds no copies of the ones that could.
+async function importFiles(files) {
+  const added = [];
+  for (const [i, file] of files.entries()) {
+    say(`빌드 파일을 읽는 중입니다: ${files.length}개 중 ${i + 1}번째`);
+    await nextTask();
+    const bytes = file.size > model.maxSetupSize ? null : new Uint8Array(await file.arrayBuffer());
+    const read = bytes ? model.readBuilds(bytes) : model.tooLarge;
+    if (read.error)
+      return say(`빌드 파일을 가져오지 못했습니다 (${quote(file.name)}): ${read.error.text} — ${read.error.message}. 파일 ${files.length}개 모두 가져오지 않았습니다.`);
+    for (const build of read.builds) added.push(build);
+  }
+  return importBuilds(added, `${files[0].name} 외 ${files.length - 1}개`);
 }
 
 // A setup file kept as one build, named after the file (the next free name when taken).
