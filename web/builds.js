@@ -560,7 +560,7 @@ function exportAll() {
   exporting = true;
   return busy(async () => {
     const shelfNow = builds.map(({ name, setup }) => ({ name, setup }));
-    const writer = model.buildsFiles();
+    let writer = null;
     // The first file waits until it is known whether a second follows: alone, it keeps the one name.
     let first = null;
     let count = 0;
@@ -575,6 +575,7 @@ function exportAll() {
       }
     };
     try {
+      writer = model.buildsFiles();
       for (let i = 0; i < shelfNow.length; i += EXPORTED) {
         say(`빌드를 내보내는 중입니다: ${shelfNow.length}개 중 ${i}개`);
         await nextTask();
@@ -588,7 +589,7 @@ function exportAll() {
         : "";
       say(`빌드 ${written}개를 파일 ${count}개로 내보냈습니다.${left}`);
     } catch (error) {
-      writer.cancel();
+      writer?.cancel();
       console.error(error);
       say(`빌드를 내보내지 못했습니다 (${error.message}).`);
     } finally {

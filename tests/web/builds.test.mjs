@@ -10,8 +10,8 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { launch } from "./browser.mjs";
-import { calc, serve, workedExample, readResults, open, valueNames, skills, sixRankSkills } from "./site.mjs";
-import { build, names, save, settled, setupOf, status, stored } from "./shelf.mjs";
+import { calc, serve, workedExample, readResults, open, valueNames } from "./site.mjs";
+import { build, fillStore, names, save, settled, setupOf, status, stored } from "./shelf.mjs";
 
 const run = promisify(execFile);
 
@@ -187,38 +187,11 @@ test("builds: exported as one file that veltrane-calc --build reads, imported ke
   }
 });
 
-// A shelf past what one file of builds holds (45,000 builds of a full setup
-// each), written straight into the page's store.
-async function bigShelf(page, count) {
-  const ranks = Object.fromEntries(skills.map((s) => [s, sixRankSkills.includes(s) ? "A" : "6"]));
-  await page.evaluate(
-    async ({ count, ranks }) => {
-      const db = await new Promise((resolve, reject) => {
-        const request = indexedDB.open("veltrane", 1);
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-      });
-      const tx = db.transaction("builds", "readwrite");
-      const builds = tx.objectStore("builds");
-      for (let i = 0; i < count; i++) {
-        const setup = { weapon: i % 2 ? "sword" : "spear", attack: 1000 + i, balance: 80, will: 300, agility: 200, extra: 40, target: i % 59, ranks };
-        builds.put({ name: `빌드 ${i}`, order: [i + 1], setup });
-      }
-      await new Promise((resolve, reject) => {
-        tx.oncomplete = resolve;
-        tx.onerror = () => reject(tx.error);
-      });
-      db.close();
-    },
-    { count, ranks }
-  );
-}
-
 test("builds: a shelf past one file's limit is exported as numbered files, each read back by veltrane-calc and all by the import", async () => {
   const count = 45000;
   const page = await open(browser, server.url);
   await settled(page);
-  await bigShelf(page, count);
+  await fillStore(page, count);
   await page.reload();
   await settled(page);
   const downloads = [];
