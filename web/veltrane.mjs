@@ -95,12 +95,18 @@ function scriptWord(value) {
   return value !== value ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
 }
 
-// Whether a value holds one within `depth` levels: a setup's faults name the
-// values of its keys, of its ranks and of a saved result's input, no deeper.
+// Whether an object holds one within `depth` levels: a setup's faults name
+// the values of its keys, of its ranks and of a saved result's input, no
+// deeper. A loop over the keys, which allocates nothing: it runs before
+// every evaluation.
 function hasScriptWord(value, depth) {
-  if (value === null || typeof value !== "object") return false;
-  for (const inner of Object.values(value))
-    if (scriptWord(inner) !== null || (depth > 1 && hasScriptWord(inner, depth - 1))) return true;
+  for (const key in value) {
+    const inner = value[key];
+    if (inner === undefined) return true;
+    if (typeof inner === "number") {
+      if (inner - inner !== 0) return true; // NaN, Infinity, -Infinity
+    } else if (depth > 1 && inner !== null && typeof inner === "object" && hasScriptWord(inner, depth - 1)) return true;
+  }
   return false;
 }
 
@@ -113,7 +119,8 @@ function hasScriptWord(value, depth) {
 // and another is drawn. Only a value that holds such a word is written so:
 // the rest (every evaluation of a form) take JSON.stringify alone.
 function scriptText(value, depth) {
-  if (scriptWord(value) === null && !hasScriptWord(value, depth)) return JSON.stringify(value);
+  const object = value !== null && typeof value === "object";
+  if (object ? !hasScriptWord(value, depth) : scriptWord(value) === null) return JSON.stringify(value);
   for (;;) {
     const mark = `vt${Math.random().toString(36).slice(2)}${Math.random().toString(36).slice(2)}:`;
     let marked = 0;
