@@ -11,7 +11,7 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { launch } from "./browser.mjs";
 import { calc, serve, workedExample, readResults, open, valueNames } from "./site.mjs";
-import { build, fillStore, names, save, settled, setupOf, status, stored } from "./shelf.mjs";
+import { build, fillStore, names, save, settled, setupOf, status, stored, storedName } from "./shelf.mjs";
 
 const run = promisify(execFile);
 
@@ -188,10 +188,14 @@ test("builds: exported as one file that veltrane-calc --build reads, imported ke
 });
 
 test("builds: a shelf past one file's limit is exported as numbered files, each read back by veltrane-calc and all by the import", async () => {
-  const count = 45000;
+  // Past the 16 MiB of one file in fewer builds than a shelf of short names
+  // takes (45,000), each name long: the import that reads them back takes
+  // its time by the build.
+  const count = 11000;
+  const pad = 1200;
   const page = await open(browser, server.url);
   await settled(page);
-  await fillStore(page, count);
+  await fillStore(page, count, pad);
   await page.reload();
   await settled(page);
   const downloads = [];
@@ -207,6 +211,9 @@ test("builds: a shelf past one file's limit is exported as numbered files, each 
   // The download events come after the clicks that start them.
   for (let tries = 0; downloads.length < Number(fileCount) && tries < 100; tries++) await new Promise((r) => setTimeout(r, 100));
   assert.equal(downloads.length, Number(fileCount));
+  // Their events may come in any order: the files are put in theirs, by number.
+  const number = (download) => Number(download.suggestedFilename().match(/-(\d+)\.json$/)?.[1]);
+  downloads.sort((a, b) => number(a) - number(b));
   assert.deepEqual(
     downloads.map((d) => d.suggestedFilename()),
     downloads.map((_, i) => `veltrane-builds-${i + 1}.json`)
@@ -226,10 +233,10 @@ test("builds: a shelf past one file's limit is exported as numbered files, each 
     exported.push(...inFile);
     for (const name of [inFile[0], inFile.at(-1)]) {
       const { stdout } = await run(calc, ["--setup", to, "--build", name, "--format", "json"]);
-      assert.equal(JSON.parse(stdout).input.attack, 1000 + Number(name.slice(3)), name);
+      assert.equal(JSON.parse(stdout).input.attack, 1000 + Number(name.match(/^빌드 (\d+)/)[1]), name);
     }
   }
-  assert.deepEqual(exported, Array.from({ length: count }, (_, i) => `빌드 ${i}`));
+  assert.deepEqual(exported, Array.from({ length: count }, (_, i) => storedName(i, pad)));
   assert.deepEqual(page.errors, []);
 
   // The page's import takes all the files at once, with one report.

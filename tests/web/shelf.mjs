@@ -66,11 +66,13 @@ export function clickSaves(all) {
 
 // A shelf of count builds, "빌드 0", "빌드 1", ..., each of a whole setup
 // (about 400 bytes in a file of builds), written straight into the page's
-// store, for the page to find when it is loaded again.
-export async function fillStore(page, count) {
+// store, for the page to find when it is loaded again; with pad, each name
+// goes on with a blank and that many x's (the same bytes in fewer builds).
+export const storedName = (i, pad = 0) => `빌드 ${i}${pad ? ` ${"x".repeat(pad)}` : ""}`;
+export async function fillStore(page, count, pad = 0) {
   const ranks = Object.fromEntries(skills.map((s) => [s, sixRankSkills.includes(s) ? "A" : "6"]));
   await page.evaluate(
-    async ({ count, ranks }) => {
+    async ({ count, ranks, names }) => {
       const db = await new Promise((resolve, reject) => {
         const request = indexedDB.open("veltrane", 1);
         request.onsuccess = () => resolve(request.result);
@@ -80,7 +82,7 @@ export async function fillStore(page, count) {
       const builds = tx.objectStore("builds");
       for (let i = 0; i < count; i++) {
         const setup = { weapon: i % 2 ? "sword" : "spear", attack: 1000 + i, balance: 80, will: 300, agility: 200, extra: 40, target: i % 59, ranks };
-        builds.put({ name: `빌드 ${i}`, order: [i + 1], setup });
+        builds.put({ name: names[i], order: [i + 1], setup });
       }
       await new Promise((resolve, reject) => {
         tx.oncomplete = resolve;
@@ -88,6 +90,6 @@ export async function fillStore(page, count) {
       });
       db.close();
     },
-    { count, ranks }
+    { count, ranks, names: Array.from({ length: count }, (_, i) => storedName(i, pad)) }
   );
 }
