@@ -591,6 +591,26 @@ Builds_Files::Builds_Files(std::size_t limit) : limit_(limit) {
 
 Builds_Files::~Builds_Files() = default;
 
+bool Builds_Files::add_name_hash(std::uint64_t hash) {
+  hash |= 1; // never 0, the empty slot's mark
+  if (2 * (named_ + 1) > names_.size()) {
+    std::vector<std::uint64_t> old(std::max<std::size_t>(64, 2 * names_.size()));
+    old.swap(names_);
+    named_ = 0;
+    for (const std::uint64_t each : old)
+      if (each) add_name_hash(each);
+  }
+  const std::size_t mask = names_.size() - 1;
+  for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
+    if (names_[at] == hash) return false;
+    if (names_[at] == 0) {
+      names_[at] = hash;
+      ++named_;
+      return true;
+    }
+  }
+}
+
 Builds_Files::Added Builds_Files::add(const Build &build) {
   Added added;
   if (ended_) return added;
@@ -606,7 +626,11 @@ Builds_Files::Added Builds_Files::add(const Build &build) {
                              std::to_string(limit_) + " bytes in a file of its own, left out"});
     return added;
   }
-  const std::size_t name_hash = std::hash<std::string>{}(build.name);
+  // FNV-1a: enough to tell names apart but for a rare collision, which the
+  // file's text then settles.
+  std::uint64_t name_hash = 14695981039346656037u;
+  for (const char c : build.name)
+    name_hash = (name_hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
   if (in_file_ > 0 && file_.size() + later.size() + footer_.size() > limit_) {
     file_ += footer_;
     added.file = std::move(file_);
@@ -614,7 +638,9 @@ Builds_Files::Added Builds_Files::add(const Build &build) {
     file_ = header_;
     in_file_ = 0;
     names_.clear();
-  } else if (names_.contains(name_hash)) {
+    named_ = 0;
+  }
+  if (!add_name_hash(name_hash)) {
     // The name as the file has it, its key and the comma after it: text that
     // no escaped string holds, so found only where a build has that name.
     const std::size_t key = first.find("\"name\": ");
@@ -629,7 +655,6 @@ Builds_Files::Added Builds_Files::add(const Build &build) {
   file_ += in_file_ == 0 ? first : later;
   ++in_file_;
   ++written_;
-  names_.insert(name_hash);
   return added;
 }
 

@@ -23,7 +23,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -213,10 +212,15 @@ private:
   std::unique_ptr<Json_Writer> scratch_;
   std::string file_; // the file being written, but for its footer
   std::size_t in_file_ = 0;
-  // The hashes of the names in the file being written: a name whose hash is
+  // The hashes of the names in the file being written, an open-addressed
+  // table (0 for an empty slot) kept half empty at most: a name whose hash is
   // there is looked for in the file's text, which only a repeated name (or a
-  // rare collision) asks for.
-  std::unordered_set<std::size_t> names_;
+  // rare collision) asks for. By hand rather than std::unordered_set, whose
+  // code took a share of the page's size budget that this does not.
+  std::vector<std::uint64_t> names_;
+  std::size_t named_ = 0;
+  // Adds a name's hash: false when it was there already.
+  bool add_name_hash(std::uint64_t hash);
   std::size_t added_ = 0, written_ = 0, files_ = 0;
   bool ended_ = false;
   std::vector<Left_Out> left_out_;

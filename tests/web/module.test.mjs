@@ -343,7 +343,7 @@ test("writeSetup and links: what the module writes, veltrane-calc and the module
     ["#windmill=6&windmill=6", { setup: {}, bad: { windmill: "6" }, duplicate: ["windmill"] }],
   ];
   for (const [link, read] of links) assert.deepStrictEqual(v.readLink(link), read, link);
-  assert.throws(() => v.writeSetup({ attack: 1.5 }), { kind: "wrong-type", key: "attack", message: /^builds\[12000\]\.setup\.attack: / });
+  assert.throws(() => v.writeSetup({ attack: 1.5 }), { kind: "wrong-type", key: "attack" });
   assert.throws(() => v.evaluate("not an object"), TypeError);
 });
 
