@@ -203,6 +203,8 @@ public:
   const std::vector<Left_Out> &left_out() const { return left_out_; }
   // How many builds the files hold, and how many files have been handed back.
   std::size_t written() const { return written_; }
+  // How many builds have been added, those left out included.
+  std::size_t added() const { return added_; }
   std::size_t files() const { return files_; }
 
 private:

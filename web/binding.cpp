@@ -323,33 +323,27 @@ VT_EXPORT Builds_Export *vt_builds_files_begin(int one_file) {
 }
 
 VT_EXPORT const char *vt_json_builds_files_add(Builds_Export *out, const char *text, int length) {
-  // The piece is read whole before any of it is written: its faults are known
-  // only at its end.
-  Builds builds;
+  // Each build goes to the files as it is read: a fault found later in the
+  // piece ends the export (the module gives up the writer), so no build of a
+  // faulty piece is ever handed over.
+  std::optional<Setup_Error> fault;
+  const auto error = read_builds_json(
+      text_of(text, length),
+      [&](Build &&build) {
+        if (fault) return;
+        Builds_Files::Added added = out->files.add(build);
+        if (added.file && out->one_file) fault = builds_over_one_file_error();
+        if (added.error) fault = std::move(added.error);
+        if (added.file) out->finished.push_back(std::move(*added.file));
+      },
+      Json_Source::Script, out->added);
+  if (error) fault = error;
   Json_Writer json = json_out();
-  const auto write_export_fault = [](const Setup_Error &error, Json_Writer &json) {
-    write_setup_error_json(error, json, Read_As::Builds);
-  };
-  if (const auto error = read_builds_json(
-          text_of(text, length), [&](Build &&build) { builds.push_back(std::move(build)); }, Json_Source::Script,
-          out->added)) {
-    write_export_fault(*error, json);
+  if (fault) {
+    write_error_json(error_kind_name(fault->kind), fault->key, fault->message, json);
     return give(json);
   }
-  out->added += builds.size();
-  for (const Build &build : builds) {
-    Builds_Files::Added added = out->files.add(build);
-    if (added.error) {
-      write_export_fault(*added.error, json);
-      return give(json);
-    }
-    if (added.file && out->one_file) {
-      const Setup_Error over = builds_over_one_file_error();
-      write_error_json(error_kind_name(over.kind), over.key, over.message, json);
-      return give(json);
-    }
-    if (added.file) out->finished.push_back(std::move(*added.file));
-  }
+  out->added = out->files.added();
   json.begin_object();
   json.key("files");
   json.integer(static_cast<std::int64_t>(out->finished.size()));

@@ -551,7 +551,7 @@ async function clicked(event) {
 // of no limit: the shelf has no size limit of its own, and a reader's limit is
 // what keeps the module's memory bounded. The model is given a piece of the
 // shelf at a time, with a task between pieces, so the page goes on drawing.
-const EXPORTED = 2000; // builds given to the model at a time
+const EXPORTED = 1000; // builds given to the model at a time
 const nextTask = () => new Promise((resolve) => setTimeout(resolve));
 let exporting = false;
 
