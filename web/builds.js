@@ -575,7 +575,7 @@ function exportAll() {
       }
     };
     try {
-      writer = model.buildsFiles();
+      writer = model.buildsFiles({ bytes: true });
       for (let i = 0; i < shelfNow.length; i += EXPORTED) {
         say(`빌드를 내보내는 중입니다: ${shelfNow.length}개 중 ${i}개`);
         await nextTask();

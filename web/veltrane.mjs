@@ -359,8 +359,11 @@ function wrap(m) {
     // too large for a file of its own, left out; name quoted and shortened) }.
     // When everything fits, the one file is writeBuilds' text. A fault of a
     // build throws (the writer is then done); so does a name that the file
-    // being written holds already. cancel() drops a writer not ended.
-    buildsFiles: () => exporter([], false),
+    // being written holds already. cancel() drops a writer not ended. With
+    // { bytes: true } each file is its UTF-8 bytes (a Uint8Array), as a
+    // download takes them, rather than a string: a file of 16 MiB is not
+    // decoded into a string only to be encoded again.
+    buildsFiles: ({ bytes = false } = {}) => exporter([], false, bytes),
     // Text from outside (a build's name, a file's name, a link's value) as it
     // may be shown, by the rule of veltrane-calc's messages: control and
     // direction characters as \u escapes, cut after `shown` code points (40;
@@ -438,7 +441,7 @@ function wrap(m) {
   // A shelf written a piece at a time, the finished files taken from the
   // model's memory as soon as they are done: it holds a file at most, never
   // the whole shelf's text.
-  function exporter(check, oneFile) {
+  function exporter(check, oneFile, bytes = false) {
     if (!Array.isArray(check)) throw new TypeError("builds are a list of { name, setup }");
     let out = m.vt_builds_files_begin(oneFile ? 1 : 0);
     const done = () => {
@@ -450,7 +453,10 @@ function wrap(m) {
     };
     const taken = (count) => {
       const files = [];
-      for (let i = 0; i < count; i++) files.push(io.text(m.vt_builds_files_take(out)));
+      for (let i = 0; i < count; i++) {
+        const at = m.vt_builds_files_take(out);
+        files.push(bytes ? new Uint8Array(io.memory(), at, m.vt_text_length()).slice() : io.text(at));
+      }
       return files;
     };
     const send = (texts) => {

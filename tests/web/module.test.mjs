@@ -536,6 +536,11 @@ test("buildsFiles: a shelf past one file's limit, written as files that every re
     assert.deepStrictEqual(JSON.parse(cli.stdout), v.evaluate(build.setup));
   }
 
+  // As bytes, the same files.
+  const asBytes = v.buildsFiles({ bytes: true });
+  const byteFiles = [...asBytes.add(shelf), ...asBytes.end().files];
+  assert.deepEqual(byteFiles.map((b) => new TextDecoder().decode(b)), files);
+
   // A shelf that fits is one file, writeBuilds' text; an empty one an empty file.
   const small = shelfOf(3);
   const one = v.buildsFiles();

@@ -21,16 +21,16 @@
 //   memory").
 
 /** A writer of files of builds (VeltraneModel.buildsFiles). */
-export interface BuildsFiles {
+export interface BuildsFiles<File = string> {
   /** The next builds of the shelf, in order: the files they finished (each a file of builds' text), as soon
    *  as the next build would take one over the limit. @throws TypeError when builds is not an array; a
    *  ModelError for a build that is none, or whose name the file being written holds already (the writer
    *  then ends). */
-  add(builds: Build[]): string[];
+  add(builds: Build[]): File[];
   /** The last file (an empty file of builds only when no file came before), how many builds the files
    *  hold, and each build too large for a file of its own, left out: its place among those added (from 0),
    *  its name quoted and shortened, and the model's message. The writer then ends. */
-  end(): { files: string[]; written: number; tooLarge: { index: number; name: string; message: string }[] };
+  end(): { files: File[]; written: number; tooLarge: { index: number; name: string; message: string }[] };
   /** Ends a writer that will not be ended, freeing the file it holds. */
   cancel(): void;
 }
@@ -332,7 +332,9 @@ export interface Veltrane {
   writeBuilds(builds: Build[]): string;
   /** A writer of a shelf of builds as numbered files of builds, each within maxSetupSize, so that every
    *  reader takes each back; one file, writeBuilds' text, when everything fits. */
-  buildsFiles(): BuildsFiles;
+  buildsFiles(options?: { bytes?: false }): BuildsFiles<string>;
+  /** The same, each file as its UTF-8 bytes, as a download takes them. */
+  buildsFiles(options: { bytes: true }): BuildsFiles<Uint8Array>;
   /** Text from outside (a build's name, a file's name, a link's value) as it may be shown, by veltrane-calc's
    *  rule for messages: control characters, U+2028/U+2029 and the direction controls (U+202E, ...) as \uXXXX
    *  escapes, cut after `shown` code points (40 by default; Infinity for none) with "…". Never throws for a
