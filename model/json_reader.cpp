@@ -111,9 +111,21 @@ bool Json_Reader::read_value(Value &value) {
   case 'n': return read_literal("null", Kind::Null, value);
   default: break;
   }
+  if (values_ == Values::Script && read_script_value(value)) return true;
   const char c = text_[pos_];
   if (c == '-' || (c >= '0' && c <= '9')) return read_number(value);
   return fail("expected a value");
+}
+
+bool Json_Reader::read_script_value(Value &value) {
+  for (const std::string_view word : {"NaN", "Infinity", "-Infinity", "undefined"})
+    if (text_.substr(pos_, word.size()) == word) {
+      pos_ += word.size();
+      value.kind = Kind::Script;
+      value.text = word;
+      return true;
+    }
+  return false;
 }
 
 bool Json_Reader::read_literal(std::string_view literal, Kind kind, Value &value) {

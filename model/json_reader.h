@@ -19,7 +19,15 @@ public:
   // of skip_value covers it, so no text can make the reader recurse or allocate.
   static constexpr int max_depth = 64;
 
-  enum class Kind { String, Number, Object, Array, True, False, Null };
+  // Script: a value JavaScript has and JSON lacks (NaN, Infinity, -Infinity,
+  // undefined), read only where asked for, its text the bare word.
+  enum class Kind { String, Number, Object, Array, True, False, Null, Script };
+
+  // What the text may hold: strict JSON (every file), or that and the bare
+  // words of Kind::Script, for a text the JavaScript module wrote from a
+  // caller's object (whose values it marks so), so that a fault names the
+  // value as the caller gave it rather than as JSON.stringify wrote it.
+  enum class Values { Json, Script };
 
   // A value as the reader met it. Scalars are consumed; an object or array is
   // not, so the caller reads it (read_object) or skips it (finish).
@@ -33,7 +41,7 @@ public:
   };
 
   // A byte order mark is the caller's to pass over.
-  explicit Json_Reader(std::string_view text) : text_(text) {}
+  explicit Json_Reader(std::string_view text, Values values = Values::Json) : text_(text), values_(values) {}
 
   // Each bool function returns false on a syntax fault, recorded for fault().
   // A string value's text stays valid until the next string is read.
@@ -93,7 +101,10 @@ private:
   bool begin(int depth);
   Next next(char closer, std::string_view after_value);
 
+  bool read_script_value(Value &value);
+
   std::string_view text_;
+  Values values_;
   std::size_t pos_ = 0;
   // Whether a container was just opened, so that its first member or element
   // comes without a ',' before it. Only the innermost open container can be

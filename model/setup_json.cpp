@@ -63,6 +63,7 @@ std::string found(const Value &value) {
   case Kind::Array: return "an array";
   case Kind::True: return "true";
   case Kind::False: return "false";
+  case Kind::Script: return std::string(value.text);
   case Kind::Null: break;
   }
   return "null";
@@ -355,7 +356,8 @@ Setup_Read Setup_Reader::read() {
 
 // Why the bytes cannot be a setup before their JSON is read: too many of them,
 // or UTF-16 (known by its byte order mark), which a Windows editor may write.
-std::optional<Setup_Error> byte_fault(std::string_view text) {
+std::optional<Setup_Error> byte_fault(std::string_view text, Json_Source source = Json_Source::File) {
+  if (source == Json_Source::Script) return std::nullopt;
   if (text.size() > max_setup_size) return too_large_error();
   if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
     return Setup_Error{Error::NotUtf8, "", "not UTF-8: the text is UTF-16 (a setup file is UTF-8 text)"};
@@ -370,9 +372,13 @@ std::string_view without_byte_order_mark(std::string_view text) {
   return text;
 }
 
-Setup_Read read_setup_json(std::string_view text) {
-  if (auto fault = byte_fault(text)) return std::move(*fault);
-  Json_Reader json(without_byte_order_mark(text));
+Json_Reader::Values values_of(Json_Source source) {
+  return source == Json_Source::Script ? Json_Reader::Values::Script : Json_Reader::Values::Json;
+}
+
+Setup_Read read_setup_json(std::string_view text, Json_Source source) {
+  if (auto fault = byte_fault(text, source)) return std::move(*fault);
+  Json_Reader json(without_byte_order_mark(text), values_of(source));
   return Setup_Reader(json).read();
 }
 
@@ -513,8 +519,9 @@ void Build_Names::merge(std::size_t work, bool all) {
 
 // Where the reading stands, and what it has found so far.
 struct Builds_Reader::State {
-  explicit State(std::string_view text) : json(without_byte_order_mark(text)), text_size(text.size()) {
-    if (auto fault = byte_fault(text)) {
+  State(std::string_view text, Json_Source source, std::size_t first)
+      : json(without_byte_order_mark(text), values_of(source)), text_size(text.size()), first(first) {
+    if (auto fault = byte_fault(text, source)) {
       verdict = std::move(fault);
       place = Place::Done;
     }
@@ -545,6 +552,9 @@ struct Builds_Reader::State {
   Place place = Place::Value;
   Json_Reader json;
   std::size_t text_size;
+  // The place of the text's first build in a longer list that comes a piece
+  // at a time, for the messages' "builds[N]".
+  std::size_t first;
   Setup_Reader setups{json};
   bool object = false;
   bool seen_builds = false;
@@ -633,7 +643,7 @@ bool Builds_Reader::State::read_key() {
 
 // One build: {"name": "...", "setup": {...}}, its keys under "builds[N].".
 bool Builds_Reader::State::read_build(const std::function<void(Build &&)> &each) {
-  const std::size_t at = index++;
+  const std::size_t at = first + index++;
   Value value;
   if (!json.read_value(value)) return false;
   if (value.kind != Kind::Object) {
@@ -712,7 +722,7 @@ void Builds_Reader::State::names_looked_through() {
     // A repeated name is found where its second build ends, after that
     // build's own faults and before the next build's: the names are kept only
     // until the first fault, so its second build ends before that fault.
-    const std::string path = build_path(*repeated) + ".name";
+    const std::string path = build_path(first + *repeated) + ".name";
     verdict = Setup_Error{Error::DuplicateKey, path,
                           path + ": a second build named " + quoted_text(names[*repeated])};
   } else {
@@ -720,7 +730,8 @@ void Builds_Reader::State::names_looked_through() {
   }
 }
 
-Builds_Reader::Builds_Reader(std::string_view text) : state_(std::make_unique<State>(text)) {}
+Builds_Reader::Builds_Reader(std::string_view text, Json_Source source, std::size_t first)
+    : state_(std::make_unique<State>(text, source, first)) {}
 Builds_Reader::Builds_Reader(Builds_Reader &&) noexcept = default;
 Builds_Reader &Builds_Reader::operator=(Builds_Reader &&) noexcept = default;
 Builds_Reader::~Builds_Reader() = default;
@@ -755,9 +766,9 @@ std::variant<Builds, Setup_Error> read_builds_json(std::string_view text) {
   return builds;
 }
 
-std::optional<Setup_Error> read_builds_json(std::string_view text,
-                                            const std::function<void(Build &&)> &each) {
-  Builds_Reader reader(text);
+std::optional<Setup_Error> read_builds_json(std::string_view text, const std::function<void(Build &&)> &each,
+                                            Json_Source source, std::size_t first) {
+  Builds_Reader reader(text, source, first);
   while (!reader.finished())
     reader.read(std::numeric_limits<std::size_t>::max(), each);
   return reader.fault();
@@ -794,6 +805,108 @@ std::string write_builds_json(const Builds &builds) {
     write_build_json(build, json);
   end_builds_json(json);
   return json.take_text();
+}
+
+Builds_Files::Builds_Files(std::size_t limit) : limit_(limit) {
+  Json_Writer json(Json_Writer::Style::Pretty);
+  begin_builds_json(json);
+  header_ = json.text();
+  // The footer after a build: the one written only to be cleared.
+  write_build_json(Build{}, json);
+  json.clear_text();
+  end_builds_json(json);
+  footer_ = json.take_text();
+  empty_ = write_builds_json({});
+  scratch_ = std::make_unique<Json_Writer>(Json_Writer::Style::Pretty);
+  begin_builds_json(*scratch_);
+  // From here on every build the scratch writer writes has the comma before it.
+  write_build_json(Build{}, *scratch_);
+  file_ = header_;
+}
+
+Builds_Files::~Builds_Files() = default;
+
+bool Builds_Files::add_name_hash(std::uint64_t hash) {
+  hash |= 1; // never 0, the empty slot's mark
+  if (2 * (named_ + 1) > names_.size()) {
+    std::vector<std::uint64_t> old(std::max<std::size_t>(64, 2 * names_.size()));
+    old.swap(names_);
+    named_ = 0;
+    for (const std::uint64_t each : old)
+      if (each) add_name_hash(each);
+  }
+  const std::size_t mask = names_.size() - 1;
+  for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
+    if (names_[at] == hash) return false;
+    if (names_[at] == 0) {
+      names_[at] = hash;
+      ++named_;
+      return true;
+    }
+  }
+}
+
+Builds_Files::Added Builds_Files::add(const Build &build) {
+  Added added;
+  if (ended_) return added;
+  const std::size_t index = added_++;
+  scratch_->clear_text();
+  write_build_json(build, *scratch_);
+  // The build as a file's first (without the comma) or a later one (with it).
+  const std::string_view later = scratch_->text();
+  const std::string_view first = later.substr(1);
+  if (header_.size() + first.size() + footer_.size() > limit_) {
+    left_out_.push_back({index, quoted_text(build.name),
+                         build_path(index) + " " + quoted_text(build.name) + ": larger than " +
+                             std::to_string(limit_) + " bytes in a file of its own, left out"});
+    return added;
+  }
+  // FNV-1a: enough to tell names apart but for a rare collision, which the
+  // file's text then settles.
+  std::uint64_t name_hash = 14695981039346656037u;
+  for (const char c : build.name)
+    name_hash = (name_hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+  if (in_file_ > 0 && file_.size() + later.size() + footer_.size() > limit_) {
+    file_ += footer_;
+    added.file = std::move(file_);
+    ++files_;
+    file_ = header_;
+    in_file_ = 0;
+    names_.clear();
+    named_ = 0;
+  }
+  if (!add_name_hash(name_hash)) {
+    // The name as the file has it, its key and the comma after it: text that
+    // no escaped string holds, so found only where a build has that name.
+    const std::size_t key = first.find("\"name\": ");
+    const std::size_t comma = first.find(",\n", key);
+    if (file_.find(first.substr(key, comma + 2 - key)) != std::string::npos) {
+      const std::string path = build_path(index) + ".name";
+      added.error = Setup_Error{Setup_Error::Kind::DuplicateKey, path,
+                                path + ": a second build named " + quoted_text(build.name)};
+      return added;
+    }
+  }
+  file_ += in_file_ == 0 ? first : later;
+  ++in_file_;
+  ++written_;
+  return added;
+}
+
+std::optional<std::string> Builds_Files::end() {
+  if (ended_) return std::nullopt;
+  ended_ = true;
+  if (in_file_ == 0 && files_ > 0) return std::nullopt;
+  ++files_;
+  if (in_file_ == 0) return empty_;
+  file_ += footer_;
+  return std::move(file_);
+}
+
+Setup_Error builds_over_one_file_error() {
+  return {Setup_Error::Kind::TooLarge, "",
+          "the builds take more than " + std::to_string(max_setup_size / (1024 * 1024)) +
+              " MiB as one file of builds, more than a reader takes: write them as numbered files of builds"};
 }
 
 void begin_builds_json(Json_Writer &json) {

@@ -28,6 +28,8 @@
 
 namespace veltrane {
 
+class Json_Writer;
+
 // The most a setup file may hold: far more than any setup or saved result
 // (a few kilobytes), little enough that reading one costs no noticeable memory.
 // Every front end refuses a larger file by its size, before reading it.
@@ -77,7 +79,14 @@ using Setup_Read = std::variant<Setup_Fields, Setup_Error>;
 // (fractions and exponents included where a whole number belongs), numbers
 // beyond 32 bits and unknown weapons, skills, ranks and targets are errors; an
 // absent key is not. Reports every fault in the result, never by throwing.
-Setup_Read read_setup_json(std::string_view text);
+//
+// A text from the JavaScript module's caller rather than a file (source
+// Script) may also hold the bare words NaN, Infinity, -Infinity and
+// undefined, where the module marked a value the caller gave that JSON has no
+// form for: a fault names it so ("found NaN"). Such a text is already in
+// memory, and is read whatever its size.
+enum class Json_Source { File, Script };
+Setup_Read read_setup_json(std::string_view text, Json_Source source = Json_Source::File);
 
 // The fault of a text larger than max_setup_size, for a front end that refuses
 // a file by its size before it reads it.
@@ -149,7 +158,10 @@ std::variant<Builds, Setup_Error> read_builds_json(std::string_view text);
 // rather than all kept: for a reader that needs one build of a large file, or
 // writes them on. They come before the file is judged, and count only when
 // no fault is returned.
-std::optional<Setup_Error> read_builds_json(std::string_view text, const std::function<void(Build &&)> &each);
+// first: the place of the text's first build in a longer list that comes a
+// piece at a time, for the messages' "builds[N]".
+std::optional<Setup_Error> read_builds_json(std::string_view text, const std::function<void(Build &&)> &each,
+                                            Json_Source source = Json_Source::File, std::size_t first = 0);
 
 // A file of builds read a part at a time, for a reader that a large file must
 // not hold up in one stretch (a page between two frames). Each read reads at
@@ -164,7 +176,7 @@ std::optional<Setup_Error> read_builds_json(std::string_view text, const std::fu
 // caller's: it stays alive and unchanged until the reader is destroyed.
 class Builds_Reader {
 public:
-  explicit Builds_Reader(std::string_view text);
+  explicit Builds_Reader(std::string_view text, Json_Source source = Json_Source::File, std::size_t first = 0);
   Builds_Reader(Builds_Reader &&) noexcept;
   Builds_Reader &operator=(Builds_Reader &&) noexcept;
   ~Builds_Reader();
@@ -181,7 +193,72 @@ private:
 
 std::string write_builds_json(const Builds &builds);
 
-class Json_Writer;
+// A shelf of builds written as files of builds, each at most `limit` bytes,
+// so that every reader takes each of them back. Split files rather than a
+// reader that takes more: a shelf has no size of its own to stop at, and a
+// reader's limit is what bounds the memory a read may cost (the module's
+// grows for good). Builds go in one at a time, in the shelf's order; a file
+// is handed back as soon as the next build would take it over the limit, so
+// no more than one file is held at once. When everything fits, the one file
+// is write_builds_json's text exactly.
+class Builds_Files {
+public:
+  explicit Builds_Files(std::size_t limit = max_setup_size);
+  ~Builds_Files();
+  Builds_Files(const Builds_Files &) = delete;
+  Builds_Files &operator=(const Builds_Files &) = delete;
+
+  // A build at the end: the file it ended, when it did not fit in the one
+  // being written (it then starts the next). A build too large for a file of
+  // its own is left out, and named in left_out(). Names are told apart within
+  // each file, as a reader asks: a name the file holds already is refused
+  // (DuplicateKey), and nothing is added.
+  struct Added {
+    std::optional<std::string> file;
+    std::optional<Setup_Error> error;
+  };
+  Added add(const Build &build);
+  // The last file, ended: empty of builds only when no file came before it.
+  // Nothing more is added after it.
+  std::optional<std::string> end();
+
+  // A build left out, by its place among the builds added (from 0) and its
+  // name as a message shows it, quoted and shortened.
+  struct Left_Out {
+    std::size_t index;
+    std::string name;
+    std::string message; // one line in English
+  };
+  const std::vector<Left_Out> &left_out() const { return left_out_; }
+  // How many builds the files hold, and how many files have been handed back.
+  std::size_t written() const { return written_; }
+  // How many builds have been added, those left out included.
+  std::size_t added() const { return added_; }
+  std::size_t files() const { return files_; }
+
+private:
+  std::size_t limit_;
+  std::string header_, footer_, empty_;
+  // Writes each build as it stands in a file, the comma before it and all.
+  std::unique_ptr<Json_Writer> scratch_;
+  std::string file_; // the file being written, but for its footer
+  std::size_t in_file_ = 0;
+  // The hashes of the names in the file being written, an open-addressed
+  // table (0 for an empty slot) kept half empty at most: a name whose hash is
+  // there is looked for in the file's text, which only a repeated name (or a
+  // rare collision) asks for. By hand rather than std::unordered_set, whose
+  // code took a share of the page's size budget that this does not.
+  std::vector<std::uint64_t> names_;
+  std::size_t named_ = 0;
+  // Adds a name's hash: false when it was there already.
+  bool add_name_hash(std::uint64_t hash);
+  std::size_t added_ = 0, written_ = 0, files_ = 0;
+  bool ended_ = false;
+  std::vector<Left_Out> left_out_;
+};
+// Why a shelf cannot be one file of builds: it takes more than max_setup_size.
+Setup_Error builds_over_one_file_error();
+
 // The same as a value in a document being written (a result's "input"), in
 // the form above whatever the document's style.
 void write_setup_json(const Setup_Fields &fields, Json_Writer &json);

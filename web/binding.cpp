@@ -65,8 +65,11 @@ struct Parts_Or_Error {
   Setup_Error error;
 };
 
-Parts_Or_Error parts_of(const char *text, int length) {
-  Setup_Read read = read_setup_json(text_of(text, length));
+// A setup argument is the module's caller's object, written by the module
+// with the values JSON lacks marked (Json_Source::Script); a setup file's
+// text is strict JSON.
+Parts_Or_Error parts_of(const char *text, int length, Json_Source source = Json_Source::Script) {
+  Setup_Read read = read_setup_json(text_of(text, length), source);
   if (auto *error = std::get_if<Setup_Error>(&read)) return {std::nullopt, std::move(*error)};
   return {std::get<Setup_Fields>(read), {}};
 }
@@ -356,23 +359,89 @@ VT_EXPORT const char *vt_builds_reader_next(int handle, int count) {
 
 VT_EXPORT void vt_builds_reader_close(int handle) { open_readers.erase(handle); }
 
-VT_EXPORT const char *vt_json_write_builds(const char *text, int length) {
-  Json_Writer file(Json_Writer::Style::Pretty);
-  begin_builds_json(file);
-  const auto error =
-      read_builds_json(text_of(text, length), [&](Build &&build) { write_build_json(build, file); });
-  end_builds_json(file);
+// A shelf written as files of builds, a piece of it at a time, each file
+// handed over (take) as soon as it is finished: the module never holds the
+// whole shelf's text.
+struct Builds_Export {
+  Builds_Files files;
+  bool one_file; // writing one file only: a second is a fault
+  std::vector<std::string> finished;
+  std::size_t added = 0; // the builds of the pieces read so far, for the messages' "builds[N]"
+};
+
+VT_EXPORT Builds_Export *vt_builds_files_begin(int one_file) {
+  return new Builds_Export{Builds_Files(), one_file != 0, {}, 0};
+}
+
+VT_EXPORT const char *vt_json_builds_files_add(Builds_Export *out, const char *text, int length) {
+  // Each build goes to the files as it is read: a fault found later in the
+  // piece ends the export (the module gives up the writer), so no build of a
+  // faulty piece is ever handed over.
+  std::optional<Setup_Error> fault;
+  const auto error = read_builds_json(
+      text_of(text, length),
+      [&](Build &&build) {
+        if (fault) return;
+        Builds_Files::Added added = out->files.add(build);
+        if (added.file && out->one_file) fault = builds_over_one_file_error();
+        if (added.error) fault = std::move(added.error);
+        if (added.file) out->finished.push_back(std::move(*added.file));
+      },
+      Json_Source::Script, out->added);
+  if (error) fault = error;
   Json_Writer json = json_out();
-  if (error) {
-    write_setup_error_json(*error, json, Read_As::Builds);
-  } else {
-    json.begin_object();
-    json.key("text");
-    json.string(file.take_text());
-    json.end_object();
+  if (fault) {
+    write_error_json(error_kind_name(fault->kind), fault->key, fault->message, json);
+    return give(json);
   }
+  out->added = out->files.added();
+  json.begin_object();
+  json.key("files");
+  json.integer(static_cast<std::int64_t>(out->finished.size()));
+  json.end_object();
   return give(json);
 }
+
+VT_EXPORT const char *vt_json_builds_files_end(Builds_Export *out) {
+  if (auto last = out->files.end()) out->finished.push_back(std::move(*last));
+  Json_Writer json = json_out();
+  if (out->one_file && !out->files.left_out().empty()) {
+    const Builds_Files::Left_Out &left = out->files.left_out().front();
+    write_error_json(error_kind_name(Setup_Error::Kind::TooLarge), "", left.message, json);
+    return give(json);
+  }
+  json.begin_object();
+  json.key("files");
+  json.integer(static_cast<std::int64_t>(out->finished.size()));
+  json.key("written");
+  json.integer(static_cast<std::int64_t>(out->files.written()));
+  json.key("too_large");
+  json.begin_array();
+  for (const Builds_Files::Left_Out &left : out->files.left_out()) {
+    json.begin_object();
+    json.key("index");
+    json.integer(static_cast<std::int64_t>(left.index));
+    json.key("name");
+    json.string(left.name);
+    json.key("message");
+    json.string(left.message);
+    json.end_object();
+  }
+  json.end_array();
+  json.end_object();
+  return give(json);
+}
+
+VT_EXPORT const char *vt_builds_files_take(Builds_Export *out) {
+  returned.clear();
+  if (!out->finished.empty()) {
+    returned = std::move(out->finished.front());
+    out->finished.erase(out->finished.begin());
+  }
+  return returned.c_str();
+}
+
+VT_EXPORT void vt_builds_files_free(Builds_Export *out) { delete out; }
 
 VT_EXPORT const char *vt_shown_text(const char *text, int length, int shown) {
   returned = shown_text(text_of(text, length), shown_count(shown));
@@ -390,7 +459,7 @@ VT_EXPORT const char *vt_next_name(const char *name, int length) {
 }
 
 VT_EXPORT const char *vt_json_read_setup(const char *text, int length) {
-  const Parts_Or_Error parts = parts_of(text, length);
+  const Parts_Or_Error parts = parts_of(text, length, Json_Source::File);
   Json_Writer json = json_out();
   if (!parts.fields) {
     write_setup_error_json(parts.error, json);

@@ -67,11 +67,12 @@ const char *vt_json_explain(const char *setup, int length, double row);
 // prints; {"start": ...} or {"goal": ...} with the refusal or fault of one that
 // cannot be computed; {"error": {"kind": "other-weapon" or "unknown-row", ...}}.
 const char *vt_json_plan(const char *start, int start_length, const char *goal, int goal_length, double row);
-// A file of builds read: {"builds": [{"name", "setup"}, ...]} or {"error": {...}};
-// and builds (that same form, as JSON) written as the file's text: {"text": ...}
-// or {"error": {...}}.
+// A setup argument (of every function here but vt_json_read_setup, which reads
+// a file) may hold the bare words NaN, Infinity, -Infinity and undefined where
+// the module's caller gave such a value, named so in a fault.
+//
+// A file of builds read: {"builds": [{"name", "setup"}, ...]} or {"error": {...}}.
 const char *vt_json_read_builds(const char *text, int length);
-const char *vt_json_write_builds(const char *builds, int length);
 // A file of builds read a part at a time (Builds_Reader), so that no one call
 // takes long, however large the file. open takes over `length` bytes at
 // `text`, memory from malloc, which the reader frees when it is done, and
@@ -85,6 +86,19 @@ const char *vt_json_write_builds(const char *builds, int length);
 int vt_builds_reader_open(char *text, int length);
 const char *vt_builds_reader_next(int handle, int count);
 void vt_builds_reader_close(int handle);
+// Builds written as files of builds, each within max_setup_size
+// (Builds_Files): begin an export (one_file: a shelf that takes more than one
+// file is a fault, {"error": {"kind": "too-large", ...}}); add each piece of
+// the shelf, in order, as {"builds": [...]}: {"files": how many are finished}
+// or {"error": {...}}; take each finished file's text, in order; end it:
+// {"files", "written": builds written, "too_large": [{"index", "name" (quoted,
+// shortened), "message"}]}, the last file then to be taken; free it.
+struct Builds_Export;
+Builds_Export *vt_builds_files_begin(int one_file);
+const char *vt_json_builds_files_add(Builds_Export *out, const char *builds, int length);
+const char *vt_builds_files_take(Builds_Export *out);
+const char *vt_json_builds_files_end(Builds_Export *out);
+void vt_builds_files_free(Builds_Export *out);
 // Text from outside (a build's name, a file's name, a link's value) as a page
 // may show it, by the rule veltrane-calc's messages follow: controls and
 // direction marks escaped, cut after `shown` code points (none when shown is

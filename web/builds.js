@@ -630,10 +630,59 @@ async function clicked(event) {
   }
 }
 
+// The shelf is exported as numbered files when it takes more than one file
+// the readers take (the model splits it), rather than read back by a reader
+// of no limit: the shelf has no size limit of its own, and a reader's limit is
+// what keeps the module's memory bounded. The model is given a piece of the
+// shelf at a time, with a task between pieces, so the page goes on drawing.
+const EXPORTED = 1000; // builds given to the model at a time
+let exporting = false;
+
 // list: the builds to write, the shelf's by default.
 function exportAll(list = builds) {
-  download(model.writeBuilds(list.map(({ name, setup }) => ({ name, setup }))), FILE_NAME);
+  if (exporting) return;
+  exporting = true;
+  return busy(async () => {
+    const shelfNow = list.map(({ name, setup }) => ({ name, setup }));
+    let writer = null;
+    // The first file waits until it is known whether a second follows: alone, it keeps the one name.
+    let first = null;
+    let count = 0;
+    const got = (texts) => {
+      for (const text of texts) {
+        if (++count === 1) first = text;
+        else {
+          if (first !== null) download(first, numbered(1));
+          first = null;
+          download(text, numbered(count));
+        }
+      }
+    };
+    try {
+      writer = model.buildsFiles({ bytes: true });
+      for (let i = 0; i < shelfNow.length; i += EXPORTED) {
+        say(`빌드를 내보내는 중입니다: ${shelfNow.length}개 중 ${i}개`);
+        await nextTask();
+        got(writer.add(shelfNow.slice(i, i + EXPORTED)));
+      }
+      const { files, written, tooLarge } = writer.end();
+      got(files);
+      if (first !== null) download(first, FILE_NAME);
+      const left = tooLarge.length
+        ? ` 빌드 ${tooLarge.map(({ name }) => name).slice(0, LISTED).join(", ")}${tooLarge.length > LISTED ? ` 외 ${tooLarge.length - LISTED}개` : ""}은(는) 너무 커서 어느 파일에도 들어가지 않아 빼고 내보냈습니다.`
+        : "";
+      say(`빌드 ${written}개를 파일 ${count}개로 내보냈습니다.${left}`);
+    } catch (error) {
+      writer?.cancel();
+      console.error(error);
+      say(`빌드를 내보내지 못했습니다 (${shownName(String(error.message))}).`);
+    } finally {
+      exporting = false;
+    }
+  });
 }
+
+const numbered = (n) => FILE_NAME.replace(/\.json$/, `-${n}.json`);
 
 // Asks what to do with imported builds whose names are taken: "both" (the
 // imported ones get a free name), "replace", or "cancel".
@@ -721,12 +770,32 @@ function placeAll(records) {
   drawAll(sorted ? builds : builds.sort((a, b) => shelf.compare(a.order, b.order)));
 }
 
+// A file of builds read by the model a part at a time, a task between the
+// parts, so that a file of hundreds of thousands of builds never holds the
+// page's thread for long: readBuilds' answer, { builds } or { error }.
+const READ_STEP = 2000;
+async function readInSteps(bytes, fileName) {
+  if (!bytes) return model.tooLarge;
+  const reader = model.buildsReader(bytes);
+  const builds = [];
+  for (;;) {
+    const step = reader.next(READ_STEP);
+    if (step.error) return step;
+    for (const build of step.builds) builds.push(build);
+    if (step.done) return { builds };
+    say(`${quote(fileName)}을(를) 읽는 중입니다: 빌드 ${builds.length}개`);
+    await nextTask();
+  }
+}
+
 async function importFile(input) {
-  const file = input.files[0];
-  if (!file) return;
+  const files = [...input.files];
+  if (!files.length) return;
   input.value = "";
+  if (files.length > 1) return importFiles(files);
+  const [file] = files;
   const bytes = file.size > model.maxSetupSize ? null : new Uint8Array(await file.arrayBuffer());
-  const read = bytes ? model.readBuilds(bytes) : model.tooLarge;
+  const read = await readInSteps(bytes, file.name);
   if (!read.error) return importBuilds(read.builds, file.name);
   // A setup file (or a result) where a file of builds was asked: offered as one build.
   const one = bytes && model.readSetup(bytes);
@@ -735,6 +804,23 @@ async function importFile(input) {
       button("파일 이름으로 저장", () => busy(() => keepAsBuild(one.setup, file.name))),
     ]);
   say(`빌드 파일을 가져오지 못했습니다 (${quote(file.name)}): ${read.error.text} — ${read.error.message}`);
+}
+
+// Several files of builds (an export in numbered files), read one after
+// another and imported as one: all of them, or none when one cannot be read,
+// so that a second try adds no copies of the ones that could.
+async function importFiles(files) {
+  const added = [];
+  for (const [i, file] of files.entries()) {
+    say(`빌드 파일을 읽는 중입니다: ${files.length}개 중 ${i + 1}번째`);
+    await nextTask();
+    const bytes = file.size > model.maxSetupSize ? null : new Uint8Array(await file.arrayBuffer());
+    const read = await readInSteps(bytes, file.name);
+    if (read.error)
+      return say(`빌드 파일을 가져오지 못했습니다 (${quote(file.name)}): ${read.error.text} — ${read.error.message}. 파일 ${files.length}개 모두 가져오지 않았습니다.`);
+    for (const build of read.builds) added.push(build);
+  }
+  return importBuilds(added, `${files[0].name} 외 ${files.length - 1}개`);
 }
 
 // A setup file kept as one build, named after the file (the next free name when taken).

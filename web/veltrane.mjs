@@ -98,12 +98,66 @@ function channel(m) {
   };
 }
 
+// A value JSON has no form for, as JavaScript names it; null for any other.
+function scriptWord(value) {
+  if (value === undefined) return "undefined";
+  if (typeof value !== "number" || Number.isFinite(value)) return null;
+  return value !== value ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
+}
+
+// Whether an object holds one within `depth` levels: a setup's faults name
+// the values of its keys, of its ranks and of a saved result's input, no
+// deeper. A loop over the keys, which allocates nothing: it runs before
+// every evaluation.
+function hasScriptWord(value, depth) {
+  for (const key in value) {
+    const inner = value[key];
+    if (inner === undefined) return true;
+    if (typeof inner === "number") {
+      if (inner - inner !== 0) return true; // NaN, Infinity, -Infinity
+    } else if (depth > 1 && inner !== null && typeof inner === "object" && hasScriptWord(inner, depth - 1)) return true;
+  }
+  return false;
+}
+
+// A caller's value as JSON text, with every value JSON lacks written as its
+// bare word (NaN, Infinity, -Infinity, undefined), which the model reads from
+// the module alone and names as given, where JSON.stringify would write null
+// or leave the key out. The words go through JSON.stringify as strings with a
+// mark of this call's own, then lose their quotes and the mark: a mark that
+// the caller's own text holds somewhere (a key, a name) is found by counting,
+// and another is drawn. Only a value that holds such a word is written so:
+// the rest (every evaluation of a form) take JSON.stringify alone.
+function scriptText(value, depth) {
+  const object = value !== null && typeof value === "object";
+  if (object ? !hasScriptWord(value, depth) : scriptWord(value) === null) return JSON.stringify(value);
+  for (;;) {
+    const mark = `vt${Math.random().toString(36).slice(2)}${Math.random().toString(36).slice(2)}:`;
+    let marked = 0;
+    const text = JSON.stringify(value, (key, inner) => {
+      const word = scriptWord(inner);
+      if (word === null) return inner;
+      marked++;
+      return mark + word;
+    });
+    if (text.split(mark).length - 1 === marked)
+      return text.replace(new RegExp(`"${mark}(NaN|Infinity|-Infinity|undefined)"`, "g"), "$1");
+  }
+}
+
 // A setup object as JSON text for the model; anything else is the caller's fault.
 function setupText(setup) {
   if (setup === null || typeof setup !== "object" || Array.isArray(setup))
     throw new TypeError("a setup is an object in the setup file's form, such as { weapon: \"sword\", attack: 8000, ... }");
-  return JSON.stringify(setup);
+  return scriptText(setup, 3);
 }
+
+// A build ({ name, setup }) as JSON text, its setup's values as setupText writes them.
+const buildText = (build) => scriptText(build, 4);
+
+// How much of a shelf goes to the model at a time, in UTF-16 units of its
+// JSON: little beside a file's limit, and few calls.
+const pieceSize = 1 << 20;
 
 // A text argument: a string, or where a file's bytes are allowed, a Uint8Array
 // or an ArrayBuffer. Anything else is the caller's fault, and never coerced: a
@@ -356,13 +410,27 @@ function wrap(m) {
     // before it not counting. After done or error, or close(), next throws;
     // close() frees the reader's copy of the file at once, before its end.
     buildsReader,
-    // Builds ([{ name, setup }, ...]) as a file of builds.
+    // Builds ([{ name, setup }, ...]) as one file of builds; an error of
+    // kind "too-large" when they take more than one file's limit (maxSetupSize):
+    // buildsFiles writes them as several.
     writeBuilds(builds) {
-      if (!Array.isArray(builds)) throw new TypeError("builds are a list of { name, setup }");
-      const written = call(m.vt_json_write_builds, JSON.stringify({ builds }));
-      if (written.error) throw thrown(written);
-      return written.text;
+      const writer = exporter(builds, true);
+      writer.add(builds);
+      return writer.end().files[0];
     },
+    // A writer of builds as numbered files of builds, each within
+    // maxSetupSize, which every reader takes: add(builds) takes the next
+    // builds of a shelf, in order, and returns the files they finished (file
+    // texts); end() returns { files (the rest: the last), written (how many
+    // builds the files hold), tooLarge: [{ index, name, message }] (each build
+    // too large for a file of its own, left out; name quoted and shortened) }.
+    // When everything fits, the one file is writeBuilds' text. A fault of a
+    // build throws (the writer is then done); so does a name that the file
+    // being written holds already. cancel() drops a writer not ended. With
+    // { bytes: true } each file is its UTF-8 bytes (a Uint8Array), as a
+    // download takes them, rather than a string: a file of 16 MiB is not
+    // decoded into a string only to be encoded again.
+    buildsFiles: ({ bytes = false } = {}) => exporter([], false, bytes),
     // Text from outside (a build's name, a file's name, a link's value) as it
     // may be shown, by the rule of veltrane-calc's messages: control and
     // direction characters as \u escapes, cut after `shown` code points (40;
@@ -436,6 +504,72 @@ function wrap(m) {
       return written.text;
     },
   };
+
+  // A shelf written a piece at a time, the finished files taken from the
+  // model's memory as soon as they are done: it holds a file at most, never
+  // the whole shelf's text.
+  function exporter(check, oneFile, bytes = false) {
+    if (!Array.isArray(check)) throw new TypeError("builds are a list of { name, setup }");
+    let out = m.vt_builds_files_begin(oneFile ? 1 : 0);
+    const done = () => {
+      if (out) m.vt_builds_files_free(out);
+      out = 0;
+    };
+    const live = () => {
+      if (!out) throw new Error("this writer of files of builds has ended");
+    };
+    const taken = (count) => {
+      const files = [];
+      for (let i = 0; i < count; i++) {
+        const at = m.vt_builds_files_take(out);
+        files.push(bytes ? new Uint8Array(io.memory(), at, m.vt_text_length()).slice() : io.text(at));
+      }
+      return files;
+    };
+    const send = (texts) => {
+      const answer = call((p, n) => m.vt_json_builds_files_add(out, p, n), `{"builds":[${texts.join(",")}]}`);
+      if (answer.error) throw thrown(answer);
+      return taken(answer.files);
+    };
+    // A fault ends the writer: what it had written is no longer whole.
+    const ending = (work) => (...args) => {
+      live();
+      try {
+        return work(...args);
+      } catch (error) {
+        done();
+        throw error;
+      }
+    };
+    return {
+      add: ending((builds) => {
+        if (!Array.isArray(builds)) throw new TypeError("builds are a list of { name, setup }");
+        const files = [];
+        let texts = [];
+        let size = 0;
+        for (const build of builds) {
+          const text = buildText(build);
+          if (size + text.length > pieceSize && texts.length) {
+            files.push(...send(texts));
+            texts = [];
+            size = 0;
+          }
+          texts.push(text);
+          size += text.length + 1;
+        }
+        if (texts.length) files.push(...send(texts));
+        return files;
+      }),
+      end: ending(() => {
+        const answer = JSON.parse(io.text(m.vt_json_builds_files_end(out)));
+        if (answer.error) throw thrown(answer);
+        const ended = { files: taken(answer.files), written: answer.written, tooLarge: answer.too_large };
+        done();
+        return ended;
+      }),
+      cancel: done,
+    };
+  }
   return Object.freeze(v);
 }
 

@@ -270,6 +270,90 @@ TEST(Builds, ReadAndWritten) {
   }
 }
 
+// The split of a shelf into files of builds at and around the limit: each
+// file is the one file its builds would make alone, within the limit, and
+// reads back to them in order; a build too large for any file is left out,
+// named, and the rest are written.
+TEST(Builds, FilesSplitAtTheLimit) {
+  const auto build = [](std::string name, std::int32_t attack) {
+    Setup_Fields fields;
+    fields.weapon = Weapon::DualSword;
+    fields.attack = attack;
+    return Build{std::move(name), fields};
+  };
+  const Build a = build("a", 1), b = build("비", 22), c = build("c \"3\"", 333);
+  // A name of control characters, each written as a six-byte escape.
+  const Build huge = build(std::string(200, '\x01'), 4);
+  const std::size_t abc = write_builds_json({a, b, c}).size();
+  struct Case {
+    const char *why;
+    Builds shelf;
+    std::size_t limit;
+    std::vector<Builds> files;
+    std::vector<std::size_t> left_out;
+  };
+  const Case cases[] = {
+      {"an empty shelf: one empty file", {}, 100, {{}}, {}},
+      {"fits exactly: one file", {a, b, c}, abc, {{a, b, c}}, {}},
+      {"one byte over: the last build starts a second file", {a, b, c}, abc - 1, {{a, b}, {c}}, {}},
+      {"room for one build a file", {a, b, c}, write_builds_json({c}).size(), {{a}, {b}, {c}}, {}},
+      {"a build alone over the limit is left out, the rest written",
+       {a, huge, b, c},
+       abc,
+       {{a, b, c}},
+       {1}},
+      {"only a build over the limit: an empty file", {huge}, abc, {{}}, {0}},
+      {"a build over the limit between two files", {a, b, huge, c}, abc - 1, {{a, b}, {c}}, {2}},
+  };
+  for (const Case &test : cases) {
+    SCOPED_TRACE(test.why);
+    Builds_Files writer(test.limit);
+    std::vector<std::string> files;
+    for (const Build &each : test.shelf) {
+      Builds_Files::Added added = writer.add(each);
+      ASSERT_FALSE(added.error) << added.error->message;
+      if (added.file) files.push_back(std::move(*added.file));
+    }
+    if (auto last = writer.end()) files.push_back(std::move(*last));
+    EXPECT_FALSE(writer.end()) << "ended once";
+    ASSERT_EQ(files.size(), test.files.size());
+    EXPECT_EQ(writer.files(), files.size());
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      EXPECT_LE(files[i].size(), test.limit) << "file " << i;
+      EXPECT_EQ(files[i], write_builds_json(test.files[i])) << "file " << i;
+      const auto read = read_builds_json(files[i]);
+      ASSERT_TRUE(std::holds_alternative<Builds>(read)) << std::get<Setup_Error>(read).message;
+      EXPECT_EQ(std::get<Builds>(read), test.files[i]) << "file " << i;
+      written += test.files[i].size();
+    }
+    EXPECT_EQ(writer.written(), written);
+    std::vector<std::size_t> left_out;
+    for (const auto &each : writer.left_out()) {
+      left_out.push_back(each.index);
+      EXPECT_EQ(each.name, quoted_text(test.shelf[each.index].name));
+      EXPECT_NE(each.message.find(each.name), std::string::npos) << each.message;
+    }
+    EXPECT_EQ(left_out, test.left_out);
+  }
+}
+
+// A name repeated in the file being written is refused, however it is
+// written, and the writer goes on; in a later file it is no fault of any file.
+TEST(Builds, FilesRefuseANameTheirFileHolds) {
+  Builds_Files writer(write_builds_json({{"a", {}}, {"b", {}}}).size());
+  EXPECT_FALSE(writer.add({"a", {}}).error);
+  const auto again = writer.add({"a", {}});
+  ASSERT_TRUE(again.error);
+  EXPECT_EQ(again.error->kind, Setup_Error::Kind::DuplicateKey);
+  EXPECT_EQ(again.error->key, "builds[1].name");
+  EXPECT_FALSE(writer.add({"a (2)", {}}).error) << "a name that starts as another does";
+  const auto next = writer.add({"a", {}});
+  EXPECT_FALSE(next.error) << "the file of a and a (2) is full: a starts the next";
+  EXPECT_TRUE(next.file);
+  EXPECT_EQ(writer.written(), 3u);
+}
+
 TEST(Builds, NextName) {
   struct Case {
     std::string name, next;

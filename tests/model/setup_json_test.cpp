@@ -214,6 +214,47 @@ TEST(SetupJson, BadFilesNameTheKeyAndTheFault) {
 
 // Every place the reader finds a fault gives it a kind, which a page words in
 // its own language; the key and the English message stay as above.
+// The JavaScript values JSON lacks, which the module marks in a caller's
+// setup as bare words: named as given where a setup is read from the module,
+// and never JSON in a file.
+TEST(SetupJson, ScriptValuesAreNamedAsGiven) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {R"({"attack": NaN})", "attack: expected a whole number, found NaN"},
+      {R"({"balance": Infinity})", "balance: expected a whole number, found Infinity"},
+      {R"({"will": -Infinity})", "will: expected a whole number, found -Infinity"},
+      {R"({"weapon": undefined})", R"(weapon: expected "sword" or "spear", found undefined)"},
+      {R"({"target": NaN})", "target: expected a position or a label, found NaN"},
+      {R"({"liberate": undefined})", "liberate: expected true or false, found undefined"},
+      {R"({"ranks": {"gut-stinger": Infinity}})",
+       R"(ranks.gut-stinger: expected a rank such as "6" or "A", found Infinity)"},
+      {R"({"input": {"agility": NaN}, "rows": [NaN]})", "input.agility: expected a whole number, found NaN"},
+  };
+  for (const Case &test : cases) {
+    const Setup_Read script = read_setup_json(test.text, Json_Source::Script);
+    const auto *error = std::get_if<Setup_Error>(&script);
+    ASSERT_NE(error, nullptr) << test.text;
+    EXPECT_EQ(error->kind, Setup_Error::Kind::WrongType) << test.text;
+    EXPECT_EQ(error->message, test.message);
+    const Setup_Read file = read_setup_json(test.text);
+    ASSERT_TRUE(std::holds_alternative<Setup_Error>(file)) << test.text;
+    EXPECT_EQ(std::get<Setup_Error>(file).kind, Setup_Error::Kind::NotJson) << test.text;
+  }
+  // Words of their own only: a word that starts as one is no value.
+  for (const char *text : {R"({"attack": NaNa})", R"({"attack": nan})", R"({"attack": -NaN})"})
+    EXPECT_EQ(std::get<Setup_Error>(read_setup_json(text, Json_Source::Script)).kind,
+              Setup_Error::Kind::NotJson)
+        << text;
+  const auto builds =
+      read_builds_json(R"({"builds": [{"name": "a", "setup": {"attack": NaN}}]})", [](Build &&) {},
+                       Json_Source::Script);
+  ASSERT_TRUE(builds);
+  EXPECT_EQ(builds->message, "builds[0].setup.attack: expected a whole number, found NaN");
+}
+
 TEST(SetupJson, EachFaultHasItsKind) {
   using Kind = Setup_Error::Kind;
   struct Case {

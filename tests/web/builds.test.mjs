@@ -11,7 +11,7 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { launch } from "./browser.mjs";
 import { calc, serve, workedExample, readResults, open, valueNames } from "./site.mjs";
-import { build, names, save, settled, setupOf, status } from "./shelf.mjs";
+import { build, fillStore, names, save, settled, setupOf, status, stored, storedName } from "./shelf.mjs";
 
 const run = promisify(execFile);
 
@@ -181,6 +181,84 @@ test("builds: exported as one file that veltrane-calc --build reads, imported ke
     await elsewhere.setInputFiles("#builds-file", huge);
     assert.match(await status(elsewhere), /huge\.json.*파일이 너무 큽니다.*larger than 16 MiB/);
     assert.equal((await names(elsewhere)).length, 3);
+    assert.deepEqual(elsewhere.errors, []);
+  } finally {
+    await other.close();
+  }
+});
+
+test("builds: a shelf past one file's limit is exported as numbered files, each read back by veltrane-calc and all by the import", async () => {
+  // Past the 16 MiB of one file in fewer builds than a shelf of short names
+  // takes (45,000), each name long: the import that reads them back takes
+  // its time by the build.
+  const count = 11000;
+  const pad = 1200;
+  const page = await open(browser, server.url);
+  await settled(page);
+  await fillStore(page, count, pad);
+  await page.reload();
+  await settled(page);
+  const downloads = [];
+  page.on("download", (download) => downloads.push(download));
+  await page.click("#export-builds");
+  await page.waitForFunction(() => /내보냈습니다|내보내지 못했습니다/.test(document.getElementById("builds-status").textContent), null, {
+    timeout: 60000,
+  });
+  const said = await page.innerText("#builds-status");
+  const [, written, fileCount] = said.match(/빌드 (\d+)개를 파일 (\d+)개로 내보냈습니다\.$/) ?? [];
+  assert.equal(Number(written), count, said);
+  assert.ok(Number(fileCount) >= 2, said);
+  // The download events come after the clicks that start them.
+  for (let tries = 0; downloads.length < Number(fileCount) && tries < 100; tries++) await new Promise((r) => setTimeout(r, 100));
+  assert.equal(downloads.length, Number(fileCount));
+  // Their events may come in any order: the files are put in theirs, by number.
+  const number = (download) => Number(download.suggestedFilename().match(/-(\d+)\.json$/)?.[1]);
+  downloads.sort((a, b) => number(a) - number(b));
+  assert.deepEqual(
+    downloads.map((d) => d.suggestedFilename()),
+    downloads.map((_, i) => `veltrane-builds-${i + 1}.json`)
+  );
+
+  // Every file within the readers' limit, every build once in the shelf's
+  // order, and veltrane-calc takes a build of each file by its name.
+  const files = [];
+  const exported = [];
+  for (const download of downloads) {
+    const to = path.join(dir, download.suggestedFilename());
+    await download.saveAs(to);
+    files.push(to);
+    const text = await readFile(to);
+    assert.ok(text.length <= 16 * 1024 * 1024, `${to}: ${text.length} bytes`);
+    const inFile = JSON.parse(text).builds.map((b) => b.name);
+    exported.push(...inFile);
+    for (const name of [inFile[0], inFile.at(-1)]) {
+      const { stdout } = await run(calc, ["--setup", to, "--build", name, "--format", "json"]);
+      assert.equal(JSON.parse(stdout).input.attack, 1000 + Number(name.match(/^빌드 (\d+)/)[1]), name);
+    }
+  }
+  assert.deepEqual(exported, Array.from({ length: count }, (_, i) => storedName(i, pad)));
+  assert.deepEqual(page.errors, []);
+
+  // The page's import takes all the files at once, with one report.
+  const other = await chromium.newContext({ viewport: { width: 1280, height: 900 } });
+  try {
+    const elsewhere = await open(other, server.url);
+    await settled(elsewhere);
+    await elsewhere.setInputFiles("#builds-file", files);
+    await elsewhere.waitForFunction(() => /가져왔습니다|가져오지 못했습니다/.test(document.getElementById("builds-status").textContent), null, {
+      timeout: 60000,
+    });
+    assert.match(await status(elsewhere), new RegExp(`^빌드 ${count}개를 가져왔습니다 \\("veltrane-builds-1\\.json 외 ${files.length - 1}개"\\)`));
+    const kept = (await stored(elsewhere)).builds;
+    assert.deepEqual(kept.map((b) => b.name), exported);
+    assert.equal(kept.at(-1).setup.attack, 1000 + count - 1);
+
+    // A set of files one of which is no file of builds: none is imported, and that one is named.
+    const bad = path.join(dir, "bad.json");
+    await writeFile(bad, "{");
+    await elsewhere.setInputFiles("#builds-file", [files[0], bad]);
+    assert.match(await status(elsewhere), /가져오지 못했습니다 \("bad\.json"\).*파일 2개 모두 가져오지 않았습니다/);
+    assert.equal((await stored(elsewhere)).builds.length, count);
     assert.deepEqual(elsewhere.errors, []);
   } finally {
     await other.close();

@@ -544,6 +544,127 @@ test("the error contract: what each call answers or throws, argument by argument
   }
 });
 
+test("a value JSON.stringify cannot write is named as given, by every call that takes a setup", () => {
+  const s = worked("sword");
+  const message = (call) => {
+    try {
+      const got = call();
+      const error = got.error || got.a?.error || got.b?.error || got.start?.error || got.goal?.error;
+      return error ? error.message : JSON.stringify(got);
+    } catch (error) {
+      return error.message;
+    }
+  };
+  const calls = {
+    evaluate: (bad) => v.evaluate(bad),
+    "compare (a)": (bad) => v.compare(bad, s),
+    "compare (b)": (bad) => v.compare(s, bad),
+    advise: (bad) => v.advise(bad),
+    explain: (bad) => v.explain(bad, 1),
+    "plan (start)": (bad) => v.plan(bad, s),
+    "plan (goal)": (bad) => v.plan(s, bad),
+    writeSetup: (bad) => v.writeSetup(bad),
+    writeLink: (bad) => v.writeLink(bad),
+    writeBuilds: (bad) => v.writeBuilds([{ name: "a", setup: bad }]),
+    buildsFiles: (bad) => v.buildsFiles().add([{ name: "a", setup: bad }]),
+  };
+  const where = { writeBuilds: "builds[0].setup.", buildsFiles: "builds[0].setup." };
+  const values = [
+    [NaN, "NaN"],
+    [Infinity, "Infinity"],
+    [-Infinity, "-Infinity"],
+    [undefined, "undefined"],
+  ];
+  for (const [name, call] of Object.entries(calls))
+    for (const [value, word] of values) {
+      const prefix = where[name] ?? "";
+      assert.equal(message(() => call({ ...s, attack: value })), `${prefix}attack: expected a whole number, found ${word}`, `${name}: ${word}`);
+      assert.match(message(() => call({ ...s, ranks: { ...maxRanks, windmill: value } })), new RegExp(`ranks\\.windmill: expected a rank .*, found ${word}$`), `${name}: a rank of ${word}`);
+    }
+  // A saved result's input, a build's name and a build itself; a text that
+  // reads as a word stays a quoted text, and the marks never show.
+  const cases = [
+    [() => v.evaluate({ input: { ...s, will: -Infinity }, rows: [NaN] }), "input.will: expected a whole number, found -Infinity"],
+    [() => v.writeBuilds([{ name: NaN, setup: s }]), "builds[0].name: expected a name, found NaN"],
+    [() => v.writeBuilds([{ name: "a", setup: s }, undefined]), 'builds[1]: expected a build {"name", "setup"}, found undefined'],
+    [() => v.evaluate({ ...s, attack: "NaN", balance: NaN }), 'attack: expected a whole number, found "NaN"'],
+    [() => v.evaluate({ ...s, weapon: "NaN", attack: NaN }), 'weapon: unknown weapon "NaN" (weapons are sword, spear)'],
+    [() => v.evaluate({ ...s, attack: null }), "attack: expected a whole number, found null"],
+  ];
+  for (const [call, expected] of cases) assert.equal(message(call), expected);
+  // Without such a value, the same text as JSON.stringify's: a setup whose
+  // strings hold the words is read as given.
+  const named = v.writeBuilds([{ name: 'NaN "undefined" Infinity', setup: s }]);
+  assert.equal(v.readBuilds(named).builds[0].name, 'NaN "undefined" Infinity');
+});
+
+// A shelf of builds that takes more than one file: 45,000 builds of a full
+// setup and a long name each, as the page's shelf holds them.
+function shelfOf(count, from = 0) {
+  const shelf = [];
+  for (let i = from; i < from + count; i++)
+    shelf.push({ name: `빌드 ${i} — 긴 이름으로 파일을 채웁니다`, setup: worked(i % 2 ? "sword" : "spear", { attack: 1000 + i, target: i % 59 }) });
+  return shelf;
+}
+
+test("buildsFiles: a shelf past one file's limit, written as files that every reader takes back in order", async () => {
+  const shelf = shelfOf(45000);
+  assert.throws(() => v.writeBuilds(shelf), { kind: "too-large" }, "one file cannot hold it");
+  const writer = v.buildsFiles();
+  const files = [];
+  for (let i = 0; i < shelf.length; i += 7000) files.push(...writer.add(shelf.slice(i, i + 7000)));
+  const end = writer.end();
+  files.push(...end.files);
+  assert.ok(files.length >= 2, `${files.length} files`);
+  assert.equal(end.written, shelf.length);
+  assert.deepEqual(end.tooLarge, []);
+  const names = [];
+  for (const text of files) {
+    assert.ok(Buffer.byteLength(text) <= v.maxSetupSize, `${Buffer.byteLength(text)} bytes`);
+    const read = v.readBuilds(text);
+    assert.ok(!read.error, read.error?.message);
+    names.push(...read.builds.map((b) => b.name));
+  }
+  assert.deepEqual(names, shelf.map((b) => b.name), "every build once, in the shelf's order");
+  assert.throws(() => writer.add(shelf.slice(0, 1)), /ended/);
+  // veltrane-calc reads each as any file of builds: a build of the last and of the first.
+  for (const [text, build] of [[files.at(-1), shelf.at(-1)], [files[0], shelf[0]]]) {
+    const cli = await calcRun(["--setup", await file("part.json", text), "--build", build.name, "--format", "json"]);
+    assert.equal(cli.status, 0, cli.stderr);
+    assert.deepStrictEqual(JSON.parse(cli.stdout), v.evaluate(build.setup));
+  }
+
+  // As bytes, the same files.
+  const asBytes = v.buildsFiles({ bytes: true });
+  const byteFiles = [...asBytes.add(shelf), ...asBytes.end().files];
+  assert.deepEqual(byteFiles.map((b) => new TextDecoder().decode(b)), files);
+
+  // A shelf that fits is one file, writeBuilds' text; an empty one an empty file.
+  const small = shelfOf(3);
+  const one = v.buildsFiles();
+  assert.deepEqual([...one.add(small), ...one.end().files], [v.writeBuilds(small)]);
+  assert.deepEqual(v.buildsFiles().end().files, [v.writeBuilds([])]);
+
+  // A build too large for any file (its name written as six-byte escapes) is
+  // left out and named; the rest are written. writeBuilds refuses it by name.
+  const huge = { name: "\u0001".repeat(Math.ceil(v.maxSetupSize / 6)), setup: worked("sword") };
+  const withHuge = v.buildsFiles();
+  const partFiles = [...withHuge.add([small[0], huge, small[1]]), ...withHuge.end().files];
+  const ended = partFiles.map((text) => v.readBuilds(text).builds.map((b) => b.name));
+  assert.deepEqual(ended, [[small[0].name, small[1].name]]);
+  assert.throws(() => v.writeBuilds([small[0], huge]), (error) => error.kind === "too-large" && error.message.includes(v.quote(huge.name)));
+
+  // Faults name the build by its place in the whole shelf, however it was given.
+  const faulty = v.buildsFiles();
+  faulty.add(shelfOf(6000));
+  assert.throws(() => faulty.add([...shelfOf(6000, 6000), { name: "x", setup: { attack: 1.5 } }]), { kind: "wrong-type", key: "attack", message: /^builds\[12000\]\.setup\.attack: / });
+  assert.throws(() => faulty.end(), /ended/, "a fault ends the writer");
+  assert.throws(() => v.writeBuilds([...shelfOf(6000), 5]), { kind: "wrong-type", key: "builds[6000]" });
+  const twice = v.buildsFiles();
+  twice.add(shelfOf(10));
+  assert.throws(() => twice.add(shelfOf(1, 3)), { kind: "duplicate-key", key: "builds[10].name" });
+});
+
 test("a row outside the table is worded as veltrane-calc words it, and named as given", async () => {
   const s = worked("spear");
   const setupFile = await file("row.json", JSON.stringify(s));

@@ -3,6 +3,8 @@
 // waiting for the store. Each takes a Playwright page or a tab of engines.mjs
 // alike (evaluate, waitForSelector, innerText, fill, click).
 
+import { skills, sixRankSkills } from "./site.mjs";
+
 // The names of the rows drawn, in order.
 export const names = (page) =>
   page.evaluate(() => [...document.querySelectorAll("#build-list li")].map((li) => li.dataset.build));
@@ -60,4 +62,34 @@ export function clickSaves(all) {
     input.value = name;
     document.getElementById("save-build").click();
   }
+}
+
+// A shelf of count builds, "빌드 0", "빌드 1", ..., each of a whole setup
+// (about 400 bytes in a file of builds), written straight into the page's
+// store, for the page to find when it is loaded again; with pad, each name
+// goes on with a blank and that many x's (the same bytes in fewer builds).
+export const storedName = (i, pad = 0) => `빌드 ${i}${pad ? ` ${"x".repeat(pad)}` : ""}`;
+export async function fillStore(page, count, pad = 0) {
+  const ranks = Object.fromEntries(skills.map((s) => [s, sixRankSkills.includes(s) ? "A" : "6"]));
+  await page.evaluate(
+    async ({ count, ranks, names }) => {
+      const db = await new Promise((resolve, reject) => {
+        const request = indexedDB.open("veltrane", 1);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      const tx = db.transaction("builds", "readwrite");
+      const builds = tx.objectStore("builds");
+      for (let i = 0; i < count; i++) {
+        const setup = { weapon: i % 2 ? "sword" : "spear", attack: 1000 + i, balance: 80, will: 300, agility: 200, extra: 40, target: i % 59, ranks };
+        builds.put({ name: names[i], order: [i + 1], setup });
+      }
+      await new Promise((resolve, reject) => {
+        tx.oncomplete = resolve;
+        tx.onerror = () => reject(tx.error);
+      });
+      db.close();
+    },
+    { count, ranks, names: Array.from({ length: count }, (_, i) => storedName(i, pad)) }
+  );
 }

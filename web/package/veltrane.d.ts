@@ -15,8 +15,25 @@
 // - The writers (writeSetup, writeLink, writeBuilds) have no answer to carry a
 //   fault in: given no setup they throw a ModelError, an Error with the
 //   Fault's kind and key.
+// - A value JSON.stringify cannot write (NaN, Infinity, -Infinity, undefined)
+//   in a setup or a build is named as given in the fault ("found NaN").
 // - Any other Error is the calculator's own failure ("the calculator is out of
 //   memory").
+
+/** A writer of files of builds (VeltraneModel.buildsFiles). */
+export interface BuildsFiles<File = string> {
+  /** The next builds of the shelf, in order: the files they finished (each a file of builds' text), as soon
+   *  as the next build would take one over the limit. @throws TypeError when builds is not an array; a
+   *  ModelError for a build that is none, or whose name the file being written holds already (the writer
+   *  then ends). */
+  add(builds: Build[]): File[];
+  /** The last file (an empty file of builds only when no file came before), how many builds the files
+   *  hold, and each build too large for a file of its own, left out: its place among those added (from 0),
+   *  its name quoted and shortened, and the model's message. The writer then ends. */
+  end(): { files: File[]; written: number; tooLarge: { index: number; name: string; message: string }[] };
+  /** Ends a writer that will not be ended, freeing the file it holds. */
+  cancel(): void;
+}
 
 /** A setup, in the setup file's form; every key may be left out. */
 export interface Setup {
@@ -69,7 +86,8 @@ export interface Refused {
 /** The kind of a fault. A text or object that is no setup (or no file of builds):
  *  - "not-json": not JSON (the message says where);
  *  - "not-utf-8": bytes that are no UTF-8 (UTF-16 included);
- *  - "too-large": larger than maxSetupSize bytes, refused unread;
+ *  - "too-large": larger than maxSetupSize bytes, refused unread (writeBuilds: builds that take more than
+ *    one file, which buildsFiles writes);
  *  - "too-deep": JSON nested more than 64 deep;
  *  - "not-setup": JSON, but not an object (or, for readBuilds, no {"builds": [...]});
  *  - "unknown-key": a key no setup (or build) has;
@@ -337,8 +355,14 @@ export interface Veltrane {
    *  @throws TypeError as readBuilds. */
   buildsReader(text: string | Uint8Array | ArrayBuffer): BuildsReader;
   /** Builds as a file of builds. @throws TypeError when builds is not an array; a ModelError (kind and key,
-   *  "builds[0].name") for what is no list of builds. */
+   *  "builds[0].name") for what is no list of builds, and of kind "too-large" for builds that take more than
+   *  one file (maxSetupSize): buildsFiles writes them. */
   writeBuilds(builds: Build[]): string;
+  /** A writer of a shelf of builds as numbered files of builds, each within maxSetupSize, so that every
+   *  reader takes each back; one file, writeBuilds' text, when everything fits. */
+  buildsFiles(options?: { bytes?: false }): BuildsFiles<string>;
+  /** The same, each file as its UTF-8 bytes, as a download takes them. */
+  buildsFiles(options: { bytes: true }): BuildsFiles<Uint8Array>;
   /** Text from outside (a build's name, a file's name, a link's value) as it may be shown, by veltrane-calc's
    *  rule for messages: control characters, U+2028/U+2029 and the direction controls (U+202E, ...) as \uXXXX
    *  escapes, cut after `shown` code points (40 by default; Infinity for none) with "…". Never throws for a
