@@ -911,7 +911,11 @@ async function lost() {
       $("export-builds").focus();
     })
   );
-  const exportLeft = button("이 탭의 빌드 내보내기", () => exportAll(left));
+  // The export says what it wrote; saving them again stays on offer beside it.
+  const exportLeft = button("이 탭의 빌드 내보내기", async () => {
+    await exportAll(left);
+    if (!putBack.disabled) status.append(" ", putBack);
+  });
   say(
     `저장한 빌드가 다른 탭이나 브라우저에서 지워졌습니다. 이 탭에 남은 빌드 ${left.length}개를 파일로 내보내거나 다시 저장하세요.`,
     left.length ? [exportLeft, putBack] : []

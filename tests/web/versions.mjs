@@ -98,7 +98,7 @@ export async function putUp(dir, host, file) {
 // tools do). The next version differs from this build in sw.js, index.html and
 // veltrane.js alone, so its upload is over with the last file of each order.
 export const uploads = [
-  ["sw.js", "manifest.webmanifest", "icon-192.png", "icon-512.png", "icon-maskable-512.png", "index.html",
+  ["sw.js", "manifest.webmanifest", "icon-192.png", "icon-512.png", "icon-maskable-192.png", "index.html",
    "veltrane.js"],
   ["index.html", "-veltrane.js", "sw.js", "veltrane.js"],
   ["veltrane.js", "index.html", "sw.js"],
