@@ -130,7 +130,7 @@ test("a file that is no setup: the page's verdict is veltrane-calc's and the mod
     const file = path.join(dir, name);
     await writeFile(file, bytes);
     const cli = await run(calc, ["--setup", file]).catch((error) => error);
-    assert.equal(cli.code, 64, name);
+    assert.equal(cli.code, 65, `${name}: a file that is no setup is data at fault`);
     const message = cli.stderr.trimEnd().slice(`veltrane-calc: ${file}: `.length);
     assert.equal(v.readSetup(bytes).error.message, message, `${name}: the module`);
     const [first, second] = (await load(page, file)).split(/\n+/);
