@@ -751,23 +751,41 @@ async function addAll(ops, added, { replace = false, same = false, written = [],
 }
 
 // Builds just written by this tab, placed in its list: one at a time when they
-// are few; when many, in one pass and the list drawn again from its top.
-function placeAll(records) {
+// are few; when many, ten thousand a task, the rows past those drawn then
+// counted and the others told once.
+async function placeAll(records) {
   if (records.length <= ROWS) {
     for (const record of records) put(record);
     return changed(records.map((record) => record.name));
   }
-  for (const record of records) {
-    const there = named.get(record.name);
-    if (there && shelf.compare(there.order, record.order) === 0) there.setup = record.setup;
-    else {
+  let inOrder = true;
+  for (let at = 0; at < records.length; at += 10000) {
+    if (at > 0) await nextTask();
+    for (const record of records.slice(at, at + 10000)) {
+      const there = named.get(record.name);
+      if (there && shelf.compare(there.order, record.order) === 0) {
+        there.setup = record.setup;
+        continue;
+      }
       if (there) drop(record.name);
+      if (builds.length && shelf.compare(builds.at(-1).order, record.order) >= 0) inOrder = false;
       builds.push(record);
       named.set(record.name, record);
     }
   }
-  const sorted = builds.every((build, i) => i === 0 || shelf.compare(builds[i - 1].order, build.order) < 0);
-  drawAll(sorted ? builds : builds.sort((a, b) => shelf.compare(a.order, b.order)));
+  if (!inOrder) {
+    await nextTask();
+    builds.sort((a, b) => shelf.compare(a.order, b.order));
+  }
+  // The rows drawn are drawn again (a replaced build's among them); the rest come as the list is scrolled.
+  const rows = Math.max(drawn, ROWS);
+  drawn = 0;
+  list.replaceChildren();
+  const drawnAgain = document.createDocumentFragment();
+  for (const build of builds.slice(0, Math.min(rows, builds.length))) drawnAgain.append(row(build));
+  list.append(drawnAgain);
+  drawn = Math.min(rows, builds.length);
+  changed(null);
 }
 
 // A file of builds read by the model a part at a time, a task between the
@@ -867,7 +885,7 @@ async function importBuilds(added, fileName) {
   // Kept: said first, whatever drawing the list may meet.
   say(`빌드 ${added.length}개를 가져왔습니다 (${quote(fileName)}).${onlyHere()}`);
   try {
-    placeAll(written);
+    await placeAll(written);
     if (replaced) setOpen(null);
   } catch (error) {
     say(`빌드 ${added.length}개를 가져왔지만 목록을 그리지 못했습니다 (${why(error)}). 새로 고침하면 보입니다.`);
