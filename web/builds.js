@@ -714,12 +714,12 @@ function askAboutNames(names) {
 
 // Adds builds at the end of the shelf in one transaction: a name taken (in
 // the store, or by an earlier build of the same list) gets a free one, or,
-// with replace, the build brought in takes that build's place. A thousand at a
+// with replace, the build brought in takes that build's place. 250 at a
 // time: each step's requests go out in the task of the last answer to the step
 // before, so the page draws between steps and the transaction stays one.
 // Returns the names written; the records written go into written, and
 // progress(done, all) is told after each step.
-const STEP = 1000;
+const STEP = 250;
 async function addAll(ops, added, { replace = false, same = false, written = [], progress = null } = {}) {
   const names = new Set();
   let end = await ops.end();
@@ -791,7 +791,7 @@ async function placeAll(records) {
 // A file of builds read by the model a part at a time, a task between the
 // parts, so that a file of hundreds of thousands of builds never holds the
 // page's thread for long: readBuilds' answer, { builds } or { error }.
-const READ_STEP = 2000;
+const READ_STEP = 1000;
 async function readInSteps(bytes, fileName) {
   if (!bytes) return model.tooLarge;
   const reader = model.buildsReader(bytes);
