@@ -43,6 +43,17 @@ async function origin() {
   return page;
 }
 
+// A browser that refuses the page IndexedDB, as storage turned off does: the
+// shelf keeps its builds in the tab's memory.
+const withoutIndexedDB = (context) =>
+  context.addInitScript(() =>
+    Object.defineProperty(window, "indexedDB", {
+      get() {
+        throw new DOMException("The user denied permission to access the database.", "SecurityError");
+      },
+    })
+  );
+
 // Clicks "지금 설정 저장" for each name, one after another without waiting.
 const saveAll = (page, all) => page.evaluate(clickSaves, all);
 
@@ -219,13 +230,7 @@ test("shelf: an undo the storage refuses keeps its button, offers the build as a
 test("shelf: without IndexedDB the builds stay in the tab, and the shelf says so", async () => {
   const old = await origin();
   await old.evaluate(() => localStorage.setItem("veltrane.builds", JSON.stringify({ builds: [{ name: "옛 빌드", setup: { weapon: "sword" } }] })));
-  await browser.addInitScript(() =>
-    Object.defineProperty(window, "indexedDB", {
-      get() {
-        throw new DOMException("The user denied permission to access the database.", "SecurityError");
-      },
-    })
-  );
+  await withoutIndexedDB(browser);
   const page = await open(browser, link(workedExample("sword")));
   await settled(page);
   assert.match(await page.innerText("#builds-storage"), /빌드를 보관할 저장소를 쓸 수 없습니다.*탭을 닫으면 사라집니다/);
@@ -417,13 +422,7 @@ test("shelf: an old shelf with bad builds among good ones moves every good one a
 });
 
 test("shelf: without IndexedDB, actions begun in one task run one after another, as the store's do", async () => {
-  await browser.addInitScript(() =>
-    Object.defineProperty(window, "indexedDB", {
-      get() {
-        throw new DOMException("The user denied permission to access the database.", "SecurityError");
-      },
-    })
-  );
+  await withoutIndexedDB(browser);
   const page = await open(browser, link(workedExample("sword")));
   await settled(page);
   await listenToStatus(page);
