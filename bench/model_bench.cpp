@@ -1,6 +1,10 @@
 // Times what a result window does on each activation: base damage, factors and
 // every row of a table, for one target and for all 59.
-#include "model/model.h"
+#include "core/attack_table.h"
+#include "core/base_damage.h"
+#include "core/damage_input.h"
+#include "core/target_table.h"
+#include "model/setup.h"
 
 #include <benchmark/benchmark.h>
 

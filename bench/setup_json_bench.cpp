@@ -1,5 +1,8 @@
 // Times the setup reader and writer on the lines a batch run reads and writes:
 // the batch mode's budget is 20 µs a setup for reading, evaluating and writing.
+#include "core/attack_table.h"
+#include "core/rank_scale.h"
+#include "model/setup.h"
 #include "model/setup_json.h"
 
 #include <benchmark/benchmark.h>

@@ -2,6 +2,14 @@
 
 #include "text_table.h"
 
+#include "core/display.h"
+#include "model/advice.h"
+#include "model/json_writer.h"
+#include "model/plan.h"
+#include "model/result_json.h"
+#include "model/setup.h"
+#include "model/words.h"
+
 #include <string>
 #include <vector>
 
@@ -79,7 +87,8 @@ void write_csv(std::span<const Target_Advice> all, std::ostream &out) {
 } // namespace
 
 void write_advice(std::span<const Target_Advice> all, Format format, std::size_t width, std::ostream &out) {
-  write_in_format(all, format, width, out, write_text_block,
+  write_in_format(
+      all, format, width, out, write_text_block,
       [](const Target_Advice &a, Json_Writer &json) { write_advice_json(a.setup, a.advice, json); },
       write_csv);
 }

@@ -1,5 +1,10 @@
 #include "batch.h"
 
+#include "model/json_writer.h"
+#include "model/result_json.h"
+#include "model/setup.h"
+#include "model/setup_evaluation.h"
+#include "model/setup_json.h"
 #include "setup_input.h"
 
 #include <algorithm>

@@ -1,6 +1,12 @@
 #include "calc.h"
 
 #include "batch.h"
+#include "core/damage_input.h"
+#include "model/advice.h"
+#include "model/compare.h"
+#include "model/plan.h"
+#include "model/setup.h"
+#include "model/text.h"
 #include "report.h"
 #include "request.h"
 #include "setup_input.h"
@@ -77,7 +83,8 @@ std::variant<std::monostate, Failure> run_one(const Request &request, Batch_Sour
     const Setup_Fields goal_fields = plan_goal(fields, std::get<Setup_Fields>(file));
     const Weapon goal_weapon = goal_fields.weapon.value_or(Weapon::NoWeapon);
     if (const auto refusal = plan_refusal(setup.input.weapon, goal_weapon))
-      return Failure{exit_usage, name + ": " + plan_refusal_text(*refusal, setup.input.weapon, goal_weapon), ""};
+      return Failure{exit_usage, name + ": " + plan_refusal_text(*refusal, setup.input.weapon, goal_weapon),
+                     ""};
     Setup_Or_Failure goal = accepted_setup(goal_fields, request.all_targets, name + ": ");
     if (auto *failure = std::get_if<Failure>(&goal)) return std::move(*failure);
     if (auto failure = check_row(request, setup.input.weapon)) return std::move(*failure);

@@ -1,5 +1,11 @@
 #include "report.h"
 
+#include "core/attack_table.h"
+#include "core/display.h"
+#include "model/compare.h"
+#include "model/json_writer.h"
+#include "model/result_json.h"
+#include "model/words.h"
 #include "text_table.h"
 
 #include <string>
@@ -22,7 +28,8 @@ void write_text_block(const Target_Comparison &c, std::size_t width, std::ostrea
   std::vector<std::string> heading{"#", std::string(attack_heading)};
   std::vector<Align> aligns{Align::Right, Align::Left};
   for (const Value_Kind kind : value_kinds) {
-    heading.insert(heading.end(), {std::string(value_heading(kind)) + " A", "B", std::string(difference_heading)});
+    heading.insert(heading.end(),
+                   {std::string(value_heading(kind)) + " A", "B", std::string(difference_heading)});
     aligns.insert(aligns.end(), {Align::Right, Align::Right, Align::Right});
   }
   Text_Table table({heading}, aligns);
@@ -63,8 +70,10 @@ void write_csv(std::span<const Target_Comparison> comparisons, std::ostream &out
 
 } // namespace
 
-void write_comparisons(std::span<const Target_Comparison> comparisons, Format format, std::size_t width, std::ostream &out) {
-  write_in_format(comparisons, format, width, out, write_text_block,
+void write_comparisons(std::span<const Target_Comparison> comparisons, Format format, std::size_t width,
+                       std::ostream &out) {
+  write_in_format(
+      comparisons, format, width, out, write_text_block,
       [](const Target_Comparison &c, Json_Writer &json) {
         write_comparison_json(c.a.setup, c.b.setup, c.comparison, json);
       },

@@ -1,5 +1,10 @@
 #include "docs.h"
 
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/rank_scale.h"
+#include "core/target_table.h"
+#include "model/setup.h"
 #include "options.h"
 #include "request.h"
 #include "version.h"
@@ -73,13 +78,13 @@ std::string man_page_text() {
 std::string bash_completion_text() {
   std::string option_words, skill_words, rank_cases, step_words, target_words;
   // Options whose value is a number or a name of the user's own: nothing to offer.
-  constexpr std::string_view completed[] = {"--weapon", "--format", "--ranks", "--rank", "--step",
+  constexpr std::string_view completed[] = {"--weapon", "--format", "--ranks",   "--rank", "--step",
                                             "--target", "--setup",  "--compare", "--plan"};
   std::string free_values;
   for (const Option &option : options()) {
     add_word(option_words, option.name, ' ');
-    if (option.takes == Takes::Value && std::find(std::begin(completed), std::end(completed), option.name) ==
-                                            std::end(completed))
+    if (option.takes == Takes::Value &&
+        std::find(std::begin(completed), std::end(completed), option.name) == std::end(completed))
       add_word(free_values, option.name, '|');
   }
   for (int i = 0; i < skill_count; ++i) {
@@ -143,8 +148,11 @@ std::string bash_completion_text() {
          "    for word in $(compgen -W " +
          shell_quoted(target_words) +
          " -- \"$cur\"); do COMPREPLY+=(\"$(printf '%q' \"$word\")\"); done ;;\n"
-         "  --setup|--compare|--plan) COMPREPLY=($(compgen -f -- \"$cur\")); [[ -z $cur ]] && COMPREPLY+=(-) ;;\n"
-         "  " + free_values + ") ;;\n"
+         "  --setup|--compare|--plan) COMPREPLY=($(compgen -f -- \"$cur\")); [[ -z $cur ]] && COMPREPLY+=(-) "
+         ";;\n"
+         "  " +
+         free_values +
+         ") ;;\n"
          "  *)\n"
          "    if [[ $cur == -* || -z $cur ]]; then\n"
          "      COMPREPLY=($(compgen -W " +

@@ -3,6 +3,11 @@
 #include "request.h"
 
 #include "calc.h"
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/rank_scale.h"
+#include "core/target_table.h"
+#include "model/setup.h"
 #include "options.h"
 
 #include <algorithm>
@@ -137,7 +142,8 @@ std::span<const Exit_Meaning> exit_meanings() {
       {exit_usage, "the command line is not usable, or there is none (the usage is written)"},
       {exit_data, "a setup file is no setup (not JSON, a bad key or value); --batch: a line not computed"},
       {exit_no_input, "a setup file cannot be read (missing, unreadable, a directory)"},
-      {exit_cannot_write, "the output could not be written (a full disk); --batch: standard input unreadable"},
+      {exit_cannot_write,
+       "the output could not be written (a full disk); --batch: standard input unreadable"},
       {141, "(POSIX) the output's reader went away, as a pipe into head: a quiet end by SIGPIPE"},
   };
   return list;

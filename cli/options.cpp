@@ -1,4 +1,11 @@
 #include "options.h"
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/rank_scale.h"
+#include "core/target_table.h"
+#include "model/plan.h"
+#include "model/setup.h"
+#include "model/text.h"
 
 #include <algorithm>
 
@@ -81,8 +88,8 @@ Error read_ranks(const Option &option, std::optional<std::string_view> value, Re
     const std::string_view item = *value;
     const std::size_t equals = item.find('=');
     if (equals != std::string_view::npos && find_name(item.substr(0, equals), skill_names()))
-      return option.name + ": " + escaped_text(item) + " is not max (did you mean --rank " + escaped_text(item) +
-             "?)";
+      return option.name + ": " + escaped_text(item) + " is not max (did you mean --rank " +
+             escaped_text(item) + "?)";
     return option.name + ": " + escaped_text(*value) + " is not max" + did_you_mean(*value, max);
   }
   for (auto &rank : reading.request.given.ranks)

@@ -14,6 +14,8 @@
 // scripts rely on.
 #pragma once
 
+#include "core/damage_input.h"
+#include "model/setup.h"
 #include "request.h"
 
 #include <array>

@@ -1,5 +1,12 @@
 #include "report.h"
 
+#include "core/attack_table.h"
+#include "core/display.h"
+#include "model/advice.h"
+#include "model/plan.h"
+#include "model/setup.h"
+#include "model/text.h"
+#include "model/words.h"
 #include "text_table.h"
 
 #include <string>

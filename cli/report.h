@@ -6,7 +6,16 @@
 
 #include "request.h"
 
-#include "model/model.h"
+#include "core/display.h"
+#include "core/evaluation.h"
+#include "core/target_table.h"
+#include "model/advice.h"
+#include "model/compare.h"
+#include "model/json_writer.h"
+#include "model/plan.h"
+#include "model/setup.h"
+#include "model/setup_evaluation.h"
+#include "model/text.h"
 
 #include <cstdint>
 #include <ostream>
@@ -22,7 +31,8 @@ struct Target_Result {
 };
 std::vector<Target_Result> calculate(const veltrane::Setup &setup, bool all_targets);
 
-void write_results(std::span<const Target_Result> results, Format format, std::size_t width, std::ostream &out);
+void write_results(std::span<const Target_Result> results, Format format, std::size_t width,
+                   std::ostream &out);
 
 // Each rounded step of one row (from 1), from the statistics through the bases
 // and the factors to the shown whole numbers: the model's lines as text, or its
@@ -35,7 +45,8 @@ struct Target_Comparison {
   Target_Result b;
   Comparison comparison;
 };
-void write_comparisons(std::span<const Target_Comparison> comparisons, Format format, std::size_t width, std::ostream &out);
+void write_comparisons(std::span<const Target_Comparison> comparisons, Format format, std::size_t width,
+                       std::ostream &out);
 
 struct Target_Advice {
   veltrane::Setup setup;

@@ -4,6 +4,7 @@
 // writes and what a setup needs when nothing but the command line gives it.
 #include "request.h"
 
+#include "model/text.h"
 #include "options.h"
 #include "version.h"
 

@@ -1,7 +1,11 @@
 // What one run of veltrane-calc was asked to do, read from its command line.
 #pragma once
 
-#include "model/model.h"
+#include "core/target_table.h"
+#include "model/advice.h"
+#include "model/compare.h"
+#include "model/plan.h"
+#include "model/setup.h"
 #include "model/setup_json.h"
 
 #include <cstdint>

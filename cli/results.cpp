@@ -1,5 +1,16 @@
 #include "report.h"
 
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/display.h"
+#include "core/target_table.h"
+#include "model/explain.h"
+#include "model/json_writer.h"
+#include "model/result_json.h"
+#include "model/setup.h"
+#include "model/setup_evaluation.h"
+#include "model/text.h"
+#include "model/words.h"
 #include "text_table.h"
 
 #include <string>
@@ -86,8 +97,10 @@ std::vector<Target_Result> calculate(const veltrane::Setup &setup, bool all_targ
   return results;
 }
 
-void write_results(std::span<const Target_Result> results, Format format, std::size_t width, std::ostream &out) {
-  write_in_format(results, format, width, out, write_text_block,
+void write_results(std::span<const Target_Result> results, Format format, std::size_t width,
+                   std::ostream &out) {
+  write_in_format(
+      results, format, width, out, write_text_block,
       [](const Target_Result &result, Json_Writer &json) {
         write_result_json(result.setup, result.evaluation, json);
       },

@@ -1,6 +1,10 @@
 #include "setup_input.h"
 
+#include "core/damage_input.h"
 #include "file_input.h"
+#include "model/setup.h"
+#include "model/setup_json.h"
+#include "model/text.h"
 
 namespace veltrane::cli {
 namespace {
@@ -46,7 +50,8 @@ std::variant<Setup_Fields, Failure> read_setup_file(const std::string &path, Bui
   const auto unread = [&](std::string what) { return Failure{exit_no_input, name + ": " + what, ""}; };
   const auto failure = [&](std::string what) { return Failure{exit_data, name + ": " + what, ""}; };
   const auto misnamed = [&](std::string what) { return Failure{exit_usage, name + ": " + what, ""}; };
-  File_Read file = path == standard_input_path ? read_all(in, max_setup_size) : read_file(path, max_setup_size);
+  File_Read file =
+      path == standard_input_path ? read_all(in, max_setup_size) : read_file(path, max_setup_size);
   switch (file.status) {
   case File_Read::Status::Read: break;
   case File_Read::Status::Missing: return unread("cannot be read (missing or not readable)");

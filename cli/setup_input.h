@@ -4,7 +4,7 @@
 #pragma once
 
 #include "calc.h"
-#include "model/model.h"
+#include "model/setup.h"
 #include "model/setup_json.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "advice.h"
 
-#include "display.h"
-#include "rank_scale.h"
+#include "core/display.h"
+#include "core/rank_scale.h"
 
 #include <algorithm>
 #include <cmath>

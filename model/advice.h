@@ -3,7 +3,7 @@
 // damage.
 #pragma once
 
-#include "evaluation.h"
+#include "setup_evaluation.h"
 #include "whole.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // from A.
 #pragma once
 
-#include "evaluation.h"
+#include "setup_evaluation.h"
 #include "whole.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 #include "explain.h"
 
-#include "rank_scale.h"
+#include "core/rank_scale.h"
+#include "core/target_table.h"
 #include "result_json.h"
 #include "setup_json.h"
-#include "target_table.h"
 #include "words.h"
 
 #include <utility>

@@ -6,9 +6,9 @@
 // same lines.
 #pragma once
 
-#include "display.h"
-#include "evaluation.h"
+#include "core/display.h"
 #include "json_writer.h"
+#include "setup_evaluation.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "form_state.h"
 
-#include "display.h"
+#include "core/display.h"
 #include "json_reader.h"
 #include "json_writer.h"
 #include "result_json.h"

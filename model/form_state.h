@@ -5,7 +5,7 @@
 // (setup_link.h), which keeps the same texts.
 #pragma once
 
-#include "evaluation.h"
+#include "setup_evaluation.h"
 #include "setup_link.h"
 
 #include <array>

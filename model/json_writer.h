@@ -13,7 +13,7 @@
 // for every file of a program alike.
 #pragma once
 
-#include "display.h"
+#include "core/display.h"
 #include "whole.h"
 
 #include <array>

@@ -3,8 +3,8 @@
 // gains the most first.
 #pragma once
 
-#include "evaluation.h"
 #include "json_writer.h"
+#include "setup_evaluation.h"
 #include "whole.h"
 
 #include <cstdint>

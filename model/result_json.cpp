@@ -1,6 +1,6 @@
 #include "result_json.h"
 
-#include "target_table.h"
+#include "core/target_table.h"
 
 #include <array>
 #include <cstdint>

@@ -6,8 +6,8 @@
 
 #include "advice.h"
 #include "compare.h"
-#include "evaluation.h"
 #include "json_writer.h"
+#include "setup_evaluation.h"
 #include "setup_json.h"
 #include "words.h"
 

@@ -1,8 +1,8 @@
 #include "setup.h"
 
-#include "base_damage.h"
-#include "rank_scale.h"
-#include "target_table.h"
+#include "core/base_damage.h"
+#include "core/rank_scale.h"
+#include "core/target_table.h"
 #include "text.h"
 
 #include <algorithm>
@@ -290,7 +290,8 @@ std::string part_text(const Setup_Fields &fields, Part part) {
 }
 
 std::string part_value_label(Part part, std::int32_t value) {
-  if (const auto skill = part_skill(part)) return std::string(rank_scale(*skill).labels[static_cast<std::size_t>(value)]);
+  if (const auto skill = part_skill(part))
+    return std::string(rank_scale(*skill).labels[static_cast<std::size_t>(value)]);
   return std::to_string(value);
 }
 

@@ -10,8 +10,8 @@
 // change here and in the model's tables.
 #pragma once
 
-#include "attack_table.h"
-#include "damage_input.h"
+#include "core/attack_table.h"
+#include "core/damage_input.h"
 
 #include <array>
 #include <cstdint>

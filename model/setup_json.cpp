@@ -1,9 +1,9 @@
 #include "setup_json.h"
 
+#include "core/rank_scale.h"
+#include "core/target_table.h"
 #include "json_reader.h"
 #include "json_writer.h"
-#include "rank_scale.h"
-#include "target_table.h"
 #include "text.h"
 
 #include <algorithm>

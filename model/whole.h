@@ -2,7 +2,7 @@
 // what a comparison or a piece of advice reports as "B - A".
 #pragma once
 
-#include "display.h"
+#include "core/display.h"
 
 #include <array>
 #include <cstdint>

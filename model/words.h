@@ -5,9 +5,9 @@
 // say the same thing in the same words.
 #pragma once
 
-#include "attack_table.h"
+#include "core/attack_table.h"
+#include "core/target_table.h"
 #include "setup_json.h"
-#include "target_table.h"
 
 #include <span>
 #include <string>

@@ -1,5 +1,8 @@
 #include "ui/result.h"
 
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/rank_scale.h"
 #include "ui/resource.h"
 
 using namespace veltrane;

@@ -2,6 +2,7 @@
 // from the model every time the window is activated or deactivated.
 #pragma once
 
+#include "core/rank_scale.h"
 #include "ui/result_dlg.h"
 
 #include <cstdint>

@@ -1,4 +1,9 @@
 #include "ui/result_dlg.h"
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/display.h"
+#include "core/rank_scale.h"
+#include "model/setup_evaluation.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,11 @@
 // it on every activation and deactivation.
 #pragma once
 
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/rank_scale.h"
 #include "framework/dialog.h"
-#include "model/model.h"
+#include "model/setup.h"
 #include "ui/result_fields.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // end-to-end driver all read these tables, so a field is named in one place only.
 #pragma once
 
-#include "model/attack_table.h"
+#include "core/attack_table.h"
 #include "resource.h"
 
 #include <array>

@@ -1,5 +1,7 @@
 #include "ui/spear_result.h"
 
+#include "core/damage_input.h"
+#include "core/rank_scale.h"
 #include "framework/data_exchange.h"
 #include "ui/resource.h"
 

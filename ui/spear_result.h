@@ -3,6 +3,7 @@
 // base damage.
 #pragma once
 
+#include "core/rank_scale.h"
 #include "framework/button.h"
 #include "ui/result_dlg.h"
 

@@ -1,5 +1,10 @@
 #include "ui/veltrane_dlg.h"
 
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/rank_scale.h"
+#include "core/target_table.h"
+#include "model/setup.h"
 #include "ui/about_dlg.h"
 #include "ui/icon_position.h"
 #include "ui/resource.h"

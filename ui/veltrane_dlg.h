@@ -2,8 +2,10 @@
 // weapon; checks them and opens the chosen weapon's result window.
 #pragma once
 
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/rank_scale.h"
 #include "framework/framework.h"
-#include "model/model.h"
 
 class CVeltraneDlg : public CDialog {
 public:

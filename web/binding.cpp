@@ -1,5 +1,25 @@
 #include "binding.h"
 
+#include "core/attack_table.h"
+#include "core/base_damage.h"
+#include "core/damage_input.h"
+#include "core/display.h"
+#include "model/advice.h"
+#include "model/compare.h"
+#include "model/explain.h"
+#include "model/form_state.h"
+#include "model/json_writer.h"
+#include "model/lists.h"
+#include "model/plan.h"
+#include "model/result_json.h"
+#include "model/setup.h"
+#include "model/setup_evaluation.h"
+#include "model/setup_json.h"
+#include "model/setup_link.h"
+#include "model/text.h"
+#include "model/whole.h"
+#include "model/words.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -15,7 +35,6 @@
 #else
 #define VT_EXPORT
 #endif
-
 
 namespace {
 
@@ -44,12 +63,10 @@ std::string_view text_of(const char *text, int length) {
   return length > 0 ? std::string_view(text, static_cast<std::size_t>(length)) : std::string_view();
 }
 
-
 // How many code points of a text to show: all, when negative.
 std::size_t shown_count(int shown) {
   return shown < 0 ? std::string_view::npos : static_cast<std::size_t>(shown);
 }
-
 
 // The JSON functions' documents, written compact.
 Json_Writer json_out() { return Json_Writer(Json_Writer::Style::Compact); }
@@ -291,7 +308,8 @@ VT_EXPORT const char *vt_json_plan(const char *start_text, int start_length, con
   const Setup from = complete_setup(*start.fields);
   const Weapon goal_weapon = goal.fields->weapon.value_or(Weapon::NoWeapon);
   if (const auto refusal = plan_refusal(from.input.weapon, goal_weapon)) {
-    write_error_json("other-weapon", "weapon", plan_refusal_text(*refusal, from.input.weapon, goal_weapon), json);
+    write_error_json("other-weapon", "weapon", plan_refusal_text(*refusal, from.input.weapon, goal_weapon),
+                     json);
     return give(json);
   }
   if (!usable(goal)) return unusable("goal", goal);

@@ -6,7 +6,17 @@
 // numbers. The JavaScript never computes, parses or formats a number itself.
 #pragma once
 
-#include "model/model.h"
+#include "core/display.h"
+#include "model/advice.h"
+#include "model/compare.h"
+#include "model/explain.h"
+#include "model/form_state.h"
+#include "model/lists.h"
+#include "model/plan.h"
+#include "model/setup.h"
+#include "model/setup_json.h"
+#include "model/setup_link.h"
+#include "model/text.h"
 
 // Every returned text is UTF-8 and ends in '\0'; it stays valid until the next
 // call that returns a text. Texts come in as a pointer and a length in bytes.

@@ -5,8 +5,17 @@
 
 #include "cli/options.h"
 #include "cli/text_width.h"
-#include "model/model.h"
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/display.h"
+#include "core/rank_scale.h"
+#include "core/target_table.h"
+#include "model/advice.h"
+#include "model/compare.h"
+#include "model/explain.h"
+#include "model/plan.h"
 
+#include "model/setup.h"
 #include "tests/shown_values.h"
 
 #include <gtest/gtest.h>
@@ -461,9 +470,10 @@ TEST(CalcErrors, EachKindIsOneLineWithStatusAndNothingComputed) {
       {with({"--weapon", "sword"}, {"--target", "4", "--", "--ranks", "max"}), 64,
        "unexpected arguments: \"--ranks\" \"max\"", "what -- ends is not read as an option"},
       {with({"--weapon", "sword"}, {"--target", "4", "--ranks", "max", "--setup", "-", "--compare", "-"}), 64,
-       "--setup - and --compare -: standard input can be read only once",
-       "two files from standard input"},
-      {{"--batch", "--setup", "-"}, 64, "--setup -: standard input is the batch's lines",
+       "--setup - and --compare -: standard input can be read only once", "two files from standard input"},
+      {{"--batch", "--setup", "-"},
+       64,
+       "--setup -: standard input is the batch's lines",
        "a batch reads its lines from standard input"},
   };
   for (const Case &c : cases) {
@@ -547,8 +557,10 @@ TEST(CalcNames, TyposGetTheNearestNameAndCapitalsAreTaken) {
       {{"--format", "xml"}, "--format: xml is not text, json or csv"},
       {{"--ranks", "mx"}, "--ranks: mx is not max (did you mean max?)"},
       // --rank and --ranks differ by a letter: each one's value given to the other.
-      {{"--rank", "max"}, "--rank: \"max\" is not SKILL=RANK (as in smash-mastery=6) (did you mean --ranks max?)"},
-      {{"--ranks", "smash-mastery=6"}, "--ranks: smash-mastery=6 is not max (did you mean --rank smash-mastery=6?)"},
+      {{"--rank", "max"},
+       "--rank: \"max\" is not SKILL=RANK (as in smash-mastery=6) (did you mean --ranks max?)"},
+      {{"--ranks", "smash-mastery=6"},
+       "--ranks: smash-mastery=6 is not max (did you mean --rank smash-mastery=6?)"},
       {{"--ranks", "smash-masteri=6"}, "--ranks: smash-masteri=6 is not max"},
   };
   for (const Case &c : cases) {

@@ -4,9 +4,21 @@
 #include "run_helpers.h"
 
 #include "cli/text_width.h"
+#include "core/attack_table.h"
+#include "core/base_damage.h"
+#include "core/damage_input.h"
+#include "core/display.h"
+#include "core/rank_scale.h"
+#include "core/target_table.h"
+#include "model/advice.h"
+#include "model/compare.h"
 #include "model/json_writer.h"
-#include "model/model.h"
+#include "model/plan.h"
+#include "model/text.h"
+#include "model/whole.h"
 
+#include "model/setup.h"
+#include "model/setup_json.h"
 #include "tests/shown_values.h"
 #include "version.h"
 
@@ -15,8 +27,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <streambuf>
 
@@ -143,10 +155,19 @@ TEST_F(Files, TheFileDashIsStandardInput) {
     const char *why;
   };
   const Case cases[] = {
-      {{"--setup", sword, "--format", "json"}, {"--setup", "-", "--format", "json"}, worked_sword, "--setup -"},
+      {{"--setup", sword, "--format", "json"},
+       {"--setup", "-", "--format", "json"},
+       worked_sword,
+       "--setup -"},
       {{"--setup", sword, "--compare", goal}, {"--setup", sword, "--compare", "-"}, goal_text, "--compare -"},
-      {{"--setup", goal, "--compare", sword}, {"--setup", "-", "--compare", sword}, goal_text, "A from stdin"},
-      {{"--setup", sword, "--plan", goal, "3"}, {"--setup", sword, "--plan", "-", "3"}, goal_text, "--plan -"},
+      {{"--setup", goal, "--compare", sword},
+       {"--setup", "-", "--compare", sword},
+       goal_text,
+       "A from stdin"},
+      {{"--setup", sword, "--plan", goal, "3"},
+       {"--setup", sword, "--plan", "-", "3"},
+       goal_text,
+       "--plan -"},
       {{"--setup", sword, "--"}, {"--setup", "-", "--"}, worked_sword, "-- with nothing after it"},
   };
   for (const Case &c : cases) {
@@ -220,7 +241,9 @@ TEST_F(Files, UnreadableFilesAreOneLineNamingTheFile) {
   };
   const std::string setup = file("sword.json", worked_sword);
   std::vector<Case> cases = {
-      {{"--setup", dir_.string()}, 66, escaped_text(dir_.string()) + ": is a directory, not a setup file",
+      {{"--setup", dir_.string()},
+       66,
+       escaped_text(dir_.string()) + ": is a directory, not a setup file",
        "a directory"},
       {{"--setup", setup, "--compare", dir_.string()},
        66,
@@ -228,7 +251,8 @@ TEST_F(Files, UnreadableFilesAreOneLineNamingTheFile) {
        "a directory to compare with"},
       {{"--setup", file("big.json", std::string(max_setup_size + 1, ' '))},
        65,
-       escaped_text(path("big.json")) + ": larger than 16 MiB: not a setup (a setup file takes a few kilobytes)",
+       escaped_text(path("big.json")) +
+           ": larger than 16 MiB: not a setup (a setup file takes a few kilobytes)",
        "too large"},
   };
 #ifdef __linux__
@@ -237,7 +261,8 @@ TEST_F(Files, UnreadableFilesAreOneLineNamingTheFile) {
                    65,
                    "/dev/zero: larger than 16 MiB: not a setup (a setup file takes a few kilobytes)",
                    "endless, and of no known size: read only to the limit"});
-  cases.push_back({{"--setup", "/proc/self/mem"}, 66, "/proc/self/mem: cannot be read (", "a read that fails"});
+  cases.push_back(
+      {{"--setup", "/proc/self/mem"}, 66, "/proc/self/mem: cannot be read (", "a read that fails"});
 #endif
   for (const Case &c : cases) {
     SCOPED_TRACE(c.why);
@@ -275,7 +300,8 @@ TEST_F(Files, PlanToAGoalFile) {
   std::string goal_text(worked_sword);
   goal_text.replace(goal_text.find("\"attack\": 8000"), 14, "\"attack\": 9000");
   const std::string goal = file("goal.json", goal_text);
-  const std::vector<std::string> start = worked_example("sword", {"--target", "4", "--rank", "smash-mastery=8"});
+  const std::vector<std::string> start =
+      worked_example("sword", {"--target", "4", "--rank", "smash-mastery=8"});
   auto with = [&](std::initializer_list<std::string> more) {
     std::vector<std::string> args = start;
     args.insert(args.end(), more);
@@ -325,9 +351,11 @@ TEST_F(Files, PlanToAGoalFile) {
   const std::string spear = file("spear.json", R"({"weapon": "spear", "attack": 1})");
   const std::string refused = file("refused.json", R"({"weapon": "sword", "attack": 0})");
   const Case cases[] = {
-      {with({"--plan", spear}), 64, "the goal is a spear setup and the start a sword setup", "the other weapon"},
+      {with({"--plan", spear}), 64, "the goal is a spear setup and the start a sword setup",
+       "the other weapon"},
       {with({"--plan", refused}), 2, refused + ": missing or zero: attack", "a refused goal, named"},
-      {with({"--plan", goal, "25"}), 64, "--plan: \"25\" is not a row of the sword table", "a row past the table"},
+      {with({"--plan", goal, "25"}), 64, "--plan: \"25\" is not a row of the sword table",
+       "a row past the table"},
   };
   for (const Case &c : cases) {
     const auto result = run_calc(c.args);
@@ -341,7 +369,8 @@ TEST_F(Files, PlanToAGoalFile) {
 // to read, from --setup's file and then --plan's or --compare's.
 TEST_F(Files, BuildsChosenByName) {
   const std::string builds = file("builds.json", R"({"builds": [
-      {"name": "mine", "setup": )" + std::string(worked_sword) + R"(},
+      {"name": "mine", "setup": )" + std::string(worked_sword) +
+                                                     R"(},
       {"name": "guide", "setup": {"weapon": "sword", "attack": 9000}}]})");
   const auto mine = run_calc({"--setup", builds, "--build", "mine", "--format", "json"});
   ASSERT_EQ(mine.status, 0) << mine.err;
@@ -475,10 +504,11 @@ TEST_F(Files, TablesFitTheTerminalWidth) {
     const std::string fitted = run_width(c.args, width);
     const std::vector<std::string> lines = lines_of(fitted);
     // The first row's number (and label) stand once in each part of the table.
-    const auto parts = static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string &line) {
-      return line.find_first_not_of(' ') != std::string::npos &&
-             std::string_view(line).substr(line.find_first_not_of(' ')).starts_with("1  ");
-    }));
+    const auto parts =
+        static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string &line) {
+          return line.find_first_not_of(' ') != std::string::npos &&
+                 std::string_view(line).substr(line.find_first_not_of(' ')).starts_with("1  ");
+        }));
     if (c.parts == 0) {
       EXPECT_NE(fitted.find("\n  일반 최소 A"), std::string::npos) << fitted;
       EXPECT_EQ(words(fitted).at("B"), 27 * 4) << "each row's values named on lines of their own";
@@ -762,8 +792,9 @@ TEST(Batch, ALineLongerThanABlockIsReadWhole) {
 // that size is, and reading goes on at the next line; the line is never held
 // whole (nor is an endless one: see the process test of --batch < /dev/zero).
 TEST(Batch, ALineLongerThanASetupMayBeIsABadLine) {
-  const std::string setup = R"({"weapon": "spear", "attack": 8000, "balance": 80, "will": 300, "agility": 200, )"
-                            R"("target": 4})";
+  const std::string setup =
+      R"({"weapon": "spear", "attack": 8000, "balance": 80, "will": 300, "agility": 200, )"
+      R"("target": 4})";
   const std::string huge(max_setup_size + 300 * 1024, ' ');
   const std::vector<std::string> args{"--batch", "--ranks", "max"};
   for (const std::string &input : {setup + "\n" + huge + "\n" + setup + "\n", setup + "\n" + huge}) {
@@ -772,8 +803,10 @@ TEST(Batch, ALineLongerThanASetupMayBeIsABadLine) {
     EXPECT_EQ(run(args, in, out, err), 65) << err.str();
     const auto results = lines_of(out.str());
     ASSERT_GE(results.size(), 2u);
-    EXPECT_EQ(Json::parse(results[1]),
-              Json::parse(R"x({"line": 2, "error": "larger than 16 MiB: not a setup (a setup file takes a few kilobytes)"})x"));
+    EXPECT_EQ(
+        Json::parse(results[1]),
+        Json::parse(
+            R"x({"line": 2, "error": "larger than 16 MiB: not a setup (a setup file takes a few kilobytes)"})x"));
     EXPECT_EQ(Json::parse(results[0]).at("input").at("attack"), 8000);
     if (results.size() == 3) {
       EXPECT_EQ(Json::parse(results[2]), Json::parse(results[0])) << "read on at line 3";
@@ -904,7 +937,8 @@ TEST(Batch, AReadThatFailsIsAnError) {
   std::ostringstream out, err;
   EXPECT_EQ(run(std::vector<std::string>{"--batch"}, in, out, err), 74);
   EXPECT_EQ(lines_of(out.str()).size(), 1u) << "the line read whole, not the one cut short: " << out.str();
-  EXPECT_EQ(err.str(), "veltrane-calc: standard input could not be read; the results above are of the lines before\n");
+  EXPECT_EQ(err.str(),
+            "veltrane-calc: standard input could not be read; the results above are of the lines before\n");
 }
 
 TEST(JsonNumbers, WholeNumbersPast2To53AreStrings) {

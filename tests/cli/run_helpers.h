@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/calc.h"
+#include "model/setup.h"
 
 #include <initializer_list>
 #include <sstream>

@@ -13,7 +13,13 @@
 //
 // Every wait polls with short sleeps under one generous limit and fails with a
 // message saying what never happened; nothing here measures speed.
-#include "model/model.h"
+#include "core/attack_table.h"
+#include "core/base_damage.h"
+#include "core/damage_input.h"
+#include "core/display.h"
+#include "core/rank_scale.h"
+#include "model/setup.h"
+#include "model/setup_evaluation.h"
 #include "tests/shown_values.h"
 #include "ui/resource.h"
 #include "ui/result_fields.h"

@@ -8,6 +8,7 @@
 // same, and agrees with a second reading made here on an established JSON
 // library, both ways: what the library's document holds as a file of builds is
 // accepted, and what is accepted is the document's builds.
+#include "model/setup.h"
 #include "model/setup_json.h"
 #include "model/text.h"
 

@@ -4,9 +4,12 @@
 // and the reader reads back unchanged, and it agrees with a second reading made
 // here independently, on an established JSON library: JSON or not, and the setup
 // or a refusal.
-#include "model/rank_scale.h"
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/rank_scale.h"
+#include "core/target_table.h"
+#include "model/setup.h"
 #include "model/setup_json.h"
-#include "model/target_table.h"
 #include "model/text.h"
 
 #include <nlohmann/json.hpp>

@@ -7,6 +7,7 @@
 // with a text. What it writes of the texts reads back to the same texts, and to the
 // same values and bad parts but for the parts the link gave twice, which the
 // written link gives once.
+#include "model/setup.h"
 #include "model/setup_link.h"
 #include "model/text.h"
 

@@ -1,6 +1,7 @@
 // Base damage and the three factors: each step rounded once, in the written order.
 #include "bits.h"
-#include "model/model.h"
+#include "core/base_damage.h"
+#include "core/damage_input.h"
 
 #include <gtest/gtest.h>
 

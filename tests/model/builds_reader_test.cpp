@@ -1,6 +1,9 @@
 // A file of builds read a part at a time, against read_builds_json read in one
 // call: the same builds handed on in the same order and the same verdict,
 // whatever the size of the parts, for good files and every kind of fault.
+#include "core/attack_table.h"
+#include "core/rank_scale.h"
+#include "model/setup.h"
 #include "model/setup_json.h"
 
 #include <gtest/gtest.h>

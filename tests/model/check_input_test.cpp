@@ -1,4 +1,8 @@
 // The check that decides whether a calculation may run, for both weapons.
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/target_table.h"
+#include "model/setup.h"
 #include "worked_example.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,17 @@
 // Comparing two setups, the exact whole numbers that say how far apart they
 // are, and the advice on which step up to take next.
 #include "../shown_values.h"
-#include "model/rank_scale.h"
+#include "core/attack_table.h"
+#include "core/base_damage.h"
+#include "core/damage_input.h"
+#include "core/display.h"
+#include "core/rank_scale.h"
+#include "model/advice.h"
+#include "model/compare.h"
+#include "model/plan.h"
+#include "model/setup.h"
+#include "model/setup_evaluation.h"
+#include "model/whole.h"
 #include "worked_example.h"
 
 #include <gtest/gtest.h>

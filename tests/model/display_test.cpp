@@ -3,14 +3,14 @@
 // written from the double's exact bits, so every build (native, Windows,
 // WebAssembly) must give these same texts.
 #include "bits.h"
-#include "model/model.h"
+#include "core/display.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <version>
@@ -175,7 +175,8 @@ TEST(Display, ShortestTextFromBitsMatchesLibrary) {
   // short decimal (1e23 lies halfway between two doubles).
   for (int exponent = -320; exponent <= 308; ++exponent)
     for (const char *digits : {"1", "2", "5", "123"}) {
-      const double value = std::strtod((std::string(digits) + "e" + std::to_string(exponent)).c_str(), nullptr);
+      const double value =
+          std::strtod((std::string(digits) + "e" + std::to_string(exponent)).c_str(), nullptr);
       for (const double near : {value, std::nextafter(value, 0.0), std::nextafter(value, HUGE_VAL)})
         expect_same(near);
     }

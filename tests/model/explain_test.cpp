@@ -3,6 +3,14 @@
 // shown numbers and bases are those the model evaluates, for every row of both
 // weapons and setups of every size.
 #include "bits.h"
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/display.h"
+#include "core/rank_scale.h"
+#include "core/target_table.h"
+#include "model/explain.h"
+#include "model/setup.h"
+#include "model/setup_evaluation.h"
 #include "worked_example.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,11 @@
 // check, the link that keeps a marked text, and what counts as nothing typed.
 #include "model/form_state.h"
 
+#include "core/attack_table.h"
+#include "core/damage_input.h"
 #include "model/json_writer.h"
+#include "model/setup.h"
+#include "model/setup_link.h"
 
 #include <gtest/gtest.h>
 
@@ -99,10 +103,12 @@ TEST(FormState, AcceptedDocumentShowsTheTexts) {
   Json_Writer json(Json_Writer::Style::Compact);
   write_form_json(form, json);
   const std::string text = json.take_text();
-  for (const char *shown :
-       {R"js("shown":{"weapon":"듀얼스피어","liberate":"리버레이트 Off","target":"에피소드1 보스 최대 (방어력 2028)",)js"
-        R"js("base":"기본 데미지 최소 5697.6 (추가 피해 없이 5497.6), 최대 7122 (추가 피해 없이 6872)","rows":[["130","","162",""],)js",
-        R"(["377","583","472","729"])", R"("values":{"weapon":"듀얼스피어","attack":"8000",)", R"("target":"에피소드1 보스 최대","liberate":"")"})
+  for (
+      const char *shown :
+      {R"js("shown":{"weapon":"듀얼스피어","liberate":"리버레이트 Off","target":"에피소드1 보스 최대 (방어력 2028)",)js"
+       R"js("base":"기본 데미지 최소 5697.6 (추가 피해 없이 5497.6), 최대 7122 (추가 피해 없이 6872)","rows":[["130","","162",""],)js",
+       R"(["377","583","472","729"])", R"("values":{"weapon":"듀얼스피어","attack":"8000",)",
+       R"("target":"에피소드1 보스 최대","liberate":"")"})
     EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
 
   const Form_State sword = read_form(part_texts(worked_example(Weapon::DualSword)));

@@ -1,6 +1,16 @@
 // The way to a goal build, against a greedy order written out plainly here, for
 // both weapons; and files of builds, read and written.
 #include "bits.h"
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/display.h"
+#include "core/rank_scale.h"
+#include "model/advice.h"
+#include "model/plan.h"
+#include "model/setup.h"
+#include "model/setup_evaluation.h"
+#include "model/setup_json.h"
+#include "model/text.h"
 #include "worked_example.h"
 
 #include <gtest/gtest.h>
@@ -297,11 +307,7 @@ TEST(Builds, FilesSplitAtTheLimit) {
       {"fits exactly: one file", {a, b, c}, abc, {{a, b, c}}, {}},
       {"one byte over: the last build starts a second file", {a, b, c}, abc - 1, {{a, b}, {c}}, {}},
       {"room for one build a file", {a, b, c}, write_builds_json({c}).size(), {{a}, {b}, {c}}, {}},
-      {"a build alone over the limit is left out, the rest written",
-       {a, huge, b, c},
-       abc,
-       {{a, b, c}},
-       {1}},
+      {"a build alone over the limit is left out, the rest written", {a, huge, b, c}, abc, {{a, b, c}}, {1}},
       {"only a build over the limit: an empty file", {huge}, abc, {{}}, {0}},
       {"a build over the limit between two files", {a, b, huge, c}, abc - 1, {{a, b}, {c}}, {2}},
   };

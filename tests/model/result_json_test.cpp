@@ -1,6 +1,13 @@
 // A result's JSON written through the templates a batch keeps is the text the
 // writer writes directly, byte for byte, in every style and every slot.
-#include "model/model.h"
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/evaluation.h"
+#include "core/target_table.h"
+#include "model/json_writer.h"
+#include "model/result_json.h"
+#include "model/setup.h"
+#include "model/setup_evaluation.h"
 
 #include <gtest/gtest.h>
 

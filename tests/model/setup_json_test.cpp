@@ -4,6 +4,10 @@
 #include "model/setup_json.h"
 #include "model/text.h"
 
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/rank_scale.h"
+#include "model/setup.h"
 #include "worked_example.h"
 
 #include <gtest/gtest.h>
@@ -248,9 +252,8 @@ TEST(SetupJson, ScriptValuesAreNamedAsGiven) {
     EXPECT_EQ(std::get<Setup_Error>(read_setup_json(text, Json_Source::Script)).kind,
               Setup_Error::Kind::NotJson)
         << text;
-  const auto builds =
-      read_builds_json(R"({"builds": [{"name": "a", "setup": {"attack": NaN}}]})", [](Build &&) {},
-                       Json_Source::Script);
+  const auto builds = read_builds_json(R"({"builds": [{"name": "a", "setup": {"attack": NaN}}]})",
+                                       [](Build &&) {}, Json_Source::Script);
   ASSERT_TRUE(builds);
   EXPECT_EQ(builds->message, "builds[0].setup.attack: expected a whole number, found NaN");
 }

@@ -2,7 +2,15 @@
 // itself; the texts of links, files and the command line are read by the same
 // rule; and share links are read and written as a browser reads and writes a
 // URL query.
-#include "model/model.h"
+#include "core/attack_table.h"
+#include "core/base_damage.h"
+#include "core/damage_input.h"
+#include "core/display.h"
+#include "core/target_table.h"
+#include "model/setup.h"
+#include "model/setup_evaluation.h"
+#include "model/setup_link.h"
+#include "model/text.h"
 
 #include <gtest/gtest.h>
 
@@ -110,10 +118,10 @@ TEST(SetupParts, WhatEachWeaponReads) {
 }
 
 TEST(SetupLink, ReadAsABrowserReadsAQuery) {
-  const Link_Setup link = read_setup_link(
-      "weapon=spear&attack=8%0A000&balance=8+0&will=300&&agility=2%30%30&extra=&unknown=1&"
-      "target=%EC%97%90%ED%94%BC%EC%86%8C%EB%93%9C1+%EB%B3%B4%EC%8A%A4+%EC%B5%9C%EB%8C%80&"
-      "moon-splitter=a%EB%9E%AD%ED%81%AC&windmill=Z&windmill=6&liberate=1&smash-mastery%=7");
+  const Link_Setup link =
+      read_setup_link("weapon=spear&attack=8%0A000&balance=8+0&will=300&&agility=2%30%30&extra=&unknown=1&"
+                      "target=%EC%97%90%ED%94%BC%EC%86%8C%EB%93%9C1+%EB%B3%B4%EC%8A%A4+%EC%B5%9C%EB%8C%80&"
+                      "moon-splitter=a%EB%9E%AD%ED%81%AC&windmill=Z&windmill=6&liberate=1&smash-mastery%=7");
   EXPECT_EQ(link.fields.weapon, Weapon::DualSpear);
   EXPECT_TRUE(link.bad.has(Part::Attack)) << "a line break inside a number marks it";
   EXPECT_EQ(link.texts[static_cast<std::size_t>(index_of(Part::Attack))], "8\n000");

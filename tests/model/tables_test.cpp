@@ -1,6 +1,13 @@
 // The constant tables (rank scales, targets, attack rows) and the order of
 // operations that decides the last digit of a shown number.
 #include "bits.h"
+#include "core/attack_table.h"
+#include "core/base_damage.h"
+#include "core/damage_input.h"
+#include "core/display.h"
+#include "core/rank_scale.h"
+#include "core/target_table.h"
+#include "model/setup.h"
 #include "worked_example.h"
 
 #include <gtest/gtest.h>

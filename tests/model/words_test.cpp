@@ -1,6 +1,12 @@
 // The Korean words of a setup file's faults, as a player reads them: each
 // names the field by its label, and a build's fault says which build; a
 // key from the file is quoted as outside text.
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/rank_scale.h"
+#include "core/target_table.h"
+#include "model/setup.h"
+#include "model/setup_json.h"
 #include "model/words.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,8 @@
 // ("에피소드1 보스 최대", position 4), every skill at its highest rank.
 #pragma once
 
-#include "model/model.h"
+#include "core/damage_input.h"
+#include "core/rank_scale.h"
 
 namespace veltrane::testing {
 

@@ -1,5 +1,10 @@
 // Every shown number of the worked example, for both weapons and both Liberate
 // states, and the base values behind them.
+#include "core/attack_table.h"
+#include "core/base_damage.h"
+#include "core/damage_input.h"
+#include "core/display.h"
+#include "model/setup_evaluation.h"
 #include "tests/shown_values.h"
 #include "worked_example.h"
 

@@ -1,5 +1,10 @@
 // The input window, run modally and driven from inside its own message loop.
-#include "model/model.h"
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/display.h"
+#include "core/rank_scale.h"
+#include "core/target_table.h"
+#include "model/setup.h"
 #include "tests/ui/modal_steps.h"
 #include "ui/icon_position.h"
 #include "ui/resource.h"

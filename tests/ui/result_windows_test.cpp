@@ -2,6 +2,9 @@
 // resources, and the windows themselves, each run modally and acted on from
 // inside its own modal loop, read with the platform's own calls.
 // The worked-example numbers are checked from outside by the end-to-end driver.
+#include "core/attack_table.h"
+#include "core/damage_input.h"
+#include "core/rank_scale.h"
 #include "tests/ui/dialog_template.h"
 #include "tests/ui/modal_steps.h"
 #include "ui/result.h"

@@ -1,5 +1,6 @@
 // The dialog templates of the input window and the About box, read back from
 // the executable's resources, and the identifiers of resource.h.
+#include "core/attack_table.h"
 #include "tests/ui/dialog_template.h"
 #include "tests/ui/modal_steps.h"
 #include "ui/resource.h"

@@ -1,6 +1,9 @@
 // The binding under the JavaScript module: its lists, rows as JavaScript
 // holds them, and setup files and links read into the documents a form is
 // filled from.
+#include "core/attack_table.h"
+#include "core/rank_scale.h"
+#include "model/setup_json.h"
 #include "web/binding.h"
 
 #include <gtest/gtest.h>
@@ -134,16 +137,22 @@ TEST(Binding, LinksReadForAForm) {
                             "&target=%ED%80%B8+%ED%9E%88%EC%96%B4%EB%A1%9C"
                             "&windmill=6&windmill=7&attack=9000&will=12abc&extra=040";
   const std::string texts = call(vt_json_form_texts, query);
-  EXPECT_EQ(texts, R"({"weapon":"sword","attack":"8000","balance":"","will":"12abc","agility":"","extra":"040",)"
-                   R"("target":"51","liberate":"","gut-stinger":"A","bear-blower":"","thousand-needle":"",)"
-                   R"("moon-splitter":"","double-crescent":"","combat-mastery":"","smash-mastery":"",)"
-                   R"("critical-hit":"","windmill":"6","gliding-fury":"","lightning-fury":"","sp-fury-no7":""})")
-      << "a choice as its list offers it; a statistic, a bad text and the first of a key given twice as given";
+  EXPECT_EQ(texts,
+            R"({"weapon":"sword","attack":"8000","balance":"","will":"12abc","agility":"","extra":"040",)"
+            R"("target":"51","liberate":"","gut-stinger":"A","bear-blower":"","thousand-needle":"",)"
+            R"("moon-splitter":"","double-crescent":"","combat-mastery":"","smash-mastery":"",)"
+            R"("critical-hit":"","windmill":"6","gliding-fury":"","lightning-fury":"","sp-fury-no7":""})")
+      << "a choice as its list offers it; a statistic, a bad text and the first of a key given twice as "
+         "given";
   const std::string read = call(vt_json_read_link, query);
-  EXPECT_NE(read.find(R"("bad":{"attack":"8000","will":"12abc","windmill":"6"},"duplicate":["attack","windmill"]})"),
-            std::string::npos)
+  EXPECT_NE(
+      read.find(
+          R"("bad":{"attack":"8000","will":"12abc","windmill":"6"},"duplicate":["attack","windmill"]})"),
+      std::string::npos)
       << read;
-  EXPECT_TRUE(read.starts_with(R"({"setup":{"weapon": "sword", "extra": 40, "target": 51, "ranks": {"gut-stinger": "A"}},)")) << read;
+  EXPECT_TRUE(read.starts_with(
+      R"({"setup":{"weapon": "sword", "extra": 40, "target": 51, "ranks": {"gut-stinger": "A"}},)"))
+      << read;
 }
 
 // Files of builds read a part at a time by handle: several open at once and

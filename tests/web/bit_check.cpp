@@ -7,7 +7,18 @@
 // native and the WebAssembly build of this program must print the same lines.
 //
 //   bit_check [COUNT [SEED]]
-#include "model/model.h"
+#include "core/attack_table.h"
+#include "core/base_damage.h"
+#include "core/damage_input.h"
+#include "core/display.h"
+#include "core/evaluation.h"
+#include "core/rank_scale.h"
+#include "core/target_table.h"
+#include "model/advice.h"
+#include "model/compare.h"
+#include "model/plan.h"
+#include "model/setup.h"
+#include "model/setup_evaluation.h"
 
 #include <array>
 #include <charconv>

@@ -1,16 +1,8 @@
-#include "evaluation.h"
+#include "setup_evaluation.h"
 
-#include "display.h"
+#include "core/display.h"
 
 namespace veltrane {
-
-Evaluation evaluate(const Setup &setup) {
-  Evaluation evaluation;
-  evaluation.base = compute_base_damage(setup.input, base_offset(setup));
-  evaluation.table = attack_table(setup.input.weapon);
-  evaluate_table(evaluation.table, setup.input, evaluation.base, evaluation.values);
-  return evaluation;
-}
 
 std::string base_damage_text(const Base_Damage &base) {
   // Two decimals are what a player reads; JSON and the explanations keep the exact double.
