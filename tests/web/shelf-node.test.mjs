@@ -11,7 +11,7 @@ import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
 import { packageDir, root } from "./site.mjs";
 
 const { Shelf } = await import(path.join(root, "web/shelf.js"));
-const { OLD_KEY, OLD_ASIDE_KEY } = await import(path.join(root, "web/build-store.js"));
+const { OLD_KEY, OLD_ASIDE_KEY, storageChannel } = await import(path.join(root, "web/build-store.js"));
 
 let model;
 before(async () => {
@@ -373,4 +373,42 @@ test("shelf: a transaction that fails part way leaves nothing written, in Indexe
     if (where === "IndexedDB") assert.deepEqual(names(two), ["먼저", "빌드 2"], where);
     else assert.deepEqual(names(two), [], where); // memory is this tab's own
   }
+});
+
+test("shelf: from file://, news goes through local storage, by its event or by the poll that finds it", async () => {
+  const local = storage();
+  const pages = [];
+  // Each page hears the others' writes as storage events, unless deaf (WebKit
+  // stops telling a file:// page once it has been loaded again); polls run when asked.
+  const page = (deaf = false) => {
+    const heard = [];
+    const me = { storage: null, poll: null, heard };
+    const channel = storageChannel({
+      local: {
+        getItem: (key) => local.getItem(key),
+        setItem(key, value) {
+          local.setItem(key, value);
+          for (const other of pages)
+            if (other !== me && !other.deaf) other.storage({ key, newValue: value });
+        },
+      },
+      onStorage: (hear) => (me.storage = hear),
+      every: (ms, f) => (me.poll = f),
+    });
+    channel.onmessage = (event) => heard.push(event.data);
+    Object.assign(me, { channel, deaf });
+    pages.push(me);
+    return me;
+  };
+  const [one, two, reloaded] = [page(), page(), page(true)];
+  one.channel.postMessage({ names: ["가", "나"] });
+  one.channel.postMessage({ all: true });
+  for (const p of [one, two, reloaded]) p.poll();
+  assert.deepEqual(two.heard, [{ names: ["가", "나"] }, { all: true }]);
+  // The poll finds news no event brought: more may have come and gone, so all is read.
+  assert.deepEqual(reloaded.heard, [{ all: true }]);
+  assert.deepEqual(one.heard, []);
+  // Another page from the disk writes there what is no news: nobody hears it.
+  for (const text of ['{"names":[1]}', "아무 글", '{"names":"가"}']) two.storage({ key: "veltrane.builds.news", newValue: text });
+  assert.equal(two.heard.length, 2);
 });
