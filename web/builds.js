@@ -10,7 +10,7 @@
 // said to be done before the store has committed it.
 import { download } from "./files.js";
 import { OLD_KEY, inBrowser } from "./build-store.js";
-import { Shelf } from "./shelf.js";
+import { createShelf } from "./shelf.js";
 
 const FILE_NAME = "veltrane-builds.json";
 const ASIDE_FILE_NAME = "veltrane-builds-unreadable.json";
@@ -654,7 +654,7 @@ export function listen(v, a) {
   actions = a;
   // What the page's drawing is told of the shelf.
   const view = { busy, removed, inserted, listed, changed, redraw, setAside, lost };
-  shelf = new Shelf(v, inBrowser(), view);
+  shelf = createShelf(v, inBrowser(), view);
   if (shelf.openName() !== null) nameInput.value = shelf.openName();
   ready = busy(start)
     .catch((error) => {

@@ -7,7 +7,7 @@
 // node an in-memory IndexedDB, fake channels and a fake view run the same
 // code. Every rule about a build (whether it is one, its name, its JSON) is
 // the model's, asked through the module (veltrane.mjs).
-import { compare, between, place, open as openStore, moveOld } from "./build-store.js";
+import { compare, between, place, open as openStore, moveOld as moveOldShelf } from "./build-store.js";
 
 const OPEN_KEY = "veltrane.open-build"; // per tab (session storage)
 const CHECKED = 500; // builds the model reads at once when checking the stored ones
@@ -46,120 +46,112 @@ const quiet = {
   lost() {},
 };
 
-// env: the store's (build-store.js: indexedDB, keyRange, channel(), local,
-// locks), and session (session storage, where the tab keeps the build it has
-// open) and nextTask() (a promise of the next task; by a timer when absent).
-export class Shelf {
-  constructor(model, env, view = {}) {
-    this.model = model;
-    this.env = env;
-    this.view = { ...quiet, ...view };
-    this.nextTask = env.nextTask || nextTaskByTimer;
-    this.store = null;
-    // [{ name, setup, order }] in the shelf's order, and the same by name.
-    this.builds = [];
-    this.named = new Map();
-    // The build this tab has open: its name and its setup as this tab opened
-    // or last saved it, to tell whether another tab has changed it since.
-    this.opened = this.readOpen();
-  }
+// A shelf: model, the module; env, the store's (build-store.js: indexedDB,
+// keyRange, channel(), local, locks), and session (session storage, where the
+// tab keeps the build it has open) and nextTask() (a promise of the next task;
+// by a timer when absent); view, what is told (above). Its functions are
+// closures rather than a class's methods, so that the page's bundle shortens
+// their names: the site's budget has little room to spare.
+export function createShelf(model, env, view = {}) {
+  view = { ...quiet, ...view };
+  const nextTask = env.nextTask || nextTaskByTimer;
+  let store = null;
+  // [{ name, setup, order }] in the shelf's order, and the same by name.
+  let builds = [];
+  const named = new Map();
+  // The build this tab has open: its name and its setup as this tab opened
+  // or last saved it, to tell whether another tab has changed it since.
+  let opened = readOpen();
 
   // Opens the store; the builds live in this tab's memory where IndexedDB cannot be opened.
-  async open() {
-    this.store = await openStore(this.env);
-  }
-
-  // Whether the builds outlive the tab.
-  get kept() {
-    return this.store.kept;
+  async function open() {
+    store = await openStore(env);
   }
 
   // From now on, another tab's commits are read, and a lost database told.
-  listen() {
-    this.store.listen((message) =>
-      this.view.busy(() => (message.all ? this.readAll() : this.readAgain(message.names)))
-    );
-    this.store.lost(() => this.view.busy(() => this.view.lost(this.builds.map(({ name, setup, order }) => ({ name, setup, order })))));
+  function listen() {
+    store.listen((message) => view.busy(() => (message.all ? readAll() : readAgain(message.names))));
+    store.lost(() => view.busy(() => view.lost(builds.map(({ name, setup, order }) => ({ name, setup, order })))));
   }
 
   // Makes the database anew, empty, once it was lost.
-  reopen() {
-    return this.store.reopen();
+  function reopen() {
+    return store.reopen();
   }
 
   // ---- The builds as they stand
 
-  all() {
-    return this.builds;
+  function all() {
+    return builds;
   }
 
-  byName(name) {
-    return this.named.get(name);
+  function byName(name) {
+    return named.get(name);
   }
 
   // A build's place in all(), or -1.
-  position(name) {
-    const build = this.named.get(name);
-    return build ? place(this.builds, build.order) : -1;
+  function position(name) {
+    const build = named.get(name);
+    return build ? place(builds, build.order) : -1;
   }
 
   // The name of the build this tab has open, or null.
-  openName() {
-    return this.opened ? this.opened.name : null;
+  function openName() {
+    return opened ? opened.name : null;
   }
 
-  readOpen() {
+  function readOpen() {
     try {
-      return JSON.parse(this.env.session.getItem(OPEN_KEY)) || null;
+      return JSON.parse(env.session.getItem(OPEN_KEY)) || null;
     } catch {
       return null;
     }
   }
 
   // The build this tab has open, now name with setup (name null: none).
-  setOpen(name, setup) {
-    const before = this.openName();
-    this.opened = name === null ? null : { name, base: setupText(setup) };
+  function setOpen(name, setup) {
+    const before = openName();
+    opened = name === null ? null : { name, base: setupText(setup) };
     try {
-      if (this.opened) this.env.session.setItem(OPEN_KEY, JSON.stringify(this.opened));
-      else this.env.session.removeItem(OPEN_KEY);
+      if (opened) env.session.setItem(OPEN_KEY, JSON.stringify(opened));
+      else env.session.removeItem(OPEN_KEY);
     } catch {
       // without session storage the open build is forgotten on reload
     }
-    for (const changed of new Set([before, name])) if (changed !== null) this.view.redraw(changed);
+    for (const changed of new Set([before, name])) if (changed !== null) view.redraw(changed);
   }
 
-  drop(name) {
-    const build = this.named.get(name);
+  function drop(name) {
+    const build = named.get(name);
     if (!build) return;
-    const at = place(this.builds, build.order);
-    this.builds.splice(at, 1);
-    this.named.delete(name);
-    this.view.removed(at);
+    const at = place(builds, build.order);
+    builds.splice(at, 1);
+    named.delete(name);
+    view.removed(at);
   }
 
   // A build added or changed, in its place.
-  put(build) {
-    this.drop(build.name);
-    const at = place(this.builds, build.order);
-    this.builds.splice(at, 0, build);
-    this.named.set(build.name, build);
-    this.view.inserted(at);
+  function put(build) {
+    drop(build.name);
+    const at = place(builds, build.order);
+    builds.splice(at, 0, build);
+    named.set(build.name, build);
+    view.inserted(at);
   }
 
-  list(records) {
-    this.builds = records;
-    this.named.clear();
-    for (const build of records) this.named.set(build.name, build);
-    this.view.listed(false);
-    this.view.changed(null);
+  function list(records) {
+    builds = records;
+    named.clear();
+    for (const build of records) named.set(build.name, build);
+    view.listed(false);
+    view.changed(null);
   }
 
   // ---- The model's judgement of builds
 
   // What the model says is wrong with a build of this name, or null.
-  nameFault(name, setup) {
-    const read = this.model.readBuilds(JSON.stringify({ builds: [{ name, setup }] }));
+  function nameFault(name, setup) {
+    const read = model.readBuilds(JSON.stringify({ builds: [{ name, setup }] }));
     return read.error ? read.error.message : null;
   }
 
@@ -167,19 +159,19 @@ export class Shelf {
   // quicker than many of one), a task a batch: { good: [[entry, build as the
   // model reads it]], bad: [{ entry, why }] }. form(entry) is what the model is
   // given of each: a stored record's name and setup, an old file's build whole.
-  async judge(entries, form = (entry) => entry) {
+  async function judge(entries, form = (entry) => entry) {
     const good = [];
     const bad = [];
     const read = (some) => {
       try {
-        return this.model.readBuilds(JSON.stringify({ builds: some.map(form) }));
+        return model.readBuilds(JSON.stringify({ builds: some.map(form) }));
       } catch (error) {
         return { error: { key: "", message: String(error) } };
       }
     };
     const keep = (some, builds) => some.forEach((entry, i) => good.push([entry, builds[i]]));
     for (let at = 0; at < entries.length; at += CHECKED) {
-      if (at > 0) await this.nextTask();
+      if (at > 0) await nextTask();
       let rest = entries.slice(at, at + CHECKED);
       while (rest.length) {
         const all = read(rest);
@@ -211,7 +203,7 @@ export class Shelf {
 
   // The records of the store that are builds, as the model reads them, in the
   // shelf's order, and those that are not.
-  async check(records) {
+  async function check(records) {
     const ordered = (record) =>
       Array.isArray(record.order) && record.order.length > 0 && record.order.every(Number.isFinite);
     const placed = [];
@@ -219,7 +211,7 @@ export class Shelf {
     for (const record of records)
       if (record && ordered(record)) placed.push(record);
       else bad.push({ record, why: "no place on the shelf (order)" });
-    const judged = await this.judge(placed, ({ name, setup }) => ({ name, setup }));
+    const judged = await judge(placed, ({ name, setup }) => ({ name, setup }));
     const good = judged.good.map(([record, build]) => ({ ...build, order: record.order }));
     for (const { entry, why } of judged.bad) bad.push({ record: entry, why });
     return { good: good.sort((a, b) => compare(a.order, b.order)), bad };
@@ -228,8 +220,8 @@ export class Shelf {
   // The text an older page kept, read build by build: the builds the model
   // reads, and each one it does not ({ text, why }), so that one bad build sets
   // aside only itself; { error } when the text holds no list of builds.
-  async readOld(text) {
-    const whole = this.model.readBuilds(text);
+  async function readOld(text) {
+    const whole = model.readBuilds(text);
     if (!whole.error) return { builds: whole.builds, bad: [] };
     let list = null;
     try {
@@ -242,7 +234,7 @@ export class Shelf {
     const others = [];
     for (const entry of list)
       (entry !== null && typeof entry === "object" && !Array.isArray(entry) ? entries : others).push(entry);
-    const { good, bad } = await this.judge(entries);
+    const { good, bad } = await judge(entries);
     return {
       builds: good.map(([, build]) => build),
       bad: [
@@ -254,7 +246,7 @@ export class Shelf {
 
   // Records that are no builds leave the shelf for the store's aside, where
   // nothing replaces them, and the view is told.
-  async setAside(bad) {
+  async function setAside(bad) {
     const text = (record) => {
       try {
         return JSON.stringify(record);
@@ -263,7 +255,7 @@ export class Shelf {
       }
     };
     try {
-      await this.store.change(async (ops) => {
+      await store.change(async (ops) => {
         for (const { record, why } of bad) {
           await ops.aside({ text: text(record), why, from: "record" });
           await ops.remove(record.name);
@@ -272,31 +264,31 @@ export class Shelf {
     } catch {
       // left where they are: they are not shown, and are set aside next time
     }
-    this.view.setAside(bad.length);
+    view.setAside(bad.length);
   }
 
   // What the store set aside, every entry.
-  asides() {
-    return this.store.change((ops) => ops.asides());
+  function asides() {
+    return store.change((ops) => ops.asides());
   }
 
   // ---- Reading the store
 
-  async readAll() {
-    const { good, bad } = await this.check(await this.store.list());
-    this.list(good);
-    if (bad.length) await this.setAside(bad);
+  async function readAll() {
+    const { good, bad } = await check(await store.list());
+    list(good);
+    if (bad.length) await setAside(bad);
   }
 
   // Another tab changed these builds: each is read again, and put in its place.
-  async readAgain(names) {
-    const found = await this.store.get(names);
-    const { good, bad } = await this.check([...found.values()].filter(Boolean));
-    for (const [name, record] of found) if (!record) this.drop(name);
-    for (const { record } of bad) this.drop(record.name);
-    for (const build of good) this.put(build);
-    this.view.changed(names);
-    if (bad.length) await this.setAside(bad);
+  async function readAgain(names) {
+    const found = await store.get(names);
+    const { good, bad } = await check([...found.values()].filter(Boolean));
+    for (const [name, record] of found) if (!record) drop(name);
+    for (const { record } of bad) drop(record.name);
+    for (const build of good) put(build);
+    view.changed(names);
+    if (bad.length) await setAside(bad);
   }
 
   // ---- Names
@@ -304,18 +296,18 @@ export class Shelf {
   // The first free name after a taken one, by the model's numbering ("name (2)",
   // "name (3)", ...): known names are skipped at once, and a name the store
   // holds that this tab had not heard of yet is skipped when the store has it.
-  async freeIn(ops, name, also = new Set()) {
+  async function freeIn(ops, name, also = new Set()) {
     const tried = new Set();
-    const taken = (n) => this.named.has(n) || also.has(n) || tried.has(n);
+    const taken = (n) => named.has(n) || also.has(n) || tried.has(n);
     for (;;) {
-      const candidate = this.model.freeName(name, taken);
+      const candidate = model.freeName(name, taken);
       if (!(await ops.get(candidate))) return candidate;
       tried.add(candidate);
     }
   }
 
   // A name for a build saved without one: "빌드 N", N the first free from the count.
-  async defaultName(ops) {
+  async function defaultName(ops) {
     for (let n = (await ops.count()) + 1; ; n++) if (!(await ops.get(`빌드 ${n}`))) return `빌드 ${n}`;
   }
 
@@ -326,29 +318,29 @@ export class Shelf {
   // has open is replaced while no other tab has changed it; any other name
   // that is taken gets a free one. Returns { record, name, ours }: the build
   // saved, the name asked for, and whether it was the open build's.
-  async save(setup, typed) {
-    const opened = this.opened;
-    const result = await this.store.change(async (ops) => {
-      const name = typed || (await this.defaultName(ops));
+  async function save(setup, typed) {
+    const before = opened; // as it was when the save was asked
+    const result = await store.change(async (ops) => {
+      const name = typed || (await defaultName(ops));
       const existing = await ops.get(name);
-      const ours = opened !== null && opened.name === name;
-      const replace = Boolean(existing) && ours && opened.base === setupText(existing.setup);
-      const saved = existing && !replace ? await this.freeIn(ops, name) : name;
+      const ours = before !== null && before.name === name;
+      const replace = Boolean(existing) && ours && before.base === setupText(existing.setup);
+      const saved = existing && !replace ? await freeIn(ops, name) : name;
       const record = { name: saved, setup, order: replace ? existing.order : await ops.end() };
       await (replace ? ops.put(record) : ops.add(record));
       return { changed: [saved], record, name, ours };
     });
-    this.put(result.record);
-    this.setOpen(result.record.name, setup);
-    this.view.changed([result.record.name]);
+    put(result.record);
+    setOpen(result.record.name, setup);
+    view.changed([result.record.name]);
     return result;
   }
 
   // Renames a build: { gone } (no build of that name now), { taken } (a build
   // has the new name), or { record, wasOpen } (the build as renamed; whether it
   // was the one this tab has open, which stays open under its new name).
-  async rename(from, to) {
-    const result = await this.store.change(async (ops) => {
+  async function rename(from, to) {
+    const result = await store.change(async (ops) => {
       const record = await ops.get(from);
       if (!record) return { gone: true, changed: [from] };
       if (await ops.get(to)) return { taken: true };
@@ -358,91 +350,91 @@ export class Shelf {
       return { changed: [from, to], record: moved };
     });
     if (result.gone) {
-      this.drop(from);
-      this.view.changed([from]);
+      drop(from);
+      view.changed([from]);
     }
     if (!result.record) return result;
-    this.drop(from);
-    this.put(result.record);
-    result.wasOpen = this.openName() === from;
-    if (result.wasOpen) this.setOpen(to, JSON.parse(this.opened.base));
-    this.view.changed([from, to]);
+    drop(from);
+    put(result.record);
+    result.wasOpen = openName() === from;
+    if (result.wasOpen) setOpen(to, JSON.parse(opened.base));
+    view.changed([from, to]);
     return result;
   }
 
   // A copy right after the build, under a free name: the copy, or null when
   // the build is gone.
-  async duplicate(name) {
-    const { record } = await this.store.change(async (ops) => {
+  async function duplicate(name) {
+    const { record } = await store.change(async (ops) => {
       const original = await ops.get(name);
       if (!original) return { changed: [name] };
-      const copy = { name: await this.freeIn(ops, name), setup: original.setup, order: await ops.after(original.order) };
+      const copy = { name: await freeIn(ops, name), setup: original.setup, order: await ops.after(original.order) };
       await ops.add(copy);
       return { changed: [copy.name], record: copy };
     });
     if (!record) {
-      this.drop(name);
-      this.view.changed([name]);
+      drop(name);
+      view.changed([name]);
       return null;
     }
-    this.put(record);
-    this.view.changed([record.name]);
+    put(record);
+    view.changed([record.name]);
     return record;
   }
 
   // Deletes a build: the record deleted, or null when it was gone already.
-  async remove(name) {
-    const { record } = await this.store.change(async (ops) => {
+  async function remove(name) {
+    const { record } = await store.change(async (ops) => {
       const found = await ops.get(name);
       if (found) await ops.remove(name);
       return { changed: [name], record: found };
     });
-    this.drop(name);
-    this.view.changed([name]);
-    if (record && this.openName() === name) this.setOpen(null);
+    drop(name);
+    view.changed([name]);
+    if (record && openName() === name) setOpen(null);
     return record || null;
   }
 
   // A deleted build back at its place (right after it, if that was taken
   // since), under a free name if its own was taken since: the build restored.
-  async restore(deleted) {
-    const { record } = await this.store.change(async (ops) => {
+  async function restore(deleted) {
+    const { record } = await store.change(async (ops) => {
       const order = (await ops.free(deleted.order)) ? deleted.order : await ops.after(deleted.order);
-      const back = { name: await this.freeIn(ops, deleted.name), setup: deleted.setup, order };
+      const back = { name: await freeIn(ops, deleted.name), setup: deleted.setup, order };
       await ops.add(back);
       return { changed: [back.name], record: back };
     });
-    this.put(record);
-    this.view.changed([record.name]);
+    put(record);
+    view.changed([record.name]);
     return record;
   }
 
   // One setup kept as a build at the end of the shelf, under wanted (the next
   // free name when taken) or "빌드 N": the build saved.
-  async keep(setup, wanted) {
-    const { record } = await this.store.change(async (ops) => {
-      const name = wanted ? await this.freeIn(ops, wanted) : await this.defaultName(ops);
+  async function keep(setup, wanted) {
+    const { record } = await store.change(async (ops) => {
+      const name = wanted ? await freeIn(ops, wanted) : await defaultName(ops);
       const added = { name, setup, order: await ops.end() };
       await ops.add(added);
       return { changed: [name], record: added };
     });
-    this.put(record);
-    this.view.changed([record.name]);
+    put(record);
+    view.changed([record.name]);
     return record;
   }
 
   // Builds added at the end of the shelf in one transaction (see addAll):
   // the records written, not yet in the list (place them with placeAll).
-  async bringIn(added, { replace = false, progress = null } = {}) {
+  async function bringIn(added, { replace = false, progress = null } = {}) {
     const written = [];
-    await this.store.change(async (ops) => ({ changed: await this.addAll(ops, added, { replace, written, progress }) }));
+    await store.change(async (ops) => ({ changed: await addAll(ops, added, { replace, written, progress }) }));
     return written;
   }
 
   // The builds a lost database held, as this tab listed them, written again:
   // those it has already with the same setup are not added twice.
-  putBack(left) {
-    return this.store.change(async (ops) => ({ changed: await this.addAll(ops, left, { same: true }) }));
+  function putBack(left) {
+    return store.change(async (ops) => ({ changed: await addAll(ops, left, { same: true }) }));
   }
 
   // Adds builds at the end of the shelf in ops' transaction: a name taken (in
@@ -451,7 +443,7 @@ export class Shelf {
   // time, so the page draws between steps and the transaction stays one.
   // Returns the names written; the records written go into written, and
   // progress(done, all) is told after each step.
-  async addAll(ops, added, { replace = false, same = false, written = [], progress = null } = {}) {
+  async function addAll(ops, added, { replace = false, same = false, written = [], progress = null } = {}) {
     const names = new Set();
     let end = await ops.end();
     for (let at = 0; at < added.length; at += STEP) {
@@ -467,7 +459,7 @@ export class Shelf {
           record = { name: build.name, setup: build.setup, order: existing.order };
           writes.push(ops.put(record));
         } else {
-          const name = existing || names.has(build.name) ? await this.freeIn(ops, build.name, names) : build.name;
+          const name = existing || names.has(build.name) ? await freeIn(ops, build.name, names) : build.name;
           record = { name, setup: build.setup, order: end };
           writes.push(ops.add(record));
           end = between(end, null);
@@ -483,42 +475,70 @@ export class Shelf {
 
   // Builds just written by this tab, placed in its list: one at a time when
   // they are few; when many, PLACED a task, and the list told once.
-  async placeAll(records) {
+  async function placeAll(records) {
     if (records.length <= FEW) {
-      for (const record of records) this.put(record);
-      return this.view.changed(records.map((record) => record.name));
+      for (const record of records) put(record);
+      return view.changed(records.map((record) => record.name));
     }
     let inOrder = true;
     for (let at = 0; at < records.length; at += PLACED) {
-      if (at > 0) await this.nextTask();
+      if (at > 0) await nextTask();
       for (const record of records.slice(at, at + PLACED)) {
-        const there = this.named.get(record.name);
+        const there = named.get(record.name);
         if (there && compare(there.order, record.order) === 0) {
           there.setup = record.setup;
           continue;
         }
-        if (there) this.drop(record.name);
-        if (this.builds.length && compare(this.builds.at(-1).order, record.order) >= 0) inOrder = false;
-        this.builds.push(record);
-        this.named.set(record.name, record);
+        if (there) drop(record.name);
+        if (builds.length && compare(builds.at(-1).order, record.order) >= 0) inOrder = false;
+        builds.push(record);
+        named.set(record.name, record);
       }
     }
     if (!inOrder) {
-      await this.nextTask();
-      this.builds.sort((a, b) => compare(a.order, b.order));
+      await nextTask();
+      builds.sort((a, b) => compare(a.order, b.order));
     }
-    this.view.listed(true);
-    this.view.changed(null);
+    view.listed(true);
+    view.changed(null);
   }
 
   // Moves the builds an older page kept in local storage into the store
   // (build-store.js's moveOld): what was moved, or null.
-  moveOld() {
-    return moveOld(
-      this.store,
-      (text) => this.readOld(text),
-      (ops, old) => this.addAll(ops, old, { same: true }),
-      this.env
+  function moveOld() {
+    return moveOldShelf(
+      store,
+      (text) => readOld(text),
+      (ops, old) => addAll(ops, old, { same: true }),
+      env
     );
   }
+
+  return {
+    open,
+    // Whether the builds outlive the tab.
+    get kept() {
+      return store.kept;
+    },
+    listen,
+    reopen,
+    all,
+    byName,
+    position,
+    openName,
+    setOpen,
+    nameFault,
+    readAll,
+    asides,
+    save,
+    rename,
+    duplicate,
+    remove,
+    restore,
+    keep,
+    bringIn,
+    putBack,
+    placeAll,
+    moveOld,
+  };
 }

@@ -10,7 +10,7 @@ import path from "node:path";
 import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
 import { packageDir, root } from "./site.mjs";
 
-const { Shelf } = await import(path.join(root, "web/shelf.js"));
+const { createShelf } = await import(path.join(root, "web/shelf.js"));
 const { OLD_KEY, OLD_ASIDE_KEY, storageChannel } = await import(path.join(root, "web/build-store.js"));
 
 let model;
@@ -100,7 +100,7 @@ async function tab(profile, { refused = false } = {}) {
     locks: profile.locks,
     nextTask: nextTick,
   };
-  const shelf = new Shelf(model, env, view);
+  const shelf = createShelf(model, env, view);
   await shelf.open();
   shelf.moved = await shelf.moveOld();
   await shelf.readAll();
@@ -117,14 +117,17 @@ async function tab(profile, { refused = false } = {}) {
 
 const names = (shelf) => shelf.all().map((b) => b.name);
 
-// What the database holds, read by a connection of its own: the builds in the
-// shelf's order ({ name, setup }) and the aside records.
-async function stored(profile) {
-  const db = await new Promise((resolve, reject) => {
+// A connection of its own to the profile's database, as another page's.
+const connect = (profile) =>
+  new Promise((resolve, reject) => {
     const request = profile.indexedDB.open("veltrane");
     request.onsuccess = () => resolve(request.result);
     request.onerror = () => reject(request.error);
   });
+
+// What the database holds: the builds in the shelf's order ({ name, setup }) and the aside records.
+async function stored(profile) {
+  const db = await connect(profile);
   const all = (store, index) =>
     new Promise((resolve) => {
       const source = db.transaction(store).objectStore(store);
@@ -306,10 +309,13 @@ test("shelf: stored records that are no builds leave the list for the aside", as
   const profile = browser();
   const shelf = await tab(profile);
   await shelf.save(sword, "좋은 빌드");
-  await shelf.store.change(async (ops) => {
-    await ops.put({ name: "자리 없음", setup: sword, order: "처음" });
-    await ops.put({ name: "나쁜 설정", setup: { weapon: "도끼" }, order: [5] });
-  });
+  // Written by hand, or by another version of the page.
+  const db = await connect(profile);
+  const tx = db.transaction("builds", "readwrite");
+  tx.objectStore("builds").put({ name: "자리 없음", setup: sword, order: "처음" });
+  tx.objectStore("builds").put({ name: "나쁜 설정", setup: { weapon: "도끼" }, order: [5] });
+  await new Promise((resolve) => (tx.oncomplete = resolve));
+  db.close();
   await shelf.readAll();
   assert.deepEqual(names(shelf), ["좋은 빌드"]);
   assert.deepEqual(shelf.told.setAside, [2]);
@@ -365,8 +371,10 @@ test("shelf: a transaction that fails part way leaves nothing written, in Indexe
     added[400] = { name: "함수", setup: { weapon: () => {} } };
     if (where === "IndexedDB") await assert.rejects(one.bringIn(added), { name: "DataCloneError" }, where);
     assert.deepEqual(names(one), before, where);
-    const after = where === "IndexedDB" ? (await stored(profile)).builds.map((b) => b.name) : (await one.store.list()).map((r) => r.name);
-    assert.deepEqual(after, before, where);
+    // What the store holds, read again.
+    await one.readAll();
+    assert.deepEqual(names(one), before, where);
+    if (where === "IndexedDB") assert.deepEqual((await stored(profile)).builds.map((b) => b.name), before, where);
     // The next action starts from what the last one kept.
     assert.equal((await one.save(spear, "")).record.name, "빌드 2", where);
     await two.settled();
