@@ -679,12 +679,13 @@ export function listen(v, a) {
 
 // The builds as they stand, in order, and a listener told of every change to
 // them: listener(names), the names of the builds changed, or null for all.
-export const all = () => shelf.all();
+// Before listen(), the shelf has no builds.
+export const all = () => (shelf ? shelf.all() : []);
 // A build's place in all(), or -1.
-export const position = (name) => shelf.position(name);
+export const position = (name) => (shelf ? shelf.position(name) : -1);
 // A name as the shelf shows it.
 export const shown = (name) => shownName(name);
-export const byName = (name) => shelf.byName(name);
+export const byName = (name) => shelf?.byName(name);
 export function onChange(listener) {
   changeListeners.push(listener);
 }
