@@ -451,20 +451,16 @@ export async function moveOld(store, readText, addAll, env) {
       }
     return { builds: moved.builds, asides: asides.filter((entry) => entry.from === OLD_KEY).length, bad: read.bad || [] };
   };
-  let locks = null;
-  try {
-    locks = env.locks;
-  } catch {
-    // no locks: a second move adds nothing, as above
-  }
+  const { locks } = env;
   if (store.kept && typeof locks?.request === "function") return locks.request("veltrane.builds.move", move);
   return move();
 }
 
-// What the store and the shelf (shelf.js) touch in a page: each read when it
-// is first needed, inside their own guards (a getter, since with storage
-// turned off the first touch of indexedDB or of a storage throws). From file:// the channel is
-// local storage's (storageChannel), else a BroadcastChannel where there is one.
+// What the store and the shelf (shelf.js) touch in a page, each read when it
+// is first needed, inside their own guards: a getter, since with storage
+// turned off the first touch of indexedDB or of a storage throws. From
+// file:// the channel is local storage's (storageChannel), else a
+// BroadcastChannel where there is one.
 export function inBrowser() {
   return {
     get indexedDB() {
