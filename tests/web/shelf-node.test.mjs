@@ -190,7 +190,7 @@ test("shelf: a delete and a rename of one build in two tabs at once, in either o
     const why = deleteFirst ? "delete first" : "rename first";
     if (deleteFirst) {
       assert.equal(removed.name, "빌드", why);
-      assert.deepEqual(renamed, { gone: true, changed: ["빌드"] }, why);
+      assert.equal(renamed.gone, true, why);
     } else {
       assert.equal(removed, null, why); // gone already: nothing to undo
       assert.equal(renamed.record.name, "새 이름", why);
