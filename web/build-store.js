@@ -19,6 +19,10 @@
 // and the shelf says so; the builds an older version of the page kept in local
 // storage are read, and left where they are.
 //
+// What the store touches of the browser comes in one object, env (see open),
+// so that the same code runs under node on an in-memory IndexedDB and fake
+// channels, and the races between tabs can be tried there.
+//
 // IndexedDB rather than local storage under a Web Lock: a lock would keep tabs
 // from losing each other's builds, but local storage holds one text, so every
 // action would still read, parse and write the whole shelf, on the page's
@@ -40,7 +44,7 @@ const NEWS_KEY = "veltrane.builds.news"; // the channel from file://
 // Past this many builds changed at once, other tabs read the whole shelf again.
 const FEW = 200;
 
-const done = (request) =>
+const doneRequest = (request) =>
   new Promise((resolve, reject) => {
     request.onsuccess = () => resolve(request.result);
     request.onerror = () => reject(request.error);
@@ -80,13 +84,21 @@ export function place(records, key) {
 //   end() (a key after every build), after(key) (a key right after key's and
 //   before the next build's), free(key) (whether no build has that key),
 //   aside(entry), asides().
-function idbTransaction(db, work) {
+function idbTransaction(db, keyRange, work) {
   return new Promise((resolve, reject) => {
     const tx = db.transaction([BUILDS, ASIDE], "readwrite");
     const store = tx.objectStore(BUILDS);
     const order = store.index("order");
+    // Once the transaction aborts, every request it still had fails too; an
+    // action that has stopped awaiting them (it failed first) would leave
+    // their failures unhandled. The abort itself is what the action reports.
+    const done = (request) => {
+      const answer = doneRequest(request);
+      answer.catch(() => {});
+      return answer;
+    };
     const keyAfter = (key) =>
-      done(order.openKeyCursor(key === null ? null : IDBKeyRange.lowerBound(key, true))).then((c) => (c ? c.key : null));
+      done(order.openKeyCursor(key === null ? null : keyRange.lowerBound(key, true))).then((c) => (c ? c.key : null));
     let result;
     let failure = null;
     tx.oncomplete = () => resolve(result);
@@ -198,7 +210,7 @@ function hasStores(db) {
 }
 
 // version: undefined for the database as it is (a new one is made at 1).
-function openVersion(version) {
+function openVersion(indexedDB, version) {
   return new Promise((resolve, reject) => {
     const request = version === undefined ? indexedDB.open(DATABASE) : indexedDB.open(DATABASE, version);
     request.onupgradeneeded = () => makeStores(request.result, request.transaction);
@@ -211,17 +223,18 @@ function openVersion(version) {
 
 // The database with the shelf's stores: opened at the version it has, and,
 // when a store is missing, once more at the next version, which makes it.
-async function openDatabase() {
-  const db = await openVersion();
+async function openDatabase(indexedDB) {
+  const db = await openVersion(indexedDB);
   if (hasStores(db)) return db;
   const next = db.version + 1;
   db.close();
-  return openVersion(next);
+  return openVersion(indexedDB, next);
 }
 
-const readLocal = (key) => {
+// Touching local storage throws where the browser refuses it to the page.
+const readLocal = (env, key) => {
   try {
-    return localStorage.getItem(key);
+    return env.local.getItem(key);
   } catch {
     return null;
   }
@@ -241,11 +254,15 @@ const PAGE = 2000;
 //   or changed({all: true}) for another tab's commit. lost(callback):
 //   callback() once the database is gone from under the tab (deleted by
 //   another tab or by the browser); reopen() then makes it anew, empty.
-export async function open() {
+// env: { indexedDB, keyRange (IDBKeyRange), channel() }, read only here, inside
+// the guard, since a browser with storage turned off throws at the first
+// touch of indexedDB; channel() makes the channel to the other tabs (a
+// BroadcastChannel's postMessage and onmessage), or gives null.
+export async function open(env) {
   let db = null;
   let why = null;
   try {
-    db = await openDatabase();
+    db = await openDatabase(env.indexedDB);
   } catch (error) {
     why = error;
   }
@@ -275,12 +292,8 @@ export async function open() {
     if (!db) throw gone();
     return db;
   };
-  const channel =
-    location.protocol === "file:"
-      ? storageChannel()
-      : typeof BroadcastChannel === "function"
-        ? new BroadcastChannel(CHANNEL)
-        : null;
+  const { indexedDB, keyRange } = env;
+  const channel = env.channel();
   const read = (work) =>
     new Promise((resolve, reject) => {
       const tx = live().transaction(BUILDS, "readonly");
@@ -298,20 +311,20 @@ export async function open() {
       read(async (store) => {
         const all = [];
         for (;;) {
-          const range = all.length ? IDBKeyRange.lowerBound(all.at(-1).name, true) : null;
-          const page = await done(store.getAll(range, PAGE));
+          const range = all.length ? keyRange.lowerBound(all.at(-1).name, true) : null;
+          const page = await doneRequest(store.getAll(range, PAGE));
           for (const record of page) all.push(record);
           if (page.length < PAGE) return all;
         }
       }),
     get: (names) =>
       read((store) =>
-        Promise.all(names.map((name) => done(store.get(name)))).then(
+        Promise.all(names.map((name) => doneRequest(store.get(name)))).then(
           (records) => new Map(names.map((name, i) => [name, records[i] || null]))
         )
       ),
     async change(work) {
-      const result = await idbTransaction(live(), work);
+      const result = await idbTransaction(live(), keyRange, work);
       const names = (result && result.changed) || [];
       if (channel && names.length) channel.postMessage(names.length > FEW ? { all: true } : { names });
       return result;
@@ -324,7 +337,7 @@ export async function open() {
     },
     async reopen() {
       if (db) return;
-      const opened = await openDatabase();
+      const opened = await openDatabase(indexedDB);
       db = opened;
       watch(opened);
     },
@@ -340,9 +353,11 @@ export async function open() {
 // again (a reload, a link), though what it reads stays current: so the key is
 // also read every second, and news that no event brought has the whole shelf
 // read again, since more may have come and gone between two reads. It has the
-// two calls of a BroadcastChannel that the shelf makes.
-function storageChannel() {
-  let last = readLocal(NEWS_KEY);
+// two calls of a BroadcastChannel that the shelf makes. env: { local (the
+// local storage), onStorage(hear) (hear(event) for each storage event),
+// every(ms, f) (f called every ms milliseconds) }.
+export function storageChannel(env) {
+  let last = readLocal(env, NEWS_KEY);
   let listener = null;
   const heard = (text, event) => {
     if (text === null || text === last || !listener) return;
@@ -357,13 +372,13 @@ function storageChannel() {
       // not news
     }
   };
-  addEventListener("storage", (event) => event.key === NEWS_KEY && heard(event.newValue, true));
-  setInterval(() => heard(readLocal(NEWS_KEY)), 1000);
+  env.onStorage((event) => event.key === NEWS_KEY && heard(event.newValue, true));
+  env.every(1000, () => heard(readLocal(env, NEWS_KEY)));
   return {
     postMessage(message) {
       last = JSON.stringify({ ...message, from: Math.random() });
       try {
-        localStorage.setItem(NEWS_KEY, last);
+        env.local.setItem(NEWS_KEY, last);
       } catch {
         // kept all the same; the other tabs see it when they next read the shelf
       }
@@ -409,10 +424,11 @@ function memoryStore(why) {
 // Memory keeps no builds: there they are read and left in local storage.
 // Returns what was moved: { builds, asides, bad } (asides: how many entries
 // of the old text were set aside; bad: those builds, { text, why }).
-export async function moveOld(store, readText, addAll) {
+// env: { local (local storage), locks (the Web Locks, or none) }.
+export async function moveOld(store, readText, addAll, env) {
   const move = async () => {
-    const text = readLocal(OLD_KEY);
-    const aside = readLocal(OLD_ASIDE_KEY);
+    const text = readLocal(env, OLD_KEY);
+    const aside = readLocal(env, OLD_ASIDE_KEY);
     if (text === null && aside === null) return null;
     const read = text === null ? { builds: [], bad: [] } : await readText(text);
     const asides = [];
@@ -427,14 +443,51 @@ export async function moveOld(store, readText, addAll) {
     });
     if (store.kept)
       try {
-        if (text !== null && localStorage.getItem(OLD_KEY) === text) localStorage.removeItem(OLD_KEY);
-        if (aside !== null && localStorage.getItem(OLD_ASIDE_KEY) === aside) localStorage.removeItem(OLD_ASIDE_KEY);
+        const { local } = env;
+        if (text !== null && local.getItem(OLD_KEY) === text) local.removeItem(OLD_KEY);
+        if (aside !== null && local.getItem(OLD_ASIDE_KEY) === aside) local.removeItem(OLD_ASIDE_KEY);
       } catch {
         // left in place: the next visit moves nothing twice
       }
     return { builds: moved.builds, asides: asides.filter((entry) => entry.from === OLD_KEY).length, bad: read.bad || [] };
   };
-  if (store.kept && typeof navigator.locks?.request === "function")
-    return navigator.locks.request("veltrane.builds.move", move);
+  const { locks } = env;
+  if (store.kept && typeof locks?.request === "function") return locks.request("veltrane.builds.move", move);
   return move();
+}
+
+// What the store and the shelf (shelf.js) touch in a page, each read when it
+// is first needed, inside their own guards: a getter, since with storage
+// turned off the first touch of indexedDB or of a storage throws. From
+// file:// the channel is local storage's (storageChannel), else a
+// BroadcastChannel where there is one.
+export function inBrowser() {
+  return {
+    get indexedDB() {
+      return indexedDB;
+    },
+    get keyRange() {
+      return IDBKeyRange;
+    },
+    get local() {
+      return localStorage;
+    },
+    get session() {
+      return sessionStorage;
+    },
+    get locks() {
+      return navigator.locks;
+    },
+    channel() {
+      if (location.protocol === "file:")
+        return storageChannel({
+          get local() {
+            return localStorage;
+          },
+          onStorage: (hear) => addEventListener("storage", hear),
+          every: (ms, f) => setInterval(f, ms),
+        });
+      return typeof BroadcastChannel === "function" ? new BroadcastChannel(CHANNEL) : null;
+    },
+  };
 }

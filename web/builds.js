@@ -1,5 +1,7 @@
-// The shelf of builds: setups saved under a name in this browser (the store,
-// build-store.js: one record per build), the very builds the export writes as
+// The shelf of builds on the page: its list, its buttons and what it says.
+// The builds are setups saved under a name in this browser (the store,
+// build-store.js: one record per build; the builds this tab lists and the
+// actions on them, shelf.js), the very builds the export writes as
 // the model's file of builds and veltrane-calc --setup FILE --build NAME
 // reads. Every open tab lists the same builds: each action changes only the
 // builds it names, in one transaction, and tells the other tabs which. A save
@@ -7,13 +9,12 @@
 // saved it: it is saved under a new name, and the player is told. Nothing is
 // said to be done before the store has committed it.
 import { download } from "./files.js";
-import * as shelf from "./build-store.js";
+import { OLD_KEY, inBrowser } from "./build-store.js";
+import { createShelf } from "./shelf.js";
 
-const OPEN_KEY = "veltrane.open-build"; // per tab (session storage)
 const FILE_NAME = "veltrane-builds.json";
 const ASIDE_FILE_NAME = "veltrane-builds-unreadable.json";
 const ROWS = 50; // rows drawn at a time, more as the list is scrolled to its end
-const CHECKED = 500; // builds the model reads at once when checking the stored ones
 const LISTED = 5; // names a message lists before saying how many more
 const $ = (id) => document.getElementById(id);
 const list = $("build-list");
@@ -23,17 +24,10 @@ const more = $("builds-more");
 
 let model = null; // the module (veltrane.mjs)
 let actions = null; // { current(): setup text, open(build), pin(build), goal(build) }
-let store = null;
+let shelf = null; // the builds and the actions on them (shelf.js)
 let ready = null; // resolves once the store is open and the builds listed
-// [{ name, setup, order }] in the shelf's order; the first `drawn` have their row in the list.
-let builds = [];
-const named = new Map(); // name -> build
+// The first `drawn` builds of shelf.all() have their row in the list.
 let drawn = 0;
-// The build this tab has open: its name and its setup as this tab opened or
-// last saved it, to tell whether another tab has changed it since. Read in
-// listen(), after the first frame: a page's first use of storage takes
-// milliseconds.
-let open = null;
 const changeListeners = [];
 
 function element(name, properties, children = []) {
@@ -55,33 +49,11 @@ const setupText = (setup) => JSON.stringify(setup);
 // control and direction characters made visible, a long one cut.
 const quote = (name) => model.quote(name);
 const shownName = (name) => model.shownText(name);
-// The model's numbering of a taken name ("name (2)", "name (3)", ...); taken(name) tells a taken one.
-const freeName = (name, taken) => model.freeName(name, taken);
 
 // A few names of a list, and how many more.
 function some(names) {
   const listed = names.slice(0, LISTED).map(quote).join(", ");
   return names.length > LISTED ? `${listed} 외 ${names.length - LISTED}개` : listed;
-}
-
-function readOpen() {
-  try {
-    return JSON.parse(sessionStorage.getItem(OPEN_KEY)) || null;
-  } catch {
-    return null;
-  }
-}
-
-function setOpen(name, setup) {
-  const before = open && open.name;
-  open = name === null ? null : { name, base: setupText(setup) };
-  try {
-    if (open) sessionStorage.setItem(OPEN_KEY, JSON.stringify(open));
-    else sessionStorage.removeItem(OPEN_KEY);
-  } catch {
-    // without session storage the open build is forgotten on reload
-  }
-  for (const changed of new Set([before, name])) if (changed !== null) redraw(changed);
 }
 
 // The shelf is aria-busy while an action waits for the store.
@@ -114,12 +86,6 @@ function why(error) {
   return `브라우저 저장소가 거절했습니다${name ? `: ${name}` : ""}`;
 }
 
-// What the model says is wrong with a build of this name, or null.
-function nameFault(name, setup) {
-  const read = model.readBuilds(JSON.stringify({ builds: [{ name, setup }] }));
-  return read.error ? read.error.message : null;
-}
-
 // A typed text as a name: trimmed, and a lone surrogate (half of a character
 // that a text field can hold but no file can) replaced by the browser's own
 // rule, so that the model reads it; where the browser lacks that rule the
@@ -133,120 +99,14 @@ function typedName(text) {
 // between them, however many builds there are.
 const nextTask = () => new Promise((resolve) => setTimeout(resolve));
 
-// Entries judged by the model as builds, in batches (one read of many is
-// quicker than many of one), a task a batch: { good: [[entry, build as the
-// model reads it]], bad: [{ entry, why }] }. form(entry) is what the model is
-// given of each: a stored record's name and setup, an old file's build whole.
-async function judge(entries, form = (entry) => entry) {
-  const good = [];
-  const bad = [];
-  const read = (some) => {
-    try {
-      return model.readBuilds(JSON.stringify({ builds: some.map(form) }));
-    } catch (error) {
-      return { error: { key: "", message: String(error) } };
-    }
-  };
-  const keep = (some, builds) => some.forEach((entry, i) => good.push([entry, builds[i]]));
-  for (let at = 0; at < entries.length; at += CHECKED) {
-    if (at > 0) await nextTask();
-    let rest = entries.slice(at, at + CHECKED);
-    while (rest.length) {
-      const all = read(rest);
-      if (!all.error) {
-        keep(rest, all.builds);
-        break;
-      }
-      const placed = all.error.key.match(/^builds\[(\d+)\]/);
-      const wrong = placed ? Number(placed[1]) : -1;
-      if (wrong < 0 || wrong >= rest.length) {
-        // Not placed in the batch (a text no JSON reader takes): each one alone.
-        for (const entry of rest) {
-          const one = read([entry]);
-          if (one.error) bad.push({ entry, why: one.error.message });
-          else keep([entry], one.builds);
-        }
-        break;
-      }
-      if (wrong > 0) keep(rest.slice(0, wrong), read(rest.slice(0, wrong)).builds);
-      // Judged alone: a name that an earlier build of the batch has is no fault of the build.
-      const alone = read([rest[wrong]]);
-      if (alone.error) bad.push({ entry: rest[wrong], why: alone.error.message });
-      else keep([rest[wrong]], alone.builds);
-      rest = rest.slice(wrong + 1);
-    }
-  }
-  return { good, bad };
-}
-
-// The records of the store that are builds, as the model reads them, in the
-// shelf's order, and those that are not.
-async function check(records) {
-  const ordered = (record) => Array.isArray(record.order) && record.order.length > 0 && record.order.every(Number.isFinite);
-  const placed = [];
-  const bad = [];
-  for (const record of records)
-    if (record && ordered(record)) placed.push(record);
-    else bad.push({ record, why: "no place on the shelf (order)" });
-  const judged = await judge(placed, ({ name, setup }) => ({ name, setup }));
-  const good = judged.good.map(([record, build]) => ({ ...build, order: record.order }));
-  for (const { entry, why: reason } of judged.bad) bad.push({ record: entry, why: reason });
-  return { good: good.sort((a, b) => shelf.compare(a.order, b.order)), bad };
-}
-
-// The text an older page kept, read build by build: the builds the model
-// reads, and each one it does not ({ text, why }), so that one bad build sets
-// aside only itself; { error } when the text holds no list of builds.
-async function readOld(text) {
-  const whole = model.readBuilds(text);
-  if (!whole.error) return { builds: whole.builds, bad: [] };
-  let list = null;
-  try {
-    list = JSON.parse(text).builds;
-  } catch {
-    // no JSON: set aside whole
-  }
-  if (!Array.isArray(list)) return { error: whole.error };
-  const entries = [];
-  const others = [];
-  for (const entry of list)
-    (entry !== null && typeof entry === "object" && !Array.isArray(entry) ? entries : others).push(entry);
-  const { good, bad } = await judge(entries);
-  return {
-    builds: good.map(([, build]) => build),
-    bad: [
-      ...others.map((entry) => ({ text: JSON.stringify(entry), why: "not a build {name, setup}" })),
-      ...bad.map(({ entry, why: reason }) => ({ text: JSON.stringify(entry), why: reason })),
-    ],
-  };
-}
-
-// Records that are no builds leave the shelf for the store's aside, where
-// nothing replaces them, and the player is told.
-async function setAside(bad) {
-  const text = (record) => {
-    try {
-      return JSON.stringify(record);
-    } catch {
-      return String(record);
-    }
-  };
-  try {
-    await store.change(async (ops) => {
-      for (const { record, why: reason } of bad) {
-        await ops.aside({ text: text(record), why: reason, from: "record" });
-        await ops.remove(record.name);
-      }
-    });
-  } catch {
-    // left where they are: they are not shown, and are set aside next time
-  }
-  say(`빌드가 아닌 기록 ${bad.length}개를 목록에서 빼 따로 보관했습니다.`, [asideButton()]);
+// Records that are no builds left the shelf for the store's aside.
+function setAside(count) {
+  say(`빌드가 아닌 기록 ${count}개를 목록에서 빼 따로 보관했습니다.`, [asideButton()]);
 }
 
 function asideButton() {
   return button("따로 보관한 내용 내려받기", async () => {
-    const asides = await store.change((ops) => ops.asides());
+    const asides = await shelf.asides();
     download(JSON.stringify({ unreadable: asides }, null, 2) + "\n", ASIDE_FILE_NAME);
   });
 }
@@ -278,7 +138,7 @@ function row({ name, setup }) {
       // The whole name on hover, and in the rename field.
       element("span", { className: "build-name", textContent: cut, title: model.shownText(name, Infinity) }),
       element("span", { className: "build-weapon", textContent: weapon ? weapon.label : "무기 없음" }),
-      open && open.name === name ? element("span", { className: "build-open", textContent: "열림" }) : "",
+      shelf.openName() === name ? element("span", { className: "build-open", textContent: "열림" }) : "",
     ]),
     element("div", { className: "build-actions" }, buttons),
   ]);
@@ -286,44 +146,35 @@ function row({ name, setup }) {
   return li;
 }
 
-const indexOf = (build) => shelf.place(builds, build.order);
-
 function rowOf(name) {
-  const build = named.get(name);
-  const at = build ? indexOf(build) : drawn;
-  return at < drawn ? list.children[at] : null;
+  const at = shelf.position(name);
+  return at >= 0 && at < drawn ? list.children[at] : null;
 }
 
 function redraw(name) {
   const li = rowOf(name);
-  if (li) li.replaceWith(row(named.get(name)));
+  if (li) li.replaceWith(row(shelf.byName(name)));
 }
 
-function drop(name) {
-  const build = named.get(name);
-  if (!build) return;
-  const at = indexOf(build);
-  builds.splice(at, 1);
-  named.delete(name);
+// The build at `at` left the list.
+function removed(at) {
   if (at < drawn) {
     list.children[at].remove();
     drawn--;
   }
 }
 
-// A build added or changed: its row in its place (drawn when the rows before it are).
-function put(build) {
-  drop(build.name);
-  const at = indexOf(build);
-  builds.splice(at, 0, build);
-  named.set(build.name, build);
+// A build came in at `at`: its row in its place (drawn when the rows before it are).
+function inserted(at) {
+  const builds = shelf.all();
   if (at < drawn || drawn === builds.length - 1) {
-    list.insertBefore(row(build), list.children[at] || null);
+    list.insertBefore(row(builds[at]), list.children[at] || null);
     drawn++;
   }
 }
 
 function drawMore() {
+  const builds = shelf.all();
   const until = Math.min(builds.length, drawn + ROWS);
   list.append(...builds.slice(drawn, until).map(row));
   drawn = until;
@@ -332,6 +183,7 @@ function drawMore() {
 
 // The counts on the page, and whoever follows the builds (the plan's goals).
 function counts() {
+  const builds = shelf.all();
   const left = builds.length - drawn;
   more.hidden = left === 0;
   if (left) more.textContent = `빌드 ${left}개 더 보기`;
@@ -345,61 +197,27 @@ function changed(names) {
   for (const listener of changeListeners) listener(names);
 }
 
-function drawAll(records) {
-  builds = records;
-  named.clear();
-  for (const build of builds) named.set(build.name, build);
+// The whole list anew: its first rows, or (keep: after an import) as many as
+// were drawn, a replaced build's among them; the rest come as the list is
+// scrolled.
+function listed(keep) {
+  const builds = shelf.all();
+  const rows = keep ? Math.max(drawn, ROWS) : ROWS;
   drawn = 0;
   list.replaceChildren();
-  drawMore();
-  changed(null);
-}
-
-// ---- Reading the store
-
-async function readAll() {
-  const { good, bad } = await check(await store.list());
-  drawAll(good);
-  if (bad.length) await setAside(bad);
-}
-
-// Another tab changed these builds: each is read again, and its row redrawn.
-async function readAgain(names) {
-  const found = await store.get(names);
-  const { good, bad } = await check([...found.values()].filter(Boolean));
-  for (const [name, record] of found) if (!record) drop(name);
-  for (const { record } of bad) drop(record.name);
-  for (const build of good) put(build);
-  changed(names);
-  if (bad.length) await setAside(bad);
-}
-
-// ---- Names
-
-// The first free name after a taken one, by the model's numbering ("name (2)",
-// "name (3)", ...): known names are skipped at once, and a name the store
-// holds that this tab had not heard of yet is skipped when the store has it.
-async function freeIn(ops, name, also = new Set()) {
-  const tried = new Set();
-  const taken = (n) => named.has(n) || also.has(n) || tried.has(n);
-  for (;;) {
-    const candidate = freeName(name, taken);
-    if (!(await ops.get(candidate))) return candidate;
-    tried.add(candidate);
-  }
-}
-
-// A name for a build saved without one: "빌드 N", N the first free from the count.
-async function defaultName(ops) {
-  for (let n = (await ops.count()) + 1; ; n++) if (!(await ops.get(`빌드 ${n}`))) return `빌드 ${n}`;
+  if (!keep) return drawMore();
+  const drawnAgain = document.createDocumentFragment();
+  for (const build of builds.slice(0, Math.min(rows, builds.length))) drawnAgain.append(row(build));
+  list.append(drawnAgain);
+  drawn = Math.min(rows, builds.length);
 }
 
 // ---- Actions. Each one: one transaction; its words once it has committed.
 
-// Runs work in one transaction; false (and the player told) when the store did not keep it.
-async function change(work, failed) {
+// Runs an action of the shelf: { result }, or null (and the player told) when the store did not keep it.
+async function change(action, failed) {
   try {
-    return { result: await store.change(work) };
+    return { result: await action() };
   } catch (error) {
     say(`${failed} (${why(error)}).`);
     return null;
@@ -407,7 +225,7 @@ async function change(work, failed) {
 }
 
 const gone = (name) => say(`${quote(name)} 빌드가 없습니다 (다른 탭에서 지워졌습니다).`);
-const onlyHere = () => (store.kept ? "" : " 이 탭을 닫으면 사라집니다.");
+const onlyHere = () => (shelf.kept ? "" : " 이 탭을 닫으면 사라집니다.");
 
 // Saves the current setup under the name typed (or "빌드 N"). The build this
 // tab has open is replaced while no other tab has changed it; any other name
@@ -415,25 +233,12 @@ const onlyHere = () => (store.kept ? "" : " 이 탭을 닫으면 사라집니다
 async function save() {
   const setup = JSON.parse(actions.current());
   const typed = typedName(nameInput.value);
-  const fault = typed ? nameFault(typed, setup) : null;
+  const fault = typed ? shelf.nameFault(typed, setup) : null;
   if (fault) return say(`이 이름으로는 저장할 수 없습니다: ${fault}`);
   await ready;
-  const opened = open;
-  const done = await change(async (ops) => {
-    const name = typed || (await defaultName(ops));
-    const existing = await ops.get(name);
-    const ours = opened !== null && opened.name === name;
-    const replace = Boolean(existing) && ours && opened.base === setupText(existing.setup);
-    const saved = existing && !replace ? await freeIn(ops, name) : name;
-    const record = { name: saved, setup, order: replace ? existing.order : await ops.end() };
-    await (replace ? ops.put(record) : ops.add(record));
-    return { changed: [saved], record, name, ours };
-  }, "빌드를 저장하지 못했습니다");
+  const done = await change(() => shelf.save(setup, typed), "빌드를 저장하지 못했습니다");
   if (!done) return;
   const { record, name, ours } = done.result;
-  put(record);
-  setOpen(record.name, setup);
-  changed([record.name]);
   nameInput.value = record.name;
   const saved = record.name;
   if (saved === name) say(`${quote(name)} 빌드를 저장했습니다.${onlyHere()}`);
@@ -446,30 +251,20 @@ async function save() {
 // field stays open for another try.
 async function rename(from, text) {
   const to = typedName(text);
-  const build = named.get(from);
+  const build = shelf.byName(from);
   if (to === "" || to === from) {
     redraw(from);
     return from;
   }
-  const fault = nameFault(to, build ? build.setup : {});
+  const fault = shelf.nameFault(to, build ? build.setup : {});
   if (fault) {
     say(`이 이름으로는 바꿀 수 없습니다: ${fault}`);
     return null;
   }
-  const done = await change(async (ops) => {
-    const record = await ops.get(from);
-    if (!record) return { gone: true, changed: [from] };
-    if (await ops.get(to)) return { taken: true };
-    await ops.remove(from);
-    const moved = { ...record, name: to };
-    await ops.add(moved);
-    return { changed: [from, to], record: moved };
-  }, "이름을 바꾸지 못했습니다");
+  const done = await change(() => shelf.rename(from, to), "이름을 바꾸지 못했습니다");
   if (!done) return null;
   const { result } = done;
   if (result.gone) {
-    drop(from);
-    changed([from]);
     gone(from);
     return "";
   }
@@ -477,13 +272,7 @@ async function rename(from, text) {
     say(`${quote(to)} 빌드가 이미 있습니다. 다른 이름을 쓰세요.`);
     return null;
   }
-  drop(from);
-  put(result.record);
-  if (open && open.name === from) {
-    setOpen(to, JSON.parse(open.base));
-    nameInput.value = to;
-  }
-  changed([from, to]);
+  if (result.wasOpen) nameInput.value = to;
   say(`${quote(from)} 빌드의 이름을 ${quote(to)}(으)로 바꿨습니다.`);
   return to;
 }
@@ -496,22 +285,10 @@ function focusRow(name, action) {
 }
 
 async function duplicate(name) {
-  const done = await change(async (ops) => {
-    const record = await ops.get(name);
-    if (!record) return { changed: [name] };
-    const copy = { name: await freeIn(ops, name), setup: record.setup, order: await ops.after(record.order) };
-    await ops.add(copy);
-    return { changed: [copy.name], record: copy };
-  }, "빌드를 복제하지 못했습니다");
+  const done = await change(() => shelf.duplicate(name), "빌드를 복제하지 못했습니다");
   if (!done) return;
-  const { record } = done.result;
-  if (!record) {
-    drop(name);
-    changed([name]);
-    return gone(name);
-  }
-  put(record);
-  changed([record.name]);
+  const record = done.result;
+  if (!record) return gone(name);
   say(`${quote(name)} 빌드를 ${quote(record.name)}(으)로 복제했습니다.`);
 }
 
@@ -532,12 +309,7 @@ function undoButton(record) {
       undo.disabled = true;
       let restored = null;
       try {
-        restored = await store.change(async (ops) => {
-          const order = (await ops.free(record.order)) ? record.order : await ops.after(record.order);
-          const back = { name: await freeIn(ops, record.name), setup: record.setup, order };
-          await ops.add(back);
-          return { changed: [back.name], record: back };
-        });
+        restored = await shelf.restore(record);
       } catch (error) {
         undo.disabled = false;
         say(`${quote(record.name)} 빌드를 되살리지 못했습니다 (${why(error)}). 다시 되돌리거나 이 빌드를 파일로 내보내 두세요.`, [
@@ -546,11 +318,9 @@ function undoButton(record) {
         ]);
         return undo.focus();
       }
-      put(restored.record);
-      changed([restored.record.name]);
-      say(`${quote(restored.record.name)} 빌드를 되살렸습니다.`);
+      say(`${quote(restored.name)} 빌드를 되살렸습니다.`);
       // The keyboard goes where it was before the deletion: the build's own row.
-      focusRow(restored.record.name, "delete");
+      focusRow(restored.name, "delete");
     }),
     "undo"
   );
@@ -558,25 +328,18 @@ function undoButton(record) {
 }
 
 async function remove(name) {
-  const done = await change(async (ops) => {
-    const record = await ops.get(name);
-    if (record) await ops.remove(name);
-    return { changed: [name], record };
-  }, "빌드를 지우지 못했습니다");
+  const done = await change(() => shelf.remove(name), "빌드를 지우지 못했습니다");
   if (!done) return;
-  const { record } = done.result;
-  drop(name);
-  changed([name]);
+  const record = done.result;
   if (!record) return gone(name);
-  if (open && open.name === name) setOpen(null);
   say(`${quote(name)} 빌드를 지웠습니다.`, [undoButton(record)]);
 }
 
 function openBuild(name) {
-  const build = named.get(name);
+  const build = shelf.byName(name);
   if (!build) return;
   actions.open(setupText(build.setup), name);
-  setOpen(name, build.setup);
+  shelf.setOpen(name, build.setup);
   nameInput.value = name;
   say(`${quote(name)} 빌드를 열었습니다.`);
 }
@@ -614,7 +377,7 @@ async function clicked(event) {
   const el = event.target.closest("button[data-action]");
   if (!el) return;
   const name = el.closest("li").dataset.build;
-  const build = named.get(name);
+  const build = shelf.byName(name);
   const action = el.dataset.action;
   if (action === "open") openBuild(name);
   else if (action === "pin" && build) actions.pin(setupText(build.setup), name);
@@ -639,7 +402,7 @@ const EXPORTED = 1000; // builds given to the model at a time
 let exporting = false;
 
 // list: the builds to write, the shelf's by default.
-function exportAll(list = builds) {
+function exportAll(list = shelf.all()) {
   if (exporting) return;
   exporting = true;
   return busy(async () => {
@@ -712,82 +475,6 @@ function askAboutNames(names) {
   });
 }
 
-// Adds builds at the end of the shelf in one transaction: a name taken (in
-// the store, or by an earlier build of the same list) gets a free one, or,
-// with replace, the build brought in takes that build's place. 250 at a
-// time: each step's requests go out in the task of the last answer to the step
-// before, so the page draws between steps and the transaction stays one.
-// Returns the names written; the records written go into written, and
-// progress(done, all) is told after each step.
-const STEP = 250;
-async function addAll(ops, added, { replace = false, same = false, written = [], progress = null } = {}) {
-  const names = new Set();
-  let end = await ops.end();
-  for (let at = 0; at < added.length; at += STEP) {
-    const some = added.slice(at, at + STEP);
-    const there = await Promise.all(some.map((build) => ops.get(build.name)));
-    const writes = [];
-    for (const [i, build] of some.entries()) {
-      const existing = there[i];
-      // Moving the old shelf again (two tabs at once, or an older page that wrote since) adds no copies.
-      if (same && existing && setupText(existing.setup) === setupText(build.setup)) continue;
-      let record;
-      if (existing && replace) {
-        record = { name: build.name, setup: build.setup, order: existing.order };
-        writes.push(ops.put(record));
-      } else {
-        const name = existing || names.has(build.name) ? await freeIn(ops, build.name, names) : build.name;
-        record = { name, setup: build.setup, order: end };
-        writes.push(ops.add(record));
-        end = shelf.between(end, null);
-      }
-      names.add(record.name);
-      written.push(record);
-    }
-    await Promise.all(writes);
-    if (progress) progress(at + some.length, added.length);
-  }
-  return [...names];
-}
-
-// Builds just written by this tab, placed in its list: one at a time when they
-// are few; when many, ten thousand a task, the rows past those drawn then
-// counted and the others told once.
-async function placeAll(records) {
-  if (records.length <= ROWS) {
-    for (const record of records) put(record);
-    return changed(records.map((record) => record.name));
-  }
-  let inOrder = true;
-  for (let at = 0; at < records.length; at += 10000) {
-    if (at > 0) await nextTask();
-    for (const record of records.slice(at, at + 10000)) {
-      const there = named.get(record.name);
-      if (there && shelf.compare(there.order, record.order) === 0) {
-        there.setup = record.setup;
-        continue;
-      }
-      if (there) drop(record.name);
-      if (builds.length && shelf.compare(builds.at(-1).order, record.order) >= 0) inOrder = false;
-      builds.push(record);
-      named.set(record.name, record);
-    }
-  }
-  if (!inOrder) {
-    await nextTask();
-    builds.sort((a, b) => shelf.compare(a.order, b.order));
-  }
-  // The rows drawn are drawn again (a replaced build's among them); the rest come as the list is scrolled.
-  const rows = Math.max(drawn, ROWS);
-  drawn = 0;
-  list.replaceChildren();
-  const drawnAgain = document.createDocumentFragment();
-  for (const build of builds.slice(0, Math.min(rows, builds.length))) drawnAgain.append(row(build));
-  list.append(drawnAgain);
-  drawn = Math.min(rows, builds.length);
-  changed(null);
-}
-
 // A file of builds read by the model a part at a time, a task between the
 // parts, so that a file of hundreds of thousands of builds never holds the
 // page's thread for long: readBuilds' answer, { builds } or { error }.
@@ -844,18 +531,11 @@ async function importFiles(files) {
 // A setup file kept as one build, named after the file (the next free name when taken).
 async function keepAsBuild(setup, fileName) {
   const typed = typedName(fileName.replace(/\.json$/i, ""));
-  const wanted = typed && !nameFault(typed, setup) ? typed : null;
+  const wanted = typed && !shelf.nameFault(typed, setup) ? typed : null;
   await ready;
-  const done = await change(async (ops) => {
-    const name = wanted ? await freeIn(ops, wanted) : await defaultName(ops);
-    const record = { name, setup, order: await ops.end() };
-    await ops.add(record);
-    return { changed: [name], record };
-  }, "빌드를 저장하지 못했습니다");
+  const done = await change(() => shelf.keep(setup, wanted), "빌드를 저장하지 못했습니다");
   if (!done) return;
-  put(done.result.record);
-  changed([done.result.record.name]);
-  say(`${quote(fileName)}의 설정을 ${quote(done.result.record.name)} 빌드로 저장했습니다.${onlyHere()}`);
+  say(`${quote(fileName)}의 설정을 ${quote(done.result.name)} 빌드로 저장했습니다.${onlyHere()}`);
 }
 
 // For a file given where a setup file was asked: when it is a file of builds,
@@ -871,22 +551,21 @@ export function importOffer(bytes, fileName) {
 
 async function importBuilds(added, fileName) {
   await ready;
-  const taken = added.filter((b) => named.has(b.name)).map((b) => b.name);
+  const taken = added.filter((b) => shelf.byName(b.name)).map((b) => b.name);
   const choice = taken.length ? await askAboutNames(taken) : "both";
   if (choice === "cancel") return say("빌드를 가져오지 않았습니다.");
-  const written = [];
   const progress = (count, all) => say(`빌드를 가져오는 중입니다: ${count} / ${all}`);
   const done = await change(
-    async (ops) => ({ changed: await addAll(ops, added, { replace: choice === "replace", written, progress }) }),
+    () => shelf.bringIn(added, { replace: choice === "replace", progress }),
     `빌드를 가져오지 못했습니다 (${quote(fileName)})`
   );
   if (!done) return;
-  const replaced = choice === "replace" && open && taken.includes(open.name);
+  const replaced = choice === "replace" && taken.includes(shelf.openName());
   // Kept: said first, whatever drawing the list may meet.
   say(`빌드 ${added.length}개를 가져왔습니다 (${quote(fileName)}).${onlyHere()}`);
   try {
-    await placeAll(written);
-    if (replaced) setOpen(null);
+    await shelf.placeAll(done.result);
+    if (replaced) shelf.setOpen(null);
   } catch (error) {
     say(`빌드 ${added.length}개를 가져왔지만 목록을 그리지 못했습니다 (${why(error)}). 새로 고침하면 보입니다.`);
   }
@@ -896,20 +575,19 @@ async function importBuilds(added, fileName) {
 async function start() {
   // A browser whose storage hangs (a damaged profile) is named, not waited on in silence.
   const slow = setTimeout(() => say("브라우저 저장소가 답하지 않아 저장한 빌드를 아직 읽지 못했습니다."), 5000);
-  store = await shelf.open().finally(() => clearTimeout(slow));
+  await shelf.open().finally(() => clearTimeout(slow));
   const note = $("builds-storage");
-  note.hidden = store.kept;
-  if (!store.kept)
+  note.hidden = shelf.kept;
+  if (!shelf.kept)
     note.textContent =
       "이 브라우저에서는 빌드를 보관할 저장소를 쓸 수 없습니다 (저장소가 꺼져 있거나, 개인 정보 보호 창이거나, 파일로 연 페이지입니다). " +
       "저장한 빌드는 이 탭에만 있고 탭을 닫으면 사라집니다: 빌드 모두 내보내기로 파일에 보관하세요.";
   await moveOld();
-  await readAll();
-  store.listen((message) => busy(() => (message.all ? readAll() : readAgain(message.names))));
-  store.lost(() => busy(lost));
+  await shelf.readAll();
+  shelf.listen();
   // An older version of the page, open in another tab, still writes the old way.
   addEventListener("storage", (event) => {
-    if (event.key === shelf.OLD_KEY && event.newValue !== null) busy(() => moveOld().then(readAll));
+    if (event.key === OLD_KEY && event.newValue !== null) busy(() => moveOld().then(() => shelf.readAll()));
   });
 }
 
@@ -917,14 +595,13 @@ async function start() {
 // it): the builds this tab lists may be the only copy left. The player is told
 // at once and offered them as a file, or back into the store, which is made
 // anew.
-async function lost() {
-  const left = builds.map(({ name, setup, order }) => ({ name, setup, order }));
+async function lost(left) {
   const putBack = button("이 탭의 빌드 다시 저장", () =>
     busy(async () => {
       putBack.disabled = true;
-      const done = await change(async (ops) => ({ changed: await addAll(ops, left, { same: true }) }), "빌드를 다시 저장하지 못했습니다");
+      const done = await change(() => shelf.putBack(left), "빌드를 다시 저장하지 못했습니다");
       if (!done) return (putBack.disabled = false);
-      await readAll();
+      await shelf.readAll();
       say(`이 탭에 있던 빌드 ${left.length}개를 다시 저장했습니다.`);
       $("export-builds").focus();
     })
@@ -939,7 +616,7 @@ async function lost() {
     left.length ? [exportLeft, putBack] : []
   );
   try {
-    await store.reopen();
+    await shelf.reopen();
   } catch (error) {
     say(`저장한 빌드가 지워졌고, 저장소를 다시 열지 못했습니다 (${why(error)}). 이 탭에 남은 빌드를 파일로 내보내세요.`, [exportLeft]);
   }
@@ -950,7 +627,7 @@ async function lost() {
 async function moveOld() {
   let moved = null;
   try {
-    moved = await shelf.moveOld(store, readOld, (ops, old) => addAll(ops, old, { same: true }));
+    moved = await shelf.moveOld();
   } catch (error) {
     return say(`전에 저장한 빌드를 옮기지 못했습니다 (${why(error)}). 그대로 두었으니 다음에 다시 옮깁니다.`);
   }
@@ -975,8 +652,10 @@ async function moveOld() {
 export function listen(v, a) {
   model = v;
   actions = a;
-  open = readOpen();
-  if (open) nameInput.value = open.name;
+  // What the page's drawing is told of the shelf.
+  const view = { busy, removed, inserted, listed, changed, redraw, setAside, lost };
+  shelf = createShelf(v, inBrowser(), view);
+  if (shelf.openName() !== null) nameInput.value = shelf.openName();
   ready = busy(start)
     .catch((error) => {
       console.error(error);
@@ -1000,15 +679,13 @@ export function listen(v, a) {
 
 // The builds as they stand, in order, and a listener told of every change to
 // them: listener(names), the names of the builds changed, or null for all.
-export const all = () => builds;
+// Before listen(), the shelf has no builds.
+export const all = () => (shelf ? shelf.all() : []);
 // A build's place in all(), or -1.
-export function position(name) {
-  const build = named.get(name);
-  return build ? indexOf(build) : -1;
-}
+export const position = (name) => (shelf ? shelf.position(name) : -1);
 // A name as the shelf shows it.
 export const shown = (name) => shownName(name);
-export const byName = (name) => named.get(name);
+export const byName = (name) => shelf?.byName(name);
 export function onChange(listener) {
   changeListeners.push(listener);
 }
