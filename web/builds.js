@@ -58,8 +58,12 @@ function some(names) {
 
 // The shelf is aria-busy while an action waits for the store.
 let pending = 0;
+let drawFault = null; // a fault of drawing during the action under way, said with its words
 async function busy(work) {
-  if (pending++ === 0) $("builds").setAttribute("aria-busy", "true");
+  if (pending++ === 0) {
+    $("builds").setAttribute("aria-busy", "true");
+    drawFault = null;
+  }
   try {
     return await work();
   } finally {
@@ -68,6 +72,7 @@ async function busy(work) {
 }
 
 function say(text, buttons = []) {
+  if (drawFault) text += ` 다만 목록을 그리지 못했습니다 (${why(drawFault)}). 새로 고침하면 보입니다.`;
   status.replaceChildren(element("span", { textContent: text }), ...buttons.flatMap((b) => [" ", b]));
 }
 
@@ -652,8 +657,23 @@ async function moveOld() {
 export function listen(v, a) {
   model = v;
   actions = a;
-  // What the page's drawing is told of the shelf.
-  const view = { busy, removed, inserted, listed, changed, redraw, setAside, lost };
+  // What the page's drawing is told of the shelf. A fault in drawing comes
+  // after the shelf has kept the change, so it must not read as the change
+  // having failed: it is logged, and said beside whatever the action says.
+  const drawing =
+    (draw) =>
+    (...args) => {
+      try {
+        return draw(...args);
+      } catch (error) {
+        console.error(error);
+        drawFault = error;
+        say("빌드는 저장소에 있습니다.");
+      }
+    };
+  const view = { busy, lost };
+  for (const [name, draw] of Object.entries({ removed, inserted, listed, changed, redraw, setAside }))
+    view[name] = drawing(draw);
   shelf = createShelf(v, inBrowser(), view);
   if (shelf.openName() !== null) nameInput.value = shelf.openName();
   ready = busy(start)

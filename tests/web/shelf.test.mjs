@@ -91,6 +91,25 @@ test("shelf: sixty saves fired at once in two tabs keep sixty builds, and every 
   assert.deepEqual(one.errors.concat(two.errors), []);
 });
 
+test("shelf: a fault in drawing after a save is said beside the save, which stands", async () => {
+  const page = await open(browser, link(workedExample("sword")));
+  await page.evaluate(() => {
+    document.getElementById("build-list").insertBefore = () => {
+      throw new Error("그리기 실패");
+    };
+  });
+  await page.fill("#build-name", "하나");
+  await page.click("#save-build");
+  assert.match(
+    await status(page),
+    /^"하나" 빌드를 저장했습니다\. 다만 목록을 그리지 못했습니다 \(페이지 오류입니다: .*그리기 실패.*\)\. 새로 고침하면 보입니다\.$/
+  );
+  assert.deepEqual((await stored(page)).builds.map((b) => b.name), ["하나"]);
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById("builds").dataset.ready === "true");
+  assert.deepEqual(await names(page), ["하나"]);
+});
+
 test("shelf: with thousands of builds, a save 300 ms after another tab's keeps both", async () => {
   const one = await open(browser, link(workedExample("sword")));
   const two = await open(browser, link(workedExample("spear")));
