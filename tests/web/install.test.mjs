@@ -3,39 +3,24 @@
 // offered and brought in at the player's word and taken only whole however it
 // is put up, no worker from file://, and the check every browser test makes
 // (site.mjs) catching a breach of the page's Content-Security-Policy.
-import { test, before, after, beforeEach, afterEach } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { copyFile, cp, mkdtemp, readdir, readFile, rm, stat } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import { chromium as playwright } from "playwright-core";
-import { launch, chromiumPath, flags } from "./browser.mjs";
-import { serve, siteDir, fileUrl, oneFile, workedExample, shownValues, readResults, open } from "./site.mjs";
+import { chromiumPath, flags } from "./browser.mjs";
+import {
+  serve, siteDir, fileUrl, oneFile, workedExample, readResults, open, setUp, serveAnew, server, browser,
+  expected, texts,
+} from "./site.mjs";
 import {
   FIRST, NEXT, checkForUpdate, digests, keptCopies, makeNextVersion, putUp, uploads, version, waiting,
 } from "./versions.mjs";
 
-let server;
-let expected;
-let chromium;
-let browser; // this test's context: its own storage, caches and workers
+setUp({ serve: "test", context: {}, shown: true });
 
-before(async () => {
-  expected = await shownValues();
-  chromium = await launch();
-});
-after(() => chromium.close());
-beforeEach(async () => {
-  server = await serve();
-  browser = await chromium.newContext();
-});
-afterEach(async () => {
-  await browser.close();
-  await server.close();
-});
-
-const texts = (rows) => rows.map((r) => r.values);
 const controlled = (page) => page.waitForFunction(() => navigator.serviceWorker.controller !== null);
 
 test("after one visit over http, the page opens and calculates with the network off", async () => {
@@ -56,8 +41,7 @@ test("after one visit over http, the page opens and calculates with the network 
 });
 
 test("a host that redirects index.html to its folder: the page still opens with the network off", async () => {
-  await server.close();
-  server = await serve(siteDir, { prettyAddresses: true });
+  await serveAnew(siteDir, { prettyAddresses: true });
   const page = await open(browser, `${server.url}#${workedExample("sword")}`);
   await controlled(page);
   await browser.setOffline(true);
