@@ -223,7 +223,7 @@ test("the plan's ranking list and the tab's icon are there from the first visit"
   const response = await page.request.get(icon);
   assert.equal(response.ok(), true, icon);
   assert.equal(response.headers()["content-type"], "image/png");
-  const worker = await readFile(path.join(siteDir, "sw.js"), "utf8");
+  const worker = await readFile(path.join(siteDir, "sw-files.js"), "utf8");
   assert.ok(worker.includes(path.basename(new URL(icon).pathname)), "the service worker keeps the icon");
 });
 

@@ -168,7 +168,7 @@ test("builds: exported as one file that veltrane-calc --build reads, imported ke
 
 test("builds: a shelf past one file's limit is exported as numbered files, each read back by veltrane-calc and all by the import", async () => {
   // Past the 16 MiB of one file in fewer builds than a shelf of short names
-  // takes (45,000), each name long: the import that reads them back takes
+  // takes, each name long: the import that reads them back takes
   // its time by the build.
   const count = 11000;
   const pad = 1200;

@@ -13,7 +13,7 @@ import { atOnce, engines, launch, takeFaults } from "./engines.mjs";
 import { serve, siteDir, fileUrl, workedExample, shownValues } from "./site.mjs";
 import { clickSaves, listenToStatus, names as listed, save, settled, stored } from "./shelf.mjs";
 import {
-  FIRST, NEXT, checkForUpdate, digests, keptCopies, makeNextVersion, putUp, uploads, version, waiting,
+  FIRST, NEXT, checkForUpdate, digests, foundAfter, keptCopies, makeNextVersion, putUp, uploads, version, waiting,
 } from "./versions.mjs";
 
 // Every test and hook has a time limit: a browser that stops answering fails
@@ -391,9 +391,10 @@ for (const name of engines) {
             const after = `after ${order.slice(0, step + 1).join(", ")}`;
             await putUp(next, host, file);
             if (step === order.length - 1) break;
-            // Once sw.js is up, each check finds it, and its install fails on
-            // a file of the first version (or one not there).
-            const found = order.indexOf("sw.js") <= step ? "redundant" : "none";
+            // Once either of the worker's files is up, each check finds a new
+            // worker, and its install fails on a file of the other version
+            // (or one not there).
+            const found = foundAfter(order, step);
             assert.equal(await checkForUpdate(page), found, after);
             assert.deepEqual(await keptCopies(page), { [firstCache]: firstFiles }, after);
             assert.equal(await waiting(page), null, after);
