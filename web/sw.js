@@ -1,9 +1,9 @@
 // The site's service worker: it keeps the site's files, so that after one visit
 // over http(s) the page opens and calculates with no network. It is the same
 // in every build that leaves it alone; what a build changes comes in beside
-// it, in sw-files.js (web/offline.cmake writes it): each file the worker keeps
-// with the SHA-256 of its bytes, this one and sw-files.js among them, and the
-// name of this version. Browsers compare a worker's imported scripts byte for
+// it, in sw-files.js (web/offline.cmake writes it): each other file the worker
+// keeps with the SHA-256 of its bytes, this one among them, and the name of
+// this version. Browsers compare a worker's imported scripts byte for
 // byte too when they look for a new version, so a new build is a new worker
 // and a new cache.
 //
