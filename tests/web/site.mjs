@@ -11,7 +11,6 @@ import { tmpdir } from "node:os";
 import { gzipSync } from "node:zlib";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import path from "node:path";
-import { launch } from "./browser.mjs";
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 // The native veltrane-calc the web tests compare with.
@@ -207,7 +206,8 @@ export function setUp({
     if (serving === "file") server = await serve();
     if (shown) expected = await shownValues();
     if (module) v = await (await import(path.join(packageDir, "veltrane.mjs"))).load();
-    if (browsing) chromium = await launch();
+    // Loaded only here: a file without the browser needs no Playwright.
+    if (browsing) chromium = await (await import("./browser.mjs")).launch();
     if (scratch) dir = await mkdtemp(path.join(tmpdir(), scratch));
   });
   after(async () => {
