@@ -72,8 +72,8 @@ export const keptCopies = (page) =>
 
 // Asks the browser to look for a new version now, as it does on a navigation,
 // and waits until what it found has installed or failed to: "none" when the
-// worker and its list (sw.js, sw-files.js) are the ones in charge, else the new worker's last state ("redundant": its
-// install failed).
+// worker and its list (sw.js, sw-files.js) are the ones in charge, else the
+// new worker's last state ("redundant": its install failed).
 export const checkForUpdate = (page) =>
   page.evaluate(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
