@@ -7,23 +7,9 @@
 // ratio of their medians is reported.
 //   node bench/module-bench.mjs [PACKAGE_DIR] [--against OTHER_DIR] [--setups N] [--runs R]
 import os from "node:os";
-import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { benchmarkArgs } from "./args.mjs";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i < 0 ? fallback : args[i + 1];
-};
-const packageDir = args[0] && !args[0].startsWith("--") ? path.resolve(args[0]) : path.join(root, "build/web/package");
-const againstDir = option("--against", null);
-const count = Number(option("--setups", 100000));
-const runs = Number(option("--runs", 7));
-
-const loaded = async (dir) => (await import(path.join(path.resolve(dir), "veltrane.mjs"))).load();
-const v = await loaded(packageDir);
-const other = againstDir ? await loaded(againstDir) : null;
+const { packageDir, againstDir, v, other, setups: count, runs } = await benchmarkArgs({ setups: 100000, runs: 7 });
 
 let state = 20261217;
 const next = (n) => {
@@ -66,7 +52,7 @@ const report = (name, xs) =>
     `slowest run ${Math.round(Math.min(...xs.map((x) => x.wall)))}; ${Math.round(medianOf(xs, "cpu"))} a second of CPU time)`);
 report(other ? ` (${packageDir})` : "", results);
 if (other) {
-  report(` (${path.resolve(againstDir)})`, otherResults);
+  report(` (${againstDir})`, otherResults);
   const ratio = (key) => (medianOf(results, key) / medianOf(otherResults, key)).toFixed(2);
   console.log(`ratio: ${ratio("wall")} (of CPU time ${ratio("cpu")}); ` +
     `load average ${os.loadavg().map((x) => x.toFixed(2)).join(", ")}`);

@@ -10,32 +10,16 @@
 // a copy made before a change) takes its turn too.
 //   node bench/reader-bench.mjs [PACKAGE_DIR] [--against OTHER_DIR] [--step N] [--runs R]
 import os from "node:os";
-import path from "node:path";
-import { fileURLToPath } from "node:url";
 import v8 from "node:v8";
 import vm from "node:vm";
+import { benchmarkArgs } from "./args.mjs";
 
 // Each timed run starts from a collected heap, so that no run pays for the
 // garbage of the one before it (the one call's answer is hundreds of thousands of objects).
 v8.setFlagsFromString("--expose-gc");
 const collect = vm.runInNewContext("gc");
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i < 0 ? fallback : args[i + 1];
-};
-const packageDir = args[0] && !args[0].startsWith("--") ? path.resolve(args[0]) : path.join(root, "build/web/package");
-const againstDir = option("--against", null);
-const step = Number(option("--step", 2000));
-const runs = Number(option("--runs", 5));
-if (!(Number.isInteger(step) && step >= 1 && Number.isInteger(runs) && runs >= 1))
-  throw new Error("--step and --runs take whole numbers from 1");
-
-const loaded = async (dir) => (await import(path.join(path.resolve(dir), "veltrane.mjs"))).load();
-const v = await loaded(packageDir);
-const other = againstDir ? await loaded(againstDir) : null;
+const { againstDir, v, other, step, runs } = await benchmarkArgs({ step: 2000, runs: 5 });
 
 // As many builds as fit under the size limit: {"name":"N","setup":{}}.
 const parts = [];
@@ -116,7 +100,7 @@ const f = (x) => `${x.toFixed(0)} ms`;
 const calls = (xs) => `${f(median(xs.map((x) => x.wall)))} (CPU ${f(median(xs.map((x) => x.cpu)))}; fastest ${f(Math.min(...xs.map((x) => x.wall)))})`;
 console.log(`a file of ${count} builds, ${(Buffer.byteLength(text) / 1048576).toFixed(2)} MiB; medians of ${runs} runs, taking turns`);
 console.log(`readBuilds, one call: ${calls(once)}`);
-if (other) console.log(`readBuilds of ${path.resolve(againstDir)}, one call: ${calls(others)}`);
+if (other) console.log(`readBuilds of ${againstDir}, one call: ${calls(others)}`);
 const of = (key) => f(median(stepped.map((s) => s[key])));
 console.log(
   `buildsReader in steps of ${step} (${stepped[0].steps} steps): total ${of("total")} (CPU ${of("totalCpu")}); ` +

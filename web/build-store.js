@@ -26,12 +26,13 @@
 // IndexedDB rather than local storage under a Web Lock: a lock would keep tabs
 // from losing each other's builds, but local storage holds one text, so every
 // action would still read, parse and write the whole shelf, on the page's
-// thread (with 10,000 builds the page before took 4 to 6 s for a save); here
-// an action costs the same with 10,000 builds as with 10 (docs/benchmarks.md).
+// thread, in a time that grows with the shelf; here an action costs the same
+// with a long shelf as with a short one (docs/benchmarks.md).
 //
 // The requests are wrapped in promises here rather than by npm's idb: it is a
-// good wrapper, but bundled it weighs 9.1 KB and the whole site must stay under
-// 300 KB with 9.3 KB to spare; the few calls the shelf makes need 40 lines.
+// good wrapper, but bundled it takes most of what the site's 300 KB budget
+// has to spare (docs/benchmarks.md), and the few calls the shelf makes need
+// only a few lines.
 
 const DATABASE = "veltrane";
 const BUILDS = "builds";

@@ -6,10 +6,9 @@
 # Without SCRIPT_NAME the script is written into the page too: one file that
 # opens from file:// as it is, for the release zip. With SCRIPT_NAME (the
 # site) the script is a file of that name beside the page, which the page loads
-# with a plain <script src>: the browser then parses and compiles its 200 KB on
-# a thread of its own while the page is read, instead of on the page's thread,
-# which brings the first frame with the numbers about 8 ms of main-thread time
-# sooner.
+# with a plain <script src>: the browser then parses and compiles it on a
+# thread of its own while the page is read, instead of on the page's thread,
+# which brings the first frame with the numbers sooner (docs/benchmarks.md).
 #
 # The page's Content-Security-Policy allows no inline script or style but the
 # ones written here, by their SHA-256: the digests are taken here, over exactly

@@ -1,12 +1,14 @@
-# Writes the site's service worker, sw.js, from its source (web/sw.js): each
-# file of the site it keeps with the SHA-256 of its bytes, which the worker
-# checks every file it fetches against before it takes the version, and the
-# name of its cache, a hash of those digests and of the worker's own source.
-# Any change to the site makes a worker that differs byte for byte, which
-# browsers install as a new version, with a cache of its own.
+# Writes the site's sw-files.js, which the service worker (web/sw.js) imports:
+# each file of the site it keeps with the SHA-256 of its bytes, which the
+# worker checks every file it fetches against before it takes the version,
+# and the version's name, a hash of those digests (the worker's own among
+# them), which names its cache. Any change to the site changes this file, and
+# browsers, comparing a worker's imported scripts byte for byte, install it as
+# a new version, with a cache of its own. The worker checks this file, which
+# cannot carry its own digest, by writing it again from what it read: the
+# line below is the one it writes (web/sw.js), byte for byte.
 #
-#   cmake -DSOURCE=web/sw.js -DSITE=.../site -DFILES=index.html,icon-192.png,... -DOUTPUT=.../site/sw.js -P offline.cmake
-file(READ ${SOURCE} worker)
+#   cmake -DSITE=.../site -DFILES=index.html,icon-192.png,...,sw.js -DOUTPUT=.../site/sw-files.js -P offline.cmake
 string(REPLACE "," ";" FILES "${FILES}")
 
 set(digests "")
@@ -18,20 +20,13 @@ foreach(name IN LISTS FILES)
   endif()
   file(SHA256 ${SITE}/${name} digest)
   string(APPEND digests "${digest} ${name}\n")
-  string(APPEND entries "  \"${name}\": \"${digest}\",\n")
+  if(entries)
+    string(APPEND entries ",")
+  endif()
+  string(APPEND entries "[\"${name}\",\"${digest}\"]")
 endforeach()
-string(SHA256 digest "${worker}")
-string(APPEND digests "${digest} sw.js\n")
 string(SHA256 hash "${digests}")
 # 64 bits of it name a version well enough.
 string(SUBSTRING "${hash}" 0 16 hash)
 
-foreach(placeholder IN ITEMS @VELTRANE_SITE_FILES@ @VELTRANE_SITE_HASH@)
-  string(FIND "${worker}" "${placeholder}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${SOURCE} lacks ${placeholder}")
-  endif()
-endforeach()
-string(REPLACE "@VELTRANE_SITE_FILES@" "{\n${entries}}" worker "${worker}")
-string(REPLACE "@VELTRANE_SITE_HASH@" "${hash}" worker "${worker}")
-file(WRITE ${OUTPUT} "${worker}")
+file(WRITE ${OUTPUT} "self.veltraneSite={\"files\":[${entries}],\"version\":\"${hash}\"};\n")

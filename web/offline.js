@@ -25,7 +25,10 @@ export function start() {
       else location.reload();
     });
   });
-  navigator.serviceWorker.register("sw.js").then(watch, (error) =>
+  // A new version is a new sw-files.js beside the same sw.js: the browser's
+  // checks fetch the worker's imported scripts past the HTTP cache too, so that
+  // a host's caching headers never hide one.
+  navigator.serviceWorker.register("sw.js", { updateViaCache: "none" }).then(watch, (error) =>
     // A host that serves index.html alone: the page works as it is, online.
     console.warn("Veltrane: no offline copy of the page:", error)
   );

@@ -1,39 +1,52 @@
 // The site's service worker: it keeps the site's files, so that after one visit
-// over http(s) the page opens and calculates with no network. The build writes
-// it into the site (web/offline.cmake) with the SHA-256 of each file it keeps
-// and a hash of them all in place of the placeholders below: a new build is a
-// new worker, byte for byte, and a new cache.
+// over http(s) the page opens and calculates with no network. It is the same
+// in every build that leaves it alone; what a build changes comes in beside
+// it, in sw-files.js (web/offline.cmake writes it): each other file the worker
+// keeps with the SHA-256 of its bytes, this one among them, and the name of
+// this version. Browsers compare a worker's imported scripts byte for
+// byte too when they look for a new version, so a new build is a new worker
+// and a new cache.
 //
 // A new worker installs beside the one in charge and waits, as browsers have
 // it, until no page of the site is open; the page offers to bring it in at once
 // (web/offline.js), and then asks it to skip waiting.
 "use strict";
 
-// Each file the worker keeps, with the SHA-256 of its bytes in this version.
-const FILES = @VELTRANE_SITE_FILES@;
+// Sets self.veltraneSite: { files: [[name, SHA-256], ...], version }.
+importScripts("sw-files.js");
+const site = self.veltraneSite;
+
+// sw-files.js as the build writes it, from what it set: the worker keeps and
+// checks it like any other file, and it cannot carry its own digest.
+const listSource = `self.veltraneSite=${JSON.stringify(site)};\n`;
+
 // Caches are the origin's, shared by every site on it: this site's names
 // start with its scope, so that another copy of the page in another folder of
 // the same host keeps its own.
 const PREFIX = `veltrane ${self.registration.scope} `;
-const CACHE = `${PREFIX}@VELTRANE_SITE_HASH@`;
-const kept = new Map(
-  Object.entries(FILES).map(([file, digest]) => [new URL(file, self.registration.scope).href, digest])
-);
-const page = new URL("index.html", self.registration.scope).href;
-
+const CACHE = `${PREFIX}${site.version}`;
 const hex = (bytes) => Array.from(new Uint8Array(bytes), (byte) => byte.toString(16).padStart(2, "0")).join("");
+const sha256 = async (bytes) => hex(await crypto.subtle.digest("SHA-256", bytes));
+
+// Each file kept, by its address, with its digest (for sw-files.js, one to come).
+const kept = new Map(site.files.map(([file, digest]) => [new URL(file, self.registration.scope).href, digest]));
+const worker = self.location.href;
+const list = new URL("sw-files.js", worker).href;
+kept.set(list, sha256(new TextEncoder().encode(listSource)));
+const page = new URL("index.html", self.registration.scope).href;
 
 // A file as this version has it, or a refusal. A host takes a new version a
 // file at a time: until the upload is over it serves some of the last
 // version's files beside this one's, and a worker that kept what it was served
 // would keep both versions at once, the old model among them, for good.
-async function fetchOwn(url, digest) {
+async function fetchOwn(url, wanted) {
+  const digest = await wanted;
   // Past the HTTP cache: a host's caching headers must not hand over the last
   // version's file either.
   const response = await fetch(new Request(url, { cache: "reload" }));
   if (!response.ok) throw new Error(`${url}: HTTP ${response.status}`);
   const bytes = await response.arrayBuffer();
-  const found = hex(await crypto.subtle.digest("SHA-256", bytes));
+  const found = await sha256(bytes);
   if (found !== digest) throw new Error(`${url} is not this version's file (SHA-256 ${found}, not ${digest})`);
   // A response of its own, made from the bytes checked: a host's redirect
   // (index.html to the folder's address) is not kept with it, which a
@@ -41,19 +54,27 @@ async function fetchOwn(url, digest) {
   return new Response(bytes, { status: response.status, statusText: response.statusText, headers: response.headers });
 }
 
-// Every file is fetched and checked before the cache is made, so a failed
-// install (a file not yet put up, a failed fetch) makes no cache: the worker in
-// charge, if any, keeps its own whole, and the browser tries this version again
-// on its next update check. Whatever this version's cache holds goes with a
-// failure too: what a fault in filling it put there, or an install the browser
-// cut short before.
+// This worker and its list first: until both are one version's, the list's
+// version may be the one in charge (a new sw.js up before its sw-files.js),
+// whose cache is not this worker's to touch. Then every file is fetched and
+// checked before the cache is made, so a failed install (a file not yet put
+// up, a failed fetch) makes no cache: the worker in charge, if any, keeps its
+// own whole, and the browser tries this version again on its next update
+// check. Whatever this version's cache holds goes with a failure too: what a
+// fault in filling it put there, or an install the browser cut short before.
 async function install() {
   try {
-    const files = await Promise.all([...kept].map(async ([url, digest]) => [url, await fetchOwn(url, digest)]));
-    const cache = await caches.open(CACHE);
-    await Promise.all(files.map(([url, response]) => cache.put(url, response)));
+    const own = await Promise.all([worker, list].map(async (url) => [url, await fetchOwn(url, kept.get(url))]));
+    try {
+      const others = [...kept].filter(([url]) => url !== worker && url !== list);
+      const files = [...own, ...(await Promise.all(others.map(async ([url, digest]) => [url, await fetchOwn(url, digest)])))];
+      const cache = await caches.open(CACHE);
+      await Promise.all(files.map(([url, response]) => cache.put(url, response)));
+    } catch (error) {
+      await caches.delete(CACHE);
+      throw error;
+    }
   } catch (error) {
-    await caches.delete(CACHE);
     // For whoever puts the site up: a file still to come, or one the host changes.
     console.warn(`Veltrane: this version of the site is not kept: ${error.message}`);
     throw error;

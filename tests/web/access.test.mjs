@@ -5,47 +5,22 @@
 // whatever the numbers, the comparison in columns from 900 px up, the
 // breakdown in Korean, a ranking by one row showing that row's gain, the tab's
 // icon, and axe's audit of every state the tests reach, light and dark.
-import { test, before, after, afterEach } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { readFile, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
-import { launch } from "./browser.mjs";
-import { calc, serve, siteDir, workedExample, readResults, open } from "./site.mjs";
+import { calc, siteDir, workedExample, readResults, open, setUp, contextFor, server, dir, link } from "./site.mjs";
 
 const run = promisify(execFile);
 const PHONE = { width: 360, height: 780 };
 const DESK = { width: 1280, height: 900 };
 
-let server;
-let chromium;
-let dir;
-const contexts = [];
+setUp({ context: null, scratch: "veltrane-access-" });
 
-before(async () => {
-  server = await serve();
-  chromium = await launch();
-  dir = await mkdtemp(path.join(tmpdir(), "veltrane-access-"));
-});
-after(async () => {
-  await chromium.close();
-  await server.close();
-  await rm(dir, { recursive: true, force: true });
-});
-afterEach(async () => {
-  for (const context of contexts.splice(0)) await context.close();
-});
-
-async function context(viewport = DESK, options = {}) {
-  const made = await chromium.newContext({ viewport, ...options });
-  contexts.push(made);
-  return made;
-}
-
-const link = (query) => `${server.url}#${query}`;
+const context = (viewport = DESK, options = {}) => contextFor({ viewport, ...options });
 const focusedId = (page) => page.evaluate(() => (document.activeElement === document.body ? "(body)" : document.activeElement.id || document.activeElement.outerHTML.slice(0, 80)));
 const values = async (page) => (await readResults(page)).map((r) => r.values);
 
@@ -248,7 +223,7 @@ test("the plan's ranking list and the tab's icon are there from the first visit"
   const response = await page.request.get(icon);
   assert.equal(response.ok(), true, icon);
   assert.equal(response.headers()["content-type"], "image/png");
-  const worker = await readFile(path.join(siteDir, "sw.js"), "utf8");
+  const worker = await readFile(path.join(siteDir, "sw-files.js"), "utf8");
   assert.ok(worker.includes(path.basename(new URL(icon).pathname)), "the service worker keeps the icon");
 });
 

@@ -2,40 +2,19 @@
 // across two tabs of one browser, through export and import and into
 // veltrane-calc --build, and the plan against veltrane-calc --plan (the native
 // build) on the same start and goal.
-import { test, before, after, beforeEach, afterEach } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
+import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { promisify } from "node:util";
-import { launch } from "./browser.mjs";
-import { calc, serve, workedExample, readResults, open, valueNames } from "./site.mjs";
+import { calc, workedExample, readResults, open, valueNames, setUp, server, chromium, browser, dir, link } from "./site.mjs";
 import { build, fillStore, names, save, settled, setupOf, status, stored, storedName } from "./shelf.mjs";
 
 const run = promisify(execFile);
 
-let server;
-let chromium;
-let browser;
-let dir;
+setUp({ scratch: "veltrane-builds-" });
 
-before(async () => {
-  server = await serve();
-  chromium = await launch();
-  dir = await mkdtemp(path.join(tmpdir(), "veltrane-builds-"));
-});
-after(async () => {
-  await chromium.close();
-  await server.close();
-  await rm(dir, { recursive: true, force: true });
-});
-beforeEach(async () => {
-  browser = await chromium.newContext({ viewport: { width: 1280, height: 900 } });
-});
-afterEach(() => browser.close());
-
-const link = (query) => `${server.url}#${query}`;
 const hash = (page) => new URL(page.url()).hash.slice(1);
 
 async function saveFile(page, selector, file) {
@@ -189,7 +168,7 @@ test("builds: exported as one file that veltrane-calc --build reads, imported ke
 
 test("builds: a shelf past one file's limit is exported as numbered files, each read back by veltrane-calc and all by the import", async () => {
   // Past the 16 MiB of one file in fewer builds than a shelf of short names
-  // takes (45,000), each name long: the import that reads them back takes
+  // takes, each name long: the import that reads them back takes
   // its time by the build.
   const count = 11000;
   const pad = 1200;

@@ -1,41 +1,18 @@
 // Comparison, advice and setup files on the page, in chromium: the comparison of
 // the worked examples against the typed tables, the advice and the setup files
 // against veltrane-calc (the native build) on the same setups.
-import { test, before, after, beforeEach, afterEach } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
+import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { promisify } from "node:util";
-import { launch } from "./browser.mjs";
-import { calc, serve, workedExample, shownValues, readResults, open, valueNames } from "./site.mjs";
+import { calc, workedExample, readResults, open, valueNames, setUp, server, browser, dir, expected, link } from "./site.mjs";
 
 const run = promisify(execFile);
 
-let server;
-let expected;
-let chromium;
-let browser;
-let dir; // setup files written for and by the tests
-
-before(async () => {
-  server = await serve();
-  expected = await shownValues();
-  chromium = await launch();
-  dir = await mkdtemp(path.join(tmpdir(), "veltrane-decisions-"));
-});
-after(async () => {
-  await chromium.close();
-  await server.close();
-  await rm(dir, { recursive: true, force: true });
-});
-beforeEach(async () => {
-  browser = await chromium.newContext({ viewport: { width: 1280, height: 900 } });
-});
-afterEach(() => browser.close());
-
-const link = (query) => `${server.url}#${query}`;
+// dir: setup files written for and by the tests.
+setUp({ scratch: "veltrane-decisions-", shown: true });
 
 // The README's setup for advice: the Dual Sword's worked example with
 // Thousand Needle 9, Smash Mastery 8 and Critical Hit 7, so that ranks can move.

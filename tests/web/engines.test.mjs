@@ -10,10 +10,10 @@ import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { atOnce, engines, launch, takeFaults } from "./engines.mjs";
-import { serve, siteDir, fileUrl, workedExample, shownValues } from "./site.mjs";
+import { serve, siteDir, fileUrl, workedExample, setUp, expected, texts } from "./site.mjs";
 import { clickSaves, listenToStatus, names as listed, save, settled, stored } from "./shelf.mjs";
 import {
-  FIRST, NEXT, checkForUpdate, digests, keptCopies, makeNextVersion, putUp, uploads, version, waiting,
+  FIRST, NEXT, checkForUpdate, digests, foundAfter, keptCopies, makeNextVersion, putUp, uploads, version, waiting,
 } from "./versions.mjs";
 
 // Every test and hook has a time limit: a browser that stops answering fails
@@ -31,7 +31,6 @@ const sword = { weapon: "sword", attack: 8000 };
 const spear = { weapon: "spear", attack: 7000 };
 const PHONE = { width: 360, height: 780 };
 
-const texts = (rows) => rows.map((r) => r.values);
 const controlled = () => navigator.serviceWorker.controller !== null;
 const names = () => [...document.querySelectorAll("#build-list li")].map((li) => li.dataset.build).sort();
 const build = (name, action) => `#build-list li[data-build="${name}"] button[data-action="${action}"]`;
@@ -64,10 +63,8 @@ async function caught(browser, patterns) {
   for (const pattern of patterns) assert.match(lines, pattern);
 }
 
-let expected;
-before(async () => {
-  expected = await shownValues();
-});
+// Each engine starts its own browser and server below.
+setUp({ serve: false, chromium: false, shown: true });
 
 for (const name of engines) {
   describe(name, () => {
@@ -391,9 +388,10 @@ for (const name of engines) {
             const after = `after ${order.slice(0, step + 1).join(", ")}`;
             await putUp(next, host, file);
             if (step === order.length - 1) break;
-            // Once sw.js is up, each check finds it, and its install fails on
-            // a file of the first version (or one not there).
-            const found = order.indexOf("sw.js") <= step ? "redundant" : "none";
+            // Once either of the worker's files is up, each check finds a new
+            // worker, and its install fails on a file of the other version
+            // (or one not there).
+            const found = foundAfter(order, step);
             assert.equal(await checkForUpdate(page), found, after);
             assert.deepEqual(await keptCopies(page), { [firstCache]: firstFiles }, after);
             assert.equal(await waiting(page), null, after);

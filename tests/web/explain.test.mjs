@@ -1,33 +1,15 @@
 // A row's breakdown on the page, in chromium, against veltrane-calc --explain
 // (the native build) on the same setup: the same lines, numbers and order, by
 // mouse, keyboard and touch, for a result and for B in a comparison.
-import { test, before, after, beforeEach, afterEach } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
-import { launch } from "./browser.mjs";
-import { calc, serve, workedExample, open } from "./site.mjs";
+import { calc, workedExample, open, setUp, chromium, browser, link } from "./site.mjs";
 
 const run = promisify(execFile);
 
-let server;
-let chromium;
-let browser;
-
-before(async () => {
-  server = await serve();
-  chromium = await launch();
-});
-after(async () => {
-  await chromium.close();
-  await server.close();
-});
-beforeEach(async () => {
-  browser = await chromium.newContext({ viewport: { width: 1280, height: 900 } });
-});
-afterEach(() => browser.close());
-
-const link = (query) => `${server.url}#${query}`;
+setUp();
 
 // veltrane-calc --explain's lines for the setup in a share link's query.
 async function cliExplain(query, row) {

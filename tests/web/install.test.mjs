@@ -3,39 +3,25 @@
 // offered and brought in at the player's word and taken only whole however it
 // is put up, no worker from file://, and the check every browser test makes
 // (site.mjs) catching a breach of the page's Content-Security-Policy.
-import { test, before, after, beforeEach, afterEach } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { copyFile, cp, mkdtemp, readdir, readFile, rm, stat } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
+import vm from "node:vm";
 import { chromium as playwright } from "playwright-core";
-import { launch, chromiumPath, flags } from "./browser.mjs";
-import { serve, siteDir, fileUrl, oneFile, workedExample, shownValues, readResults, open } from "./site.mjs";
+import { chromiumPath, flags } from "./browser.mjs";
 import {
-  FIRST, NEXT, checkForUpdate, digests, keptCopies, makeNextVersion, putUp, uploads, version, waiting,
+  root, serve, siteDir, fileUrl, oneFile, workedExample, readResults, open, setUp, serveAnew, server, browser,
+  expected, texts,
+} from "./site.mjs";
+import {
+  FIRST, NEXT, checkForUpdate, digests, foundAfter, keptCopies, makeNextVersion, putUp, uploads, version, waiting,
 } from "./versions.mjs";
 
-let server;
-let expected;
-let chromium;
-let browser; // this test's context: its own storage, caches and workers
+setUp({ serve: "test", context: {}, shown: true });
 
-before(async () => {
-  expected = await shownValues();
-  chromium = await launch();
-});
-after(() => chromium.close());
-beforeEach(async () => {
-  server = await serve();
-  browser = await chromium.newContext();
-});
-afterEach(async () => {
-  await browser.close();
-  await server.close();
-});
-
-const texts = (rows) => rows.map((r) => r.values);
 const controlled = (page) => page.waitForFunction(() => navigator.serviceWorker.controller !== null);
 
 test("after one visit over http, the page opens and calculates with the network off", async () => {
@@ -56,8 +42,7 @@ test("after one visit over http, the page opens and calculates with the network 
 });
 
 test("a host that redirects index.html to its folder: the page still opens with the network off", async () => {
-  await server.close();
-  server = await serve(siteDir, { prettyAddresses: true });
+  await serveAnew(siteDir, { prettyAddresses: true });
   const page = await open(browser, `${server.url}#${workedExample("sword")}`);
   await controlled(page);
   await browser.setOffline(true);
@@ -111,6 +96,21 @@ test("Chromium finds the page installable, every icon is the size the manifest s
   }
 });
 
+// Compiled as a classic script, as a browser takes a worker and what it
+// imports, without running it.
+const script = async (file) => new vm.Script(await readFile(file, "utf8"), { filename: file });
+
+test("the worker is JavaScript as it stands in the tree; the site's list names every other file with its digest", async () => {
+  await script(path.join(root, "web/sw.js"));
+  await script(path.join(siteDir, "sw.js"));
+  const context = { self: {} };
+  (await script(path.join(siteDir, "sw-files.js"))).runInNewContext(context);
+  const { files, version } = context.self.veltraneSite;
+  const { "sw-files.js": _, ...others } = await digests(siteDir);
+  assert.deepEqual(Object.fromEntries(files), others);
+  assert.match(version, /^[0-9a-f]{16}$/);
+});
+
 test("the whole site, every file a phone keeps, stays under 300 KB", async () => {
   const files = await readdir(siteDir);
   let bytes = 0;
@@ -121,7 +121,8 @@ test("the whole site, every file a phone keeps, stays under 300 KB", async () =>
 test("a new version: the notice, and its button brings the new version in", async () => {
   const next = await mkdtemp(path.join(tmpdir(), "veltrane-next-"));
   try {
-    await makeNextVersion(next);
+    // The worker as it was: browsers find the new version by its list alone.
+    await makeNextVersion(next, { worker: false });
     const first = await open(browser, `${server.url}#${workedExample("sword")}`);
     await controlled(first);
     assert.equal(await first.isVisible("#update"), false, "a first visit has nothing newer to offer");
@@ -179,7 +180,7 @@ for (const order of uploads)
         await putUp(next, host, file);
         if (step === order.length - 1) break;
 
-        const found = order.indexOf("sw.js") <= step ? "redundant" : "none";
+        const found = foundAfter(order, step);
         assert.equal(await checkForUpdate(first), found, after);
         assert.deepEqual(await keptCopies(first), { [firstCache]: firstFiles }, after);
         assert.equal(await waiting(first), null, after);
@@ -219,13 +220,14 @@ for (const order of uploads)
     }
   });
 
-// A first visit while the next version is half up, with sw.js put up before
-// the visit or after it: the page is whatever the host serves, but its worker
-// keeps nothing, takes no charge and says which file was not its version's; the
-// visit after the upload keeps the next version whole.
+// A first visit while the next version is half up, with the worker's files
+// (sw.js, sw-files.js) put up before the visit or after it: the page is
+// whatever the host serves, but its worker keeps nothing, takes no charge and
+// says which file was not its version's; the visit after the upload keeps the
+// next version whole.
 for (const [before, rest, named] of [
-  [["index.html"], ["veltrane.js", "sw.js"], "index.html"],
-  [["sw.js", "index.html"], ["veltrane.js"], "veltrane.js"],
+  [["index.html"], ["veltrane.js", "sw.js", "sw-files.js"], "index.html"],
+  [["sw.js", "sw-files.js", "index.html"], ["veltrane.js"], "veltrane.js"],
 ])
   test(`a first visit with ${before.join(", ")} up keeps nothing until the upload is over`, async () => {
     const host = await mkdtemp(path.join(tmpdir(), "veltrane-host-"));

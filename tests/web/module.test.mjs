@@ -2,23 +2,14 @@
 // (the native build) on the same setups: every answer is the object the
 // command line prints, key for key and number for number, and every file the
 // same verdict.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
+import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
-import { calc, packageDir, skills, sixRankSkills } from "./site.mjs";
+import { calc, packageDir, skills, sixRankSkills, setUp, v, dir } from "./site.mjs";
 
-let v;
-let dir;
-
-before(async () => {
-  const { load } = await import(path.join(packageDir, "veltrane.mjs"));
-  v = await load();
-  dir = await mkdtemp(path.join(tmpdir(), "veltrane-module-"));
-});
-after(() => rm(dir, { recursive: true, force: true }));
+setUp({ serve: false, chromium: false, module: true, scratch: "veltrane-module-" });
 
 // veltrane-calc's answer: its status, its output parsed, its error text.
 async function calcRun(args, input) {

@@ -1,35 +1,16 @@
 // The page in a real browser (Debian's chromium, headless): the worked examples,
 // Liberate, the share link, local storage, refusals and bad fields, keyboard
 // use, the phone layout and copying.
-import { test, before, after, beforeEach, afterEach } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { launch } from "./browser.mjs";
-import path from "node:path";
-import { serve, fileUrl, workedExample, shownValues, readResults, open, skills, sixRankSkills, packageDir } from "./site.mjs";
+import {
+  fileUrl, workedExample, readResults, open, skills, setUp, server, chromium, browser, expected, v, link,
+  texts,
+} from "./site.mjs";
 
-let server;
-let expected;
-let v; // the module, for what the model reads of a link
-let chromium;
-let browser; // this test's context: its own storage
+// v: the module, for what the model reads of a link.
+setUp({ shown: true, module: true });
 
-before(async () => {
-  server = await serve();
-  expected = await shownValues();
-  v = await (await import(path.join(packageDir, "veltrane.mjs"))).load();
-  chromium = await launch();
-});
-after(async () => {
-  await chromium.close();
-  await server.close();
-});
-beforeEach(async () => {
-  browser = await chromium.newContext({ viewport: { width: 1280, height: 900 } });
-});
-afterEach(() => browser.close());
-
-const link = (query) => `${server.url}#${query}`;
-const texts = (rows) => rows.map((r) => r.values);
 const alertText = (page) => page.locator('[role="alert"]').innerText();
 const noteOf = (page, key) => page.locator(`#${key}-note`).innerText();
 const invalid = (page, selector) => page.locator(selector).first().getAttribute("aria-invalid");

@@ -2,35 +2,18 @@
 // moves between the form and the results and back, by keyboard too, the
 // layout from 900 px up is untouched, and a first visit shows how to start:
 // a note and a button that fills the worked example.
-import { test, before, after, beforeEach, afterEach } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { launch } from "./browser.mjs";
-import { serve, workedExample, shownValues, readResults, open, skills } from "./site.mjs";
+import {
+  workedExample, readResults, open, skills, setUp, server, chromium, browser as phone, expected, link, texts,
+} from "./site.mjs";
 
 const PHONE = { width: 360, height: 780 };
 const statistics = ["attack", "balance", "will", "agility", "extra"];
 
-let server;
-let expected;
-let chromium;
-let phone; // this test's phone: its own storage, a touch screen
+// phone: this test's phone, its own storage, a touch screen.
+setUp({ context: { viewport: PHONE, hasTouch: true }, shown: true });
 
-before(async () => {
-  server = await serve();
-  expected = await shownValues();
-  chromium = await launch();
-});
-after(async () => {
-  await chromium.close();
-  await server.close();
-});
-beforeEach(async () => {
-  phone = await chromium.newContext({ viewport: PHONE, hasTouch: true });
-});
-afterEach(() => phone.close());
-
-const link = (query) => `${server.url}#${query}`;
-const texts = (rows) => rows.map((r) => r.values);
 const pressed = async (page) => ({
   form: await page.getAttribute("#show-form", "aria-pressed"),
   results: await page.getAttribute("#show-results", "aria-pressed"),

@@ -65,7 +65,7 @@ export function clickSaves(all) {
 }
 
 // A shelf of count builds, "빌드 0", "빌드 1", ..., each of a whole setup
-// (about 400 bytes in a file of builds), written straight into the page's
+// (as large in a file of builds as a player's), written straight into the page's
 // store, for the page to find when it is loaded again; with pad, each name
 // goes on with a blank and that many x's (the same bytes in fewer builds).
 export const storedName = (i, pad = 0) => `빌드 ${i}${pad ? ` ${"x".repeat(pad)}` : ""}`;

@@ -2,36 +2,15 @@
 // names meet it, in chromium: tabs saving at once, the shelf kept by an older
 // page moved over, texts and records that are no builds set aside, an undo
 // the storage refuses, a browser without IndexedDB, and hostile names.
-import { test, before, after, beforeEach, afterEach } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
+import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
-import { launch } from "./browser.mjs";
-import { serve, workedExample, open, readResults } from "./site.mjs";
+import { workedExample, open, readResults, setUp, server, chromium, browser, dir, link } from "./site.mjs";
 import { build, clickSaves, listenToStatus, names, save, settled, status, stored } from "./shelf.mjs";
 
-let server;
-let chromium;
-let browser;
-let dir;
+setUp({ scratch: "veltrane-shelf-" });
 
-before(async () => {
-  server = await serve();
-  chromium = await launch();
-  dir = await mkdtemp(path.join(tmpdir(), "veltrane-shelf-"));
-});
-after(async () => {
-  await chromium.close();
-  await server.close();
-  await rm(dir, { recursive: true, force: true });
-});
-beforeEach(async () => {
-  browser = await chromium.newContext({ viewport: { width: 1280, height: 900 } });
-});
-afterEach(() => browser.close());
-
-const link = (query) => `${server.url}#${query}`;
 const sword = { weapon: "sword", attack: 8000 };
 const spear = { weapon: "spear", attack: 7000 };
 

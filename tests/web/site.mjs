@@ -1,11 +1,13 @@
 // What the web tests share: the built site, a static server for it on the
 // loopback address, the worked example as a share link, the shown numbers the
-// players check against, reading the page's results, and opening a page that
-// records any breach of its Content-Security-Policy, which fails the test.
-import { afterEach } from "node:test";
+// players check against, reading the page's results, opening a page that
+// records any breach of its Content-Security-Policy, which fails the test, and
+// the start every test file makes (setUp).
+import { after, afterEach, before, beforeEach } from "node:test";
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
+import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import { gzipSync } from "node:zlib";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import path from "node:path";
@@ -153,3 +155,70 @@ if (/\.test\.mjs$/.test(process.argv[1] || ""))
     const found = opened.splice(0).flatMap((page) => page.violations);
     assert.deepEqual(found, [], "no page may breach its Content-Security-Policy");
   });
+
+// Every results row's four texts, without the row numbers.
+export const texts = (rows) => rows.map((r) => r.values);
+
+// What setUp() starts for the test file that calls it. Bindings that follow
+// it: a file imports them by name and sees each as it is when its tests run.
+export let server; // the site served on the loopback address
+export let chromium; // the browser, one for the whole file
+export let browser; // this test's context of it: storage, caches and workers of its own
+export let dir; // a scratch folder of the file's, removed after its tests
+export let expected; // shownValues()
+export let v; // the JavaScript module, loaded
+// The site's address with a share link's setup.
+export const link = (query) => `${server.url}#${query}`;
+
+const DESKTOP = { width: 1280, height: 900 };
+// Contexts made by contextFor() during the test now running.
+const made = [];
+
+// A new context of the browser with these options, closed after the test.
+export async function contextFor(options = {}) {
+  const context = await chromium.newContext(options);
+  made.push(context);
+  return context;
+}
+
+// The server again, on a new address, as serve(...args) has it: for a test
+// that needs another kind of host than its file's.
+export async function serveAnew(...args) {
+  await server?.close();
+  server = await serve(...args);
+  return server;
+}
+
+// The start of a test file, as hooks of node's test runner, each piece on
+// request:
+//   serve    "file": the site served for all the file's tests; "test": a new
+//            server for each test, for tests that take the host away or put
+//            another version up on it; false: none.
+//   chromium whether to start the browser, once for the file.
+//   context  the options of each test's context of it (browser); null for none.
+//   scratch  the prefix of the scratch folder's name; none without it.
+//   shown    whether to read the shown numbers into expected.
+//   module   whether to load the JavaScript module into v.
+export function setUp({
+  serve: serving = "file", chromium: browsing = true, context = DESKTOP, scratch, shown = false, module = false,
+} = {}) {
+  before(async () => {
+    if (serving === "file") server = await serve();
+    if (shown) expected = await shownValues();
+    if (module) v = await (await import(path.join(packageDir, "veltrane.mjs"))).load();
+    // Loaded only here: a file without the browser needs no Playwright.
+    if (browsing) chromium = await (await import("./browser.mjs")).launch();
+    if (scratch) dir = await mkdtemp(path.join(tmpdir(), scratch));
+  });
+  after(async () => {
+    await chromium?.close();
+    if (serving === "file") await server?.close();
+    if (dir) await rm(dir, { recursive: true, force: true });
+  });
+  if (serving === "test") beforeEach(async () => (server = await serve()));
+  if (browsing && context !== null) beforeEach(async () => (browser = await contextFor(context)));
+  afterEach(async () => {
+    for (const context of made.splice(0)) await context.close();
+    if (serving === "test") await server.close();
+  });
+}

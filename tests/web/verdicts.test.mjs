@@ -2,41 +2,19 @@
 // storage), veltrane-calc and the JavaScript module read as the same setup; what
 // they write, the page reads so; and a file that is no setup gets the same
 // verdict in the page as from veltrane-calc, read by the same byte rules.
-import { test, before, after, beforeEach, afterEach } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
+import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { promisify } from "node:util";
-import { launch } from "./browser.mjs";
-import { calc, packageDir, serve, workedExample, readResults, open, valueNames } from "./site.mjs";
+import { calc, workedExample, readResults, open, valueNames, setUp, browser, dir, v, link } from "./site.mjs";
 
 const run = promisify(execFile);
 
-let server;
-let chromium;
-let browser;
-let dir;
-let v; // the JavaScript module
+// v: the JavaScript module.
+setUp({ scratch: "veltrane-verdicts-", module: true });
 
-before(async () => {
-  server = await serve();
-  chromium = await launch();
-  dir = await mkdtemp(path.join(tmpdir(), "veltrane-verdicts-"));
-  v = await (await import(path.join(packageDir, "veltrane.mjs"))).load();
-});
-after(async () => {
-  await chromium.close();
-  await server.close();
-  await rm(dir, { recursive: true, force: true });
-});
-beforeEach(async () => {
-  browser = await chromium.newContext({ viewport: { width: 1280, height: 900 } });
-});
-afterEach(() => browser.close());
-
-const link = (query) => `${server.url}#${query}`;
 const fragment = (page) => new URL(page.url()).hash.slice(1);
 
 async function download(page) {

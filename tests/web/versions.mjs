@@ -12,10 +12,11 @@ import { promisify } from "node:util";
 import { root, siteDir } from "./site.mjs";
 
 // The next version of the site in dir: a copy of this build with another page
-// title, and a script that marks the page as the next version's when it runs,
-// with the sw.js the build would write for them (web/offline.cmake, as
-// web/CMakeLists.txt runs it, keeping every other file of the site).
-export async function makeNextVersion(dir) {
+// title, a script that marks the page as the next version's when it runs and,
+// unless worker is false, a worker changed too, with the sw-files.js the build
+// would write for them (web/offline.cmake, as web/CMakeLists.txt runs it,
+// listing every other file of the site).
+export async function makeNextVersion(dir, { worker = true } = {}) {
   await cp(siteDir, dir, { recursive: true });
   const page = await readFile(path.join(dir, "index.html"), "utf8");
   assert.ok(page.includes("<title>Veltrane</title>"));
@@ -23,12 +24,15 @@ export async function makeNextVersion(dir) {
   await writeFile(path.join(dir, "index.html"), renamed);
   const script = await readFile(path.join(dir, "veltrane.js"), "utf8");
   await writeFile(path.join(dir, "veltrane.js"), `${script}\ndocument.documentElement.dataset.version = "next";\n`);
-  const kept = (await readdir(dir)).filter((file) => file !== "sw.js");
+  if (worker) {
+    const source = await readFile(path.join(dir, "sw.js"), "utf8");
+    await writeFile(path.join(dir, "sw.js"), `${source}\n// The next version's worker.\n`);
+  }
+  const kept = (await readdir(dir)).filter((file) => file !== "sw-files.js");
   await promisify(execFile)("cmake", [
-    `-DSOURCE=${path.join(root, "web/sw.js")}`,
     `-DSITE=${dir}`,
     `-DFILES=${kept.join(",")}`,
-    `-DOUTPUT=${path.join(dir, "sw.js")}`,
+    `-DOUTPUT=${path.join(dir, "sw-files.js")}`,
     "-P",
     path.join(root, "web/offline.cmake"),
   ]);
@@ -41,10 +45,10 @@ export const version = (page) =>
 export const FIRST = "Veltrane / first";
 export const NEXT = "Veltrane next / next";
 
-// The SHA-256 of every file of a site folder the worker keeps.
+// The SHA-256 of every file of a site folder: the worker keeps them all.
 export async function digests(dir) {
   const files = {};
-  for (const file of (await readdir(dir)).filter((f) => f !== "sw.js").sort())
+  for (const file of (await readdir(dir)).sort())
     files[file] = createHash("sha256").update(await readFile(path.join(dir, file))).digest("hex");
   return files;
 }
@@ -67,9 +71,9 @@ export const keptCopies = (page) =>
   });
 
 // Asks the browser to look for a new version now, as it does on a navigation,
-// and waits until what it found has installed or failed to: "none" when sw.js
-// is the one in charge, else the new worker's last state ("redundant": its
-// install failed).
+// and waits until what it found has installed or failed to: "none" when the
+// worker and its list (sw.js, sw-files.js) are the ones in charge, else the
+// new worker's last state ("redundant": its install failed).
 export const checkForUpdate = (page) =>
   page.evaluate(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
@@ -95,11 +99,20 @@ export async function putUp(dir, host, file) {
 
 // Orders a static host may take the next version in, a file at a time
 // ("-file": an old file removed before its new one is put up, as some upload
-// tools do). The next version differs from this build in sw.js, index.html and
-// veltrane.js alone, so its upload is over with the last file of each order.
+// tools do). The next version differs from this build in sw.js, sw-files.js,
+// index.html and veltrane.js alone, so its upload is over with the last file
+// of each order. Among them: the new worker up before its list, which runs
+// under the name of the version in charge, and the new list up before its
+// worker, which browsers find by its bytes alone.
 export const uploads = [
   ["sw.js", "manifest.webmanifest", "icon-192.png", "icon-512.png", "icon-maskable-192.png", "index.html",
-   "veltrane.js"],
-  ["index.html", "-veltrane.js", "sw.js", "veltrane.js"],
-  ["veltrane.js", "index.html", "sw.js"],
+   "veltrane.js", "sw-files.js"],
+  ["index.html", "-veltrane.js", "sw-files.js", "veltrane.js", "sw.js"],
+  ["veltrane.js", "index.html", "sw-files.js", "sw.js"],
 ];
+
+// What a check for an update finds after the order's files up to step are
+// up: once either of the worker's files is new, a new worker, whose install
+// fails ("redundant") until the upload is over; before, nothing.
+export const foundAfter = (order, step) =>
+  order.findIndex((file) => file === "sw.js" || file === "sw-files.js") <= step ? "redundant" : "none";
