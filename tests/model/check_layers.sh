@@ -17,6 +17,7 @@ text display whole json_writer json_reader
 setup setup_json setup_link words
 evaluation
 compare advice result_json lists explain plan form_state
+sweep reach
 model
 '
 
