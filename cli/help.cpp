@@ -5,6 +5,9 @@
 #include "calc.h"
 #include "options.h"
 
+#include "model/rank_scale.h"
+#include "model/text.h"
+
 #include <algorithm>
 
 namespace veltrane::cli {

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "model/rank_scale.h"
 #include "model/reach.h"
 #include "model/sweep.h"
 #include "model/text.h"

@@ -7,6 +7,8 @@
 #include "options.h"
 #include "version.h"
 
+#include "model/text.h"
+
 #include <algorithm>
 #include <map>
 #include <variant>

@@ -1,8 +1,9 @@
 // What one run of veltrane-calc was asked to do, read from its command line.
 #pragma once
 
-#include "model/model.h"
+#include "model/advice.h"
 #include "model/reach.h"
+#include "model/setup.h"
 #include "model/setup_json.h"
 #include "model/sweep.h"
 
