@@ -76,8 +76,9 @@ std::string man_page_text() {
 std::string bash_completion_text() {
   std::string option_words, skill_words, rank_cases, step_words, target_words;
   // Options whose value is a number or a name of the user's own: nothing to offer.
-  constexpr std::string_view completed[] = {"--weapon", "--format", "--ranks", "--rank",  "--step", "--target",
-                                            "--setup",  "--compare", "--plan", "--sweep", "--vary"};
+  constexpr std::string_view completed[] = {"--weapon", "--format", "--ranks", "--rank",
+                                            "--step",   "--target", "--setup", "--compare",
+                                            "--plan",   "--sweep",  "--vary"};
   std::string free_values;
   for (const Option &option : options()) {
     add_word(option_words, option.name, ' ');

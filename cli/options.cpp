@@ -227,11 +227,12 @@ Error read_sweep(const Option &option, std::optional<std::string_view> value, Re
   std::array<std::int64_t *, 3> into{&axis.from, &axis.to, &axis.step};
   axis.step = 1;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (pieces[i].empty()) return option.name + ": " + in_quotes(item) + ": " + std::string(piece_names[i]) + " is empty";
+    if (pieces[i].empty())
+      return option.name + ": " + in_quotes(item) + ": " + std::string(piece_names[i]) + " is empty";
     const auto number = parse_int64(pieces[i]);
     if (!number)
-      return option.name + ": " + in_quotes(item) + ": " + std::string(piece_names[i]) + " " + in_quotes(pieces[i]) +
-             " is not a whole number";
+      return option.name + ": " + in_quotes(item) + ": " + std::string(piece_names[i]) + " " +
+             in_quotes(pieces[i]) + " is not a whole number";
     *into[i] = *number;
   }
   const auto values = axis_values(axis);
@@ -278,7 +279,8 @@ Error read_vary(const Option &option, std::optional<std::string_view> value, Rea
   }();
   const auto index = find_name(*value, names);
   if (!index)
-    return option.name + ": " + in_quotes(*value) + " is not a statistic or target" + did_you_mean(*value, names);
+    return option.name + ": " + in_quotes(*value) + " is not a statistic or target" +
+           did_you_mean(*value, names);
   if (*index < statistics.size()) reading.request.vary = statistics[*index];
   return std::nullopt;
 }

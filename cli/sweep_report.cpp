@@ -40,7 +40,8 @@ void write_row_table(const Sweep &sweep, std::size_t width, std::ostream &out) {
     } else {
       for (const Value_Kind kind : value_kinds)
         cells.push_back(row_has(row, kind)
-                            ? shown_text(value_of(entry.evaluation->rows()[static_cast<std::size_t>(sweep.row - 1)], kind))
+                            ? shown_text(value_of(
+                                  entry.evaluation->rows()[static_cast<std::size_t>(sweep.row - 1)], kind))
                             : "-");
     }
     text.add_row(std::move(cells));
@@ -82,7 +83,8 @@ void write_csv(const Sweep &sweep, std::ostream &out) {
     for (std::size_t r = first; r < last; ++r)
       for (const Value_Kind kind : value_kinds) {
         out << ',';
-        if (entry.evaluation && row_has(table[r], kind)) out << shown_text(value_of(entry.evaluation->rows()[r], kind));
+        if (entry.evaluation && row_has(table[r], kind))
+          out << shown_text(value_of(entry.evaluation->rows()[r], kind));
       }
     out << ',';
     if (!entry.evaluation) out << csv_field(refusal_of(entry));
@@ -122,11 +124,13 @@ void write_sweep(const Sweep &sweep, Format format, std::size_t width, std::ostr
   }
 }
 
-void write_reach(const Statistic_Reach &reach, std::span<const Attack_Row> table, Format format, std::ostream &out) {
+void write_reach(const Statistic_Reach &reach, std::span<const Attack_Row> table, Format format,
+                 std::ostream &out) {
   write_reach_in(reach, table, format, out);
 }
 
-void write_reach(const Target_Reach &reach, std::span<const Attack_Row> table, Format format, std::ostream &out) {
+void write_reach(const Target_Reach &reach, std::span<const Attack_Row> table, Format format,
+                 std::ostream &out) {
   write_reach_in(reach, table, format, out);
 }
 

@@ -22,7 +22,9 @@ namespace veltrane::cli {
 void write_sweep(const Sweep &sweep, Format format, std::size_t width, std::ostream &out);
 
 // The model's lines as text, or its document as JSON.
-void write_reach(const Statistic_Reach &reach, std::span<const Attack_Row> table, Format format, std::ostream &out);
-void write_reach(const Target_Reach &reach, std::span<const Attack_Row> table, Format format, std::ostream &out);
+void write_reach(const Statistic_Reach &reach, std::span<const Attack_Row> table, Format format,
+                 std::ostream &out);
+void write_reach(const Target_Reach &reach, std::span<const Attack_Row> table, Format format,
+                 std::ostream &out);
 
 } // namespace veltrane::cli

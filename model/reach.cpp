@@ -22,7 +22,9 @@ Display_Int shown_value(const Setup &setup, const Reach_Goal &goal) {
   return to_display_int(value_of(evaluation.rows()[static_cast<std::size_t>(goal.row - 1)], goal.kind));
 }
 
-bool is_critical(Value_Kind kind) { return kind == Value_Kind::Critical_Min || kind == Value_Kind::Critical_Max; }
+bool is_critical(Value_Kind kind) {
+  return kind == Value_Kind::Critical_Min || kind == Value_Kind::Critical_Max;
+}
 bool is_min(Value_Kind kind) { return kind == Value_Kind::Normal_Min || kind == Value_Kind::Critical_Min; }
 
 // Why each answer is exact: how a statistic reaches a shown value.
@@ -78,7 +80,8 @@ Held held_factors(const Row_Trace &trace, const Attack_Row &row, Statistic stati
   // What follows the base in every chain: K, then the critical multiplier.
   const auto after_base = [&] {
     add("multiplier x coefficient", trace.product);
-    if (row.agility_factor != Agility_Factor::None) add(factor_name(row.agility_factor), trace.agility_factor);
+    if (row.agility_factor != Agility_Factor::None)
+      add(factor_name(row.agility_factor), trace.agility_factor);
     if (is_critical(kind)) add("crit_multiplier", trace.crit_multiplier);
   };
   switch (statistic) {
@@ -214,7 +217,9 @@ Statistic_Reach reach_statistic(const Setup &setup, Statistic statistic, const R
     const std::int64_t value = int32_min + index;
     return static_cast<std::int32_t>(skip_zero && value >= 0 ? value + 1 : value);
   };
-  const auto shown_at = [&](std::int32_t value) { return shown_value(with_statistic(setup, statistic, value), goal); };
+  const auto shown_at = [&](std::int32_t value) {
+    return shown_value(with_statistic(setup, statistic, value), goal);
+  };
 
   const Display_Int most = shown_at(value_at(count - 1));
   if (!shows_at_least(most, goal.at_least)) {
@@ -281,8 +286,8 @@ std::vector<std::string> reach_lines(const Statistic_Reach &reach, std::span<con
     return {line};
   }
   case Statistic_Reach::Outcome::Unreachable:
-    return {"32비트 " + stat + " 값 중 " + goal + " " + n + " 이상인 값이 없습니다 (" + std::to_string(reach.value) +
-            ": " + shown(reach.shown) + ")"};
+    return {"32비트 " + stat + " 값 중 " + goal + " " + n + " 이상인 값이 없습니다 (" +
+            std::to_string(reach.value) + ": " + shown(reach.shown) + ")"};
   case Statistic_Reach::Outcome::Not_Read: return {goal + ": " + stat + "에 따라 변하지 않습니다"};
   case Statistic_Reach::Outcome::Flat:
     return {goal + ": " + stat + "에 관계없이 0입니다 (0인 인수: " + factor_list(reach.factors) + ")"};
@@ -293,17 +298,17 @@ std::vector<std::string> reach_lines(const Statistic_Reach &reach, std::span<con
 
 std::vector<std::string> reach_lines(const Target_Reach &reach, std::span<const Attack_Row> table) {
   std::vector<std::string> lines;
-  const std::string goal = goal_words(reach.goal, table) + " " + std::to_string(reach.goal.at_least) + " 이상";
+  const std::string goal =
+      goal_words(reach.goal, table) + " " + std::to_string(reach.goal.at_least) + " 이상";
   for (const Target_Reach_Entry &entry : reach.targets)
     lines.push_back(std::string(entry.reached ? "O " : "X ") +
                     target_text(Target_Table[static_cast<std::size_t>(entry.position)]) + ": " +
                     std::string(entry.shown.text().view()));
-  const std::string last =
-      reach.first_short
-          ? goal + "이 안 되는 첫 대상 (방어력 순): " +
-                target_text(Target_Table[static_cast<std::size_t>(*reach.first_short)])
-          : goal + ": 모든 대상";
-  lines.insert(lines.begin(), last);
+  const std::string summary =
+      reach.first_short ? goal + "이 안 되는 첫 대상 (방어력 순): " +
+                              target_text(Target_Table[static_cast<std::size_t>(*reach.first_short)])
+                        : goal + ": 모든 대상";
+  lines.insert(lines.begin(), summary);
   return lines;
 }
 

@@ -34,7 +34,8 @@ const std::array<std::int32_t, target_count> &targets_by_defence() {
     std::iota(positions.begin(), positions.end(), 0);
     // Stable: equal defences keep list order.
     std::stable_sort(positions.begin(), positions.end(), [](std::int32_t a, std::int32_t b) {
-      return Target_Table[static_cast<std::size_t>(a)].defence < Target_Table[static_cast<std::size_t>(b)].defence;
+      return Target_Table[static_cast<std::size_t>(a)].defence <
+             Target_Table[static_cast<std::size_t>(b)].defence;
     });
     return positions;
   }();
@@ -55,8 +56,7 @@ std::string sweep_fault_text(Sweep_Fault fault, const Sweep_Axis &axis) {
            std::to_string((axis.to - axis.from) / axis.step + 1) + " points, more than " +
            std::to_string(max_sweep_points);
   case Sweep_Fault::No_Setups: return "no setup to sweep";
-  case Sweep_Fault::Too_Many_Setups:
-    break;
+  case Sweep_Fault::Too_Many_Setups: break;
   }
   return "more than " + std::to_string(max_sweep_setups) + " setups to sweep";
 }
@@ -130,7 +130,8 @@ Setup at_point(Setup setup, const Sweep_Axis &axis, std::int32_t value) {
   return setup;
 }
 
-std::variant<Sweep, Sweep_Fault> sweep(std::span<const Setup> setups, const Sweep_Axis &axis, std::int32_t row) {
+std::variant<Sweep, Sweep_Fault> sweep(std::span<const Setup> setups, const Sweep_Axis &axis,
+                                       std::int32_t row) {
   if (setups.empty()) return Sweep_Fault::No_Setups;
   if (setups.size() > max_sweep_setups) return Sweep_Fault::Too_Many_Setups;
   auto values = axis_values(axis);

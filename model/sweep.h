@@ -44,12 +44,12 @@ const std::array<std::int32_t, target_count> &targets_by_defence();
 
 // What is wrong with an axis or a set of setups; each refuses the whole sweep.
 enum class Sweep_Fault {
-  Reversed,           // TO below FROM: no point at all
-  Beyond_32_Bits,     // FROM or TO outside the signed 32-bit range
-  Step_Not_Positive,  // a step of 0 or less never reaches TO
-  Too_Many_Points,    // more than max_sweep_points
-  No_Setups,          // nothing to evaluate
-  Too_Many_Setups,    // more than max_sweep_setups
+  Reversed,          // TO below FROM: no point at all
+  Beyond_32_Bits,    // FROM or TO outside the signed 32-bit range
+  Step_Not_Positive, // a step of 0 or less never reaches TO
+  Too_Many_Points,   // more than max_sweep_points
+  No_Setups,         // nothing to evaluate
+  Too_Many_Setups,   // more than max_sweep_setups
 };
 
 // In English, for the command line and the module's fault: "TO (5) is below
@@ -89,8 +89,8 @@ struct Sweep_Entry {
 };
 
 struct Sweep_Point {
-  std::int32_t value = 0;                    // the axis's value
-  std::vector<Sweep_Entry> entries;           // one per setup, in the setups' order
+  std::int32_t value = 0;           // the axis's value
+  std::vector<Sweep_Entry> entries; // one per setup, in the setups' order
 };
 
 struct Sweep {

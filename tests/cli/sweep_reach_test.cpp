@@ -66,7 +66,8 @@ TEST(CalcSweep, EveryJsonPointIsTheResultOfThatSetupAlone) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.axis);
-    const Json sweep = run_json(setup_args({{"--weapon", c.weapon}}, {"--sweep", c.axis, "--format", "json"}));
+    const Json sweep =
+        run_json(setup_args({{"--weapon", c.weapon}}, {"--sweep", c.axis, "--format", "json"}));
     ASSERT_EQ(sweep.at("points").size(), c.points);
     for (const Json &point : sweep.at("points")) {
       SCOPED_TRACE(point.at("label").get<std::string>());
@@ -130,7 +131,8 @@ TEST(CalcSweep, TheSweptPartNeedNotBeGiven) {
 
 TEST(CalcReach, AnswersHoldAtTheirEdgeInSingleRuns) {
   // Smash 1's critical maximum: the least attack that shows 1000.
-  const Json reach = run_json(setup_args({}, {"--reach", "9.critical_max=1000", "--vary", "attack", "--format", "json"}));
+  const Json reach =
+      run_json(setup_args({}, {"--reach", "9.critical_max=1000", "--vary", "attack", "--format", "json"}));
   ASSERT_EQ(reach.at("outcome"), "reached");
   const std::int64_t at = reach.at("at").get<std::int64_t>();
   const auto shown_at = [](std::int64_t attack) {
@@ -142,7 +144,8 @@ TEST(CalcReach, AnswersHoldAtTheirEdgeInSingleRuns) {
   EXPECT_EQ(reach.at("below").at("shown"), shown_at(at - 1));
 
   // Against the targets: each one's number is the single run's, in defence order.
-  const Json targets = run_json(setup_args({{"--target", "-"}}, {"--reach", "9.normal_max=444", "--vary", "target", "--format", "json"}));
+  const Json targets = run_json(setup_args(
+      {{"--target", "-"}}, {"--reach", "9.normal_max=444", "--vary", "target", "--format", "json"}));
   ASSERT_EQ(targets.at("targets").size(), 59u);
   std::int64_t previous_defence = 0;
   bool short_seen = false;
@@ -168,9 +171,11 @@ TEST(CalcReach, AnswersHoldAtTheirEdgeInSingleRuns) {
     const char *why;
   };
   const Case cases[] = {
-      {{"--reach", "24.critical_max=9223372036854775807", "--vary", "attack"}, "32비트 공격력 값 중 24행",
+      {{"--reach", "24.critical_max=9223372036854775807", "--vary", "attack"},
+       "32비트 공격력 값 중 24행",
        "N beyond any shown value"},
-      {{"--reach", "1.normal_max=5", "--vary", "extra"}, "1행 \"1 평타 :\" 일반 최대: 추가 피해에 따라 변하지 않습니다",
+      {{"--reach", "1.normal_max=5", "--vary", "extra"},
+       "1행 \"1 평타 :\" 일반 최대: 추가 피해에 따라 변하지 않습니다",
        "a row that does not read extra damage"},
       {{"--reach", "9.critical_max=1000", "--vary", "attack"}, "공격력 ", "reached"},
       {{"--reach", "9.normal_max=444", "--vary", "target"}, "1행", "targets: the first short first"},
@@ -179,7 +184,9 @@ TEST(CalcReach, AnswersHoldAtTheirEdgeInSingleRuns) {
     const auto run = run_calc(setup_args({}, c.more));
     ASSERT_EQ(run.status, 0) << c.why << ": " << run.err;
     if (std::string(c.why) == "targets: the first short first") {
-      EXPECT_TRUE(run.out.starts_with("9행 \"1 스매시 :\" 일반 최대 444 이상이 안 되는 첫 대상 (방어력 순): ")) << run.out;
+      EXPECT_TRUE(
+          run.out.starts_with("9행 \"1 스매시 :\" 일반 최대 444 이상이 안 되는 첫 대상 (방어력 순): "))
+          << run.out;
       EXPECT_EQ(lines_of(run.out).size(), 60u);
       continue;
     }
@@ -193,7 +200,9 @@ TEST(CalcSweepReach, FaultsAreUsageErrorsThatSayWhich) {
     const char *message;
   };
   const Case cases[] = {
-      {{"--sweep", "attack=-2147483648:2147483647"}, "--sweep: \"attack=-2147483648:2147483647\": FROM -2147483648 to TO 2147483647 in steps of 1 is 4294967296 points, more than 2000"},
+      {{"--sweep", "attack=-2147483648:2147483647"},
+       "--sweep: \"attack=-2147483648:2147483647\": FROM -2147483648 to TO 2147483647 in steps of 1 is "
+       "4294967296 points, more than 2000"},
       {{"--sweep", "attack=0:2000"}, "is 2001 points, more than 2000"},
       {{"--sweep", "attack=10:5"}, "TO (5) is below FROM (10): no point at all"},
       {{"--sweep", "attack=1:5:0"}, "STEP (0) is not a whole number from 1 up"},
@@ -209,12 +218,15 @@ TEST(CalcSweepReach, FaultsAreUsageErrorsThatSayWhich) {
       {{"--sweep", "target", "--row", "25"}, "--row: \"25\" is not a row of the sword table (1 to 24)"},
       {{"--row", "1"}, "--row: only with --sweep"},
       {{"--sweep", "attack=1:2", "--all-targets"}, "--sweep excludes --all-targets"},
-      {{"--reach", "25.normal_max=3", "--vary", "attack"}, "--reach: \"25.normal_max=3\" is not a row of the sword table (1 to 24)"},
+      {{"--reach", "25.normal_max=3", "--vary", "attack"},
+       "--reach: \"25.normal_max=3\" is not a row of the sword table (1 to 24)"},
       {{"--reach", "5.critical_min=3", "--vary", "attack"}, "row 5 has no critical values"},
       {{"--reach", "0.normal_max=3", "--vary", "attack"}, "\"0\" is not a row number (from 1)"},
-      {{"--reach", "1.normal=3", "--vary", "attack"}, "is not normal_min, critical_min, normal_max or critical_max"},
+      {{"--reach", "1.normal=3", "--vary", "attack"},
+       "is not normal_min, critical_min, normal_max or critical_max"},
       {{"--reach", "1.normal_max=1.5", "--vary", "attack"}, "N \"1.5\" is not a whole number"},
-      {{"--reach", "1.normal_max=9223372036854775808", "--vary", "attack"}, "is not a whole number from -9223372036854775808"},
+      {{"--reach", "1.normal_max=9223372036854775808", "--vary", "attack"},
+       "is not a whole number from -9223372036854775808"},
       {{"--reach", "1.normal_max", "--vary", "attack"}, "is not ROW.VALUE=N"},
       {{"--reach", "1.normal_max=3"}, "--reach: only with --vary"},
       {{"--vary", "attack"}, "--vary: only with --reach"},

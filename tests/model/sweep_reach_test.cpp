@@ -26,7 +26,9 @@ constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t int64_min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t int64_max = std::numeric_limits<std::int64_t>::max();
 
-veltrane::Setup example(Weapon weapon, bool liberate = false) { return {worked_example_input(weapon), liberate}; }
+veltrane::Setup example(Weapon weapon, bool liberate = false) {
+  return {worked_example_input(weapon), liberate};
+}
 
 Sweep_Axis statistic_axis(Statistic statistic, std::int64_t from, std::int64_t to, std::int64_t step = 1) {
   Sweep_Axis axis;
@@ -58,8 +60,10 @@ TEST(Sweep, EveryPointIsTheSetupsOwnEvaluationBitForBit) {
   liberate_axis.kind = Axis_Kind::Liberate;
   const Sweep_Axis axes[] = {statistic_axis(Statistic::Attack, 1000, 1300, 7),
                              statistic_axis(Statistic::Agility, -50, 50, 9),
-                             statistic_axis(Statistic::Extra, int32_max - 3, int32_max), rank_axis,
-                             target_axis, liberate_axis};
+                             statistic_axis(Statistic::Extra, int32_max - 3, int32_max),
+                             rank_axis,
+                             target_axis,
+                             liberate_axis};
   const veltrane::Setup setups[] = {example(Weapon::DualSword), example(Weapon::DualSpear)};
   for (const Sweep_Axis &axis : axes) {
     auto made = sweep(setups, axis, 0);
@@ -93,9 +97,13 @@ TEST(Sweep, ThePointsOfEachAxis) {
       {statistic_axis(Statistic::Attack, 100, 109, 3), {100, 103, 106, 109}, true, "a step that lands on TO"},
       {statistic_axis(Statistic::Attack, 100, 110, 3), {100, 103, 106, 109}, false, "the last one before TO"},
       {statistic_axis(Statistic::Will, -2, -2), {-2}, true, "FROM = TO is one point"},
-      {statistic_axis(Statistic::Extra, int32_max - 1, int32_max, 5), {int32_max - 1}, false,
+      {statistic_axis(Statistic::Extra, int32_max - 1, int32_max, 5),
+       {int32_max - 1},
+       false,
        "a step past the 32-bit end stops before it"},
-      {statistic_axis(Statistic::Balance, int32_min, int32_max, 2147483647), {int32_min, -1, int32_max - 1}, false,
+      {statistic_axis(Statistic::Balance, int32_min, int32_max, 2147483647),
+       {int32_min, -1, int32_max - 1},
+       false,
        "the whole range in three steps, without overflow, short of TO by 1"},
   };
   for (const Case &c : cases) {
@@ -109,15 +117,16 @@ TEST(Sweep, ThePointsOfEachAxis) {
   Sweep_Axis rank_axis;
   rank_axis.kind = Axis_Kind::Rank;
   rank_axis.skill = Skill::SpFuryNo7;
-  EXPECT_EQ(std::get<std::vector<std::int32_t>>(axis_values(rank_axis)), (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(std::get<std::vector<std::int32_t>>(axis_values(rank_axis)),
+            (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
 
   // The targets by defence, weakest first; equal defences in list order.
   Sweep_Axis target_axis;
   target_axis.kind = Axis_Kind::Target;
   const auto targets = std::get<std::vector<std::int32_t>>(axis_values(target_axis));
   ASSERT_EQ(targets.size(), Target_Table.size());
-  EXPECT_EQ(targets.front(), 7);  // 117, the smallest
-  EXPECT_EQ(targets.back(), 51);  // 13222, the largest
+  EXPECT_EQ(targets.front(), 7); // 117, the smallest
+  EXPECT_EQ(targets.back(), 51); // 13222, the largest
   for (std::size_t i = 1; i < targets.size(); ++i) {
     const auto &a = Target_Table[static_cast<std::size_t>(targets[i - 1])];
     const auto &b = Target_Table[static_cast<std::size_t>(targets[i])];
@@ -137,7 +146,8 @@ TEST(Sweep, FaultsRefuseTheWholeSweepAndSayWhich) {
        "FROM -2147483648 to TO 2147483647 in steps of 1 is 4294967296 points, more than 2000"},
       {statistic_axis(Statistic::Attack, 0, 2000), 1, Sweep_Fault::Too_Many_Points,
        "FROM 0 to TO 2000 in steps of 1 is 2001 points, more than 2000"},
-      {statistic_axis(Statistic::Attack, 10, 5), 1, Sweep_Fault::Reversed, "TO (5) is below FROM (10): no point at all"},
+      {statistic_axis(Statistic::Attack, 10, 5), 1, Sweep_Fault::Reversed,
+       "TO (5) is below FROM (10): no point at all"},
       {statistic_axis(Statistic::Attack, 1, 5, 0), 1, Sweep_Fault::Step_Not_Positive,
        "STEP (0) is not a whole number from 1 up"},
       {statistic_axis(Statistic::Attack, 1, 5, -1), 1, Sweep_Fault::Step_Not_Positive,
@@ -147,7 +157,8 @@ TEST(Sweep, FaultsRefuseTheWholeSweepAndSayWhich) {
       {statistic_axis(Statistic::Attack, 0, 2147483648), 1, Sweep_Fault::Beyond_32_Bits,
        "TO (2147483648) is outside -2147483648 to 2147483647"},
       {statistic_axis(Statistic::Attack, 1, 5), 0, Sweep_Fault::No_Setups, "no setup to sweep"},
-      {statistic_axis(Statistic::Attack, 1, 5), 6, Sweep_Fault::Too_Many_Setups, "more than 5 setups to sweep"},
+      {statistic_axis(Statistic::Attack, 1, 5), 6, Sweep_Fault::Too_Many_Setups,
+       "more than 5 setups to sweep"},
   };
   for (const Case &c : cases) {
     const std::vector<veltrane::Setup> setups(c.setups, example(Weapon::DualSword));
@@ -192,8 +203,10 @@ TEST(Sweep, JsonPointsCarryEachSetupsOwnResultDocument) {
   write_refusal_json(fields_of(at_point(setups[0], axis, 0)), Input_Check::InputInvalid,
                      missing_parts(at_point(setups[0], axis, 0).input), refusal);
   EXPECT_NE(text.find(refusal.text()), std::string::npos);
-  EXPECT_NE(text.find(R"("axis":{"part":"will","kind":"statistic","from":-1,"to":1,"step":1,"last":1,"last_is_to":true},"row":7)"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          R"("axis":{"part":"will","kind":"statistic","from":-1,"to":1,"step":1,"last":1,"last_is_to":true},"row":7)"),
+      std::string::npos)
       << text.substr(0, 200);
 }
 
@@ -223,14 +236,16 @@ TEST(Reach, AgreesWithAPlainScanOfEveryValueInARange) {
       const Reach_Goal probe{c.row, kind, 0};
       std::vector<std::pair<std::int32_t, Display_Int>> scan;
       for (std::int32_t x = c.from; x <= c.to; ++x)
-        if (x != 0 || c.statistic == Statistic::Extra) scan.push_back({x, shown(with(setup, c.statistic, x), c.row, kind)});
+        if (x != 0 || c.statistic == Statistic::Extra)
+          scan.push_back({x, shown(with(setup, c.statistic, x), c.row, kind)});
       const Statistic_Reach first = reach_statistic(setup, c.statistic, probe);
       if (first.outcome == Statistic_Reach::Outcome::Not_Read) {
         for (const auto &point : scan)
           ASSERT_EQ(point.second, scan.front().second) << c.why << ": not read, yet it changes";
         continue;
       }
-      ASSERT_NE(scan.front().second, scan.back().second) << c.why << " " << value_name(kind) << ": reads it, yet flat here";
+      ASSERT_NE(scan.front().second, scan.back().second)
+          << c.why << " " << value_name(kind) << ": reads it, yet flat here";
       for (std::size_t i = 1; i < scan.size(); ++i)
         ASSERT_GE(scan[i].second.value(), scan[i - 1].second.value()) << c.why << " at " << scan[i].first;
       for (std::size_t i = 0; i < scan.size(); i += 7) {
@@ -244,8 +259,8 @@ TEST(Reach, AgreesWithAPlainScanOfEveryValueInARange) {
             break;
           }
         const Statistic_Reach got = reach_statistic(setup, c.statistic, goal);
-        const std::string where = std::string(c.why) + " " + std::string(value_name(kind)) + " N " +
-                                  std::to_string(goal.at_least);
+        const std::string where =
+            std::string(c.why) + " " + std::string(value_name(kind)) + " N " + std::to_string(goal.at_least);
         ASSERT_EQ(got.outcome, Statistic_Reach::Outcome::Reached) << where;
         // Below the range's start every value shows less, the range being rising:
         // the answer is the scan's unless N is already met at its first value.
@@ -255,10 +270,12 @@ TEST(Reach, AgreesWithAPlainScanOfEveryValueInARange) {
           EXPECT_LE(got.value, expected) << where;
         }
         // The edge: the answer shows at least N, the value below it does not (or is refused).
-        EXPECT_TRUE(shows_at_least(shown(with(setup, c.statistic, got.value), c.row, kind), goal.at_least)) << where;
+        EXPECT_TRUE(shows_at_least(shown(with(setup, c.statistic, got.value), c.row, kind), goal.at_least))
+            << where;
         EXPECT_EQ(got.shown, shown(with(setup, c.statistic, got.value), c.row, kind)) << where;
         if (got.below == Statistic_Reach::Below::Shows_Less) {
-          EXPECT_FALSE(shows_at_least(shown(with(setup, c.statistic, got.value - 1), c.row, kind), goal.at_least))
+          EXPECT_FALSE(
+              shows_at_least(shown(with(setup, c.statistic, got.value - 1), c.row, kind), goal.at_least))
               << where;
         } else {
           EXPECT_EQ(got.below, Statistic_Reach::Below::Refused) << where;
@@ -283,13 +300,29 @@ TEST(Reach, AtThe32BitEdges) {
   using O = Statistic_Reach::Outcome;
   using B = Statistic_Reach::Below;
   const Case cases[] = {
-      {Statistic::Attack, {24, Value_Kind::Critical_Max, int64_max}, O::Unreachable, int32_max, B::None,
+      {Statistic::Attack,
+       {24, Value_Kind::Critical_Max, int64_max},
+       O::Unreachable,
+       int32_max,
+       B::None,
        "N beyond any shown value: no 32-bit value does"},
-      {Statistic::Attack, {1, Value_Kind::Normal_Min, int64_min}, O::Reached, int32_min, B::None,
+      {Statistic::Attack,
+       {1, Value_Kind::Normal_Min, int64_min},
+       O::Reached,
+       int32_min,
+       B::None,
        "every value shows the least N: the smallest 32-bit value, nothing below"},
-      {Statistic::Extra, {6, Value_Kind::Normal_Max, int64_min}, O::Reached, int32_min, B::None,
+      {Statistic::Extra,
+       {6, Value_Kind::Normal_Max, int64_min},
+       O::Reached,
+       int32_min,
+       B::None,
        "extra damage from its smallest value"},
-      {Statistic::Agility, {21, Value_Kind::Normal_Max, int64_min}, O::Reached, int32_min, B::None,
+      {Statistic::Agility,
+       {21, Value_Kind::Normal_Max, int64_min},
+       O::Reached,
+       int32_min,
+       B::None,
        "agility from its smallest value"},
   };
   for (const Case &c : cases) {
@@ -303,7 +336,8 @@ TEST(Reach, AtThe32BitEdges) {
   // The most any 32-bit attack shows, and one more than it.
   const Display_Int most = shown(with(sword, Statistic::Attack, int32_max), 24, Value_Kind::Critical_Max);
   const auto at_most = static_cast<std::int64_t>(most.value());
-  EXPECT_EQ(reach_statistic(sword, Statistic::Attack, {24, Value_Kind::Critical_Max, at_most}).outcome, O::Reached);
+  EXPECT_EQ(reach_statistic(sword, Statistic::Attack, {24, Value_Kind::Critical_Max, at_most}).outcome,
+            O::Reached);
   EXPECT_EQ(reach_statistic(sword, Statistic::Attack, {24, Value_Kind::Critical_Max, at_most + 1}).outcome,
             O::Unreachable);
 }
@@ -323,36 +357,126 @@ TEST(Reach, NotReadFlatAndFallingSayWhich) {
   };
   using O = Statistic_Reach::Outcome;
   const Case cases[] = {
-      {Weapon::DualSword, Statistic::Will, 300, Statistic::Extra, {1, Value_Kind::Normal_Max, 0}, O::Not_Read, {},
+      {Weapon::DualSword,
+       Statistic::Will,
+       300,
+       Statistic::Extra,
+       {1, Value_Kind::Normal_Max, 0},
+       O::Not_Read,
+       {},
        "normal attacks are built without extra damage"},
-      {Weapon::DualSword, Statistic::Will, 300, Statistic::Will, {9, Value_Kind::Normal_Min, 0}, O::Not_Read, {},
+      {Weapon::DualSword,
+       Statistic::Will,
+       300,
+       Statistic::Will,
+       {9, Value_Kind::Normal_Min, 0},
+       O::Not_Read,
+       {},
        "will reaches the critical values only"},
-      {Weapon::DualSpear, Statistic::Will, 300, Statistic::Balance, {7, Value_Kind::Critical_Max, 0}, O::Not_Read, {},
+      {Weapon::DualSpear,
+       Statistic::Will,
+       300,
+       Statistic::Balance,
+       {7, Value_Kind::Critical_Max, 0},
+       O::Not_Read,
+       {},
        "balance reaches the minimums only"},
-      {Weapon::DualSword, Statistic::Will, 300, Statistic::Agility, {9, Value_Kind::Normal_Max, 0}, O::Not_Read, {},
+      {Weapon::DualSword,
+       Statistic::Will,
+       300,
+       Statistic::Agility,
+       {9, Value_Kind::Normal_Max, 0},
+       O::Not_Read,
+       {},
        "a row without an agility factor"},
-      {Weapon::DualSword, Statistic::Will, -10000, Statistic::Attack, {24, Value_Kind::Critical_Min, 0}, O::Flat,
-       {"crit_multiplier"}, "will -10000 with Critical Hit 1.5 makes the critical multiplier exactly 0"},
-      {Weapon::DualSword, Statistic::Agility, -3800, Statistic::Extra, {21, Value_Kind::Normal_Max, 0}, O::Flat,
-       {"fury_agility_factor"}, "agility -3800 makes the fury factor exactly 0"},
-      {Weapon::DualSword, Statistic::Balance, -80, Statistic::Attack, {9, Value_Kind::Normal_Min, 0}, O::Falling,
-       {"balance_factor"}, "a negative balance turns the minimums down"},
-      {Weapon::DualSword, Statistic::Balance, -80, Statistic::Attack, {9, Value_Kind::Normal_Max, 0}, O::Reached, {},
+      {Weapon::DualSword,
+       Statistic::Will,
+       -10000,
+       Statistic::Attack,
+       {24, Value_Kind::Critical_Min, 0},
+       O::Flat,
+       {"crit_multiplier"},
+       "will -10000 with Critical Hit 1.5 makes the critical multiplier exactly 0"},
+      {Weapon::DualSword,
+       Statistic::Agility,
+       -3800,
+       Statistic::Extra,
+       {21, Value_Kind::Normal_Max, 0},
+       O::Flat,
+       {"fury_agility_factor"},
+       "agility -3800 makes the fury factor exactly 0"},
+      {Weapon::DualSword,
+       Statistic::Balance,
+       -80,
+       Statistic::Attack,
+       {9, Value_Kind::Normal_Min, 0},
+       O::Falling,
+       {"balance_factor"},
+       "a negative balance turns the minimums down"},
+      {Weapon::DualSword,
+       Statistic::Balance,
+       -80,
+       Statistic::Attack,
+       {9, Value_Kind::Normal_Max, 0},
+       O::Reached,
+       {},
        "but not the maximums"},
-      {Weapon::DualSword, Statistic::Will, -20000, Statistic::Extra, {9, Value_Kind::Critical_Max, 0}, O::Falling,
-       {"crit_multiplier"}, "a negative critical multiplier"},
-      {Weapon::DualSpear, Statistic::Agility, -5000, Statistic::Attack, {7, Value_Kind::Normal_Max, 0}, O::Falling,
-       {"spear_agility_factor"}, "a negative agility factor"},
-      {Weapon::DualSpear, Statistic::Attack, 100, Statistic::Agility, {7, Value_Kind::Normal_Max, 0}, O::Falling,
-       {"max_with_extra"}, "a base below 0 (attack far below the defence)"},
-      {Weapon::DualSword, Statistic::Attack, 100, Statistic::Will, {9, Value_Kind::Critical_Min, 0}, O::Falling,
-       {"normal_min"}, "a negative normal value under a rising critical multiplier"},
-      {Weapon::DualSword, Statistic::Attack, 100, Statistic::Balance, {9, Value_Kind::Normal_Min, -100000},
-       O::Falling, {"max_with_extra"}, "balance over a negative base"},
-      {Weapon::DualSword, Statistic::Balance, -80, Statistic::Extra, {9, Value_Kind::Critical_Min, 0}, O::Falling,
-       {"balance_factor"}, "extra damage under a negative balance"},
-      {Weapon::DualSword, Statistic::Balance, -80, Statistic::Balance, {9, Value_Kind::Critical_Min, 0}, O::Reached,
-       {}, "balance itself, over a positive base"},
+      {Weapon::DualSword,
+       Statistic::Will,
+       -20000,
+       Statistic::Extra,
+       {9, Value_Kind::Critical_Max, 0},
+       O::Falling,
+       {"crit_multiplier"},
+       "a negative critical multiplier"},
+      {Weapon::DualSpear,
+       Statistic::Agility,
+       -5000,
+       Statistic::Attack,
+       {7, Value_Kind::Normal_Max, 0},
+       O::Falling,
+       {"spear_agility_factor"},
+       "a negative agility factor"},
+      {Weapon::DualSpear,
+       Statistic::Attack,
+       100,
+       Statistic::Agility,
+       {7, Value_Kind::Normal_Max, 0},
+       O::Falling,
+       {"max_with_extra"},
+       "a base below 0 (attack far below the defence)"},
+      {Weapon::DualSword,
+       Statistic::Attack,
+       100,
+       Statistic::Will,
+       {9, Value_Kind::Critical_Min, 0},
+       O::Falling,
+       {"normal_min"},
+       "a negative normal value under a rising critical multiplier"},
+      {Weapon::DualSword,
+       Statistic::Attack,
+       100,
+       Statistic::Balance,
+       {9, Value_Kind::Normal_Min, -100000},
+       O::Falling,
+       {"max_with_extra"},
+       "balance over a negative base"},
+      {Weapon::DualSword,
+       Statistic::Balance,
+       -80,
+       Statistic::Extra,
+       {9, Value_Kind::Critical_Min, 0},
+       O::Falling,
+       {"balance_factor"},
+       "extra damage under a negative balance"},
+      {Weapon::DualSword,
+       Statistic::Balance,
+       -80,
+       Statistic::Balance,
+       {9, Value_Kind::Critical_Min, 0},
+       O::Reached,
+       {},
+       "balance itself, over a positive base"},
   };
   for (const Case &c : cases) {
     const veltrane::Setup setup = with(example(c.weapon), c.held, c.held_value);
@@ -410,7 +534,8 @@ TEST(Reach, TargetsInDefenceOrderAndTheFirstShort) {
 TEST(Reach, GoalFaultsAndExactComparisons) {
   EXPECT_EQ(reach_goal_fault(Weapon::DualSword, {25, Value_Kind::Normal_Max, 0}),
             "is not a row of the sword table (1 to 24)");
-  EXPECT_EQ(reach_goal_fault(Weapon::DualSpear, {5, Value_Kind::Critical_Min, 0}), "row 5 has no critical values");
+  EXPECT_EQ(reach_goal_fault(Weapon::DualSpear, {5, Value_Kind::Critical_Min, 0}),
+            "row 5 has no critical values");
   EXPECT_EQ(reach_goal_fault(Weapon::DualSpear, {6, Value_Kind::Critical_Min, 0}), std::nullopt);
 
   struct Case {
