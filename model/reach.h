@@ -94,7 +94,7 @@ struct Target_Reach {
 Target_Reach reach_targets(const Setup &setup, const Reach_Goal &goal);
 
 // The answers as the command line's text writes them, in Korean:
-// "공격력 8137부터 9행 "1 스매시 :" 크리티컬 최대 1000 이상 (8137: 1000, 8136: 999)".
+// "공격력 11251부터 9행 "1 스매시 :" 크리티컬 최대 1000 이상 (11251: 1000, 11250: 999)".
 std::vector<std::string> reach_lines(const Statistic_Reach &reach, std::span<const Attack_Row> table);
 std::vector<std::string> reach_lines(const Target_Reach &reach, std::span<const Attack_Row> table);
 
