@@ -6,11 +6,11 @@
 #include "model/reach.h"
 #include "model/result_json.h"
 #include "model/sweep.h"
+#include "bits.h"
 #include "worked_example.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -19,6 +19,7 @@
 namespace veltrane {
 namespace {
 
+using testing::bits;
 using testing::worked_example_input;
 
 constexpr std::int32_t int32_min = std::numeric_limits<std::int32_t>::min();
@@ -78,8 +79,8 @@ TEST(Sweep, EveryPointIsTheSetupsOwnEvaluationBitForBit) {
         const Evaluation expected = evaluate(alone);
         for (std::size_t r = 0; r < expected.table.size(); ++r)
           for (const Value_Kind kind : value_kinds)
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(value_of(entry.evaluation->rows()[r], kind)),
-                      std::bit_cast<std::uint64_t>(value_of(expected.rows()[r], kind)))
+            ASSERT_EQ(bits(value_of(entry.evaluation->rows()[r], kind)),
+                      bits(value_of(expected.rows()[r], kind)))
                 << part_key(axis_part(axis)) << " " << point.value << " row " << r + 1;
       }
     }
