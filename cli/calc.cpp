@@ -10,6 +10,10 @@
 #include "report.h"
 #include "request.h"
 #include "setup_input.h"
+#include "sweep_report.h"
+
+#include "model/reach.h"
+#include "model/sweep.h"
 
 #include <sstream>
 #include <variant>
@@ -25,6 +29,7 @@ std::optional<Failure> check_row(const Request &request, Weapon weapon) {
   if (!fault) return std::nullopt;
   const std::string_view option = request.mode == Mode::Explain  ? "--explain"
                                   : request.mode == Mode::Advise ? "--advise"
+                                  : request.mode == Mode::Sweep  ? "--row"
                                                                  : "--plan";
   return Failure{exit_usage, std::string(option) + ": " + quoted_text(*request.row_text) + " " + *fault, ""};
 }
@@ -41,6 +46,9 @@ std::variant<std::monostate, Failure> run_one(const Request &request, Batch_Sour
   const bool second_file = request.mode == Mode::Compare || request.mode == Mode::Plan;
   if (!second_file)
     if (auto failure = builds.unused()) return std::move(*failure);
+  // A sweep or a reach replaces the part it varies: the setup is judged by
+  // what it holds, and a point the calculator refuses is that point's answer.
+  if (const auto varied = varied_part(request)) fields = held_fields(fields, *varied);
   Setup_Or_Failure made = accepted_setup(fields, request.all_targets, "");
   if (auto *failure = std::get_if<Failure>(&made)) return std::move(*failure);
   const veltrane::Setup &setup = std::get<veltrane::Setup>(made);
@@ -93,6 +101,24 @@ std::variant<std::monostate, Failure> run_one(const Request &request, Batch_Sour
     for (const Target_Result &result : calculate(setup, request.all_targets))
       plans.push_back(std::get<Plan>(plan(result.setup, std::get<veltrane::Setup>(goal), request.row)));
     write_plans(plans, request.format, width, out);
+    break;
+  }
+  case Mode::Sweep: {
+    if (auto failure = check_row(request, setup.input.weapon)) return std::move(*failure);
+    auto swept = sweep(std::span(&setup, 1), request.sweep_axis, request.row);
+    if (const auto *fault = std::get_if<Sweep_Fault>(&swept))
+      return Failure{exit_usage, "--sweep: " + sweep_fault_text(*fault, request.sweep_axis), ""};
+    write_sweep(std::get<Sweep>(swept), request.format, width, out);
+    break;
+  }
+  case Mode::Reach: {
+    if (const auto fault = reach_goal_fault(setup.input.weapon, request.reach_goal))
+      return Failure{exit_usage, "--reach: " + quoted_text(*request.row_text) + " " + *fault, ""};
+    const std::span<const Attack_Row> table = attack_table(setup.input.weapon);
+    if (request.vary)
+      write_reach(reach_statistic(setup, *request.vary, request.reach_goal), table, request.format, out);
+    else
+      write_reach(reach_targets(setup, request.reach_goal), table, request.format, out);
     break;
   }
   case Mode::Batch: break;

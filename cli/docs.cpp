@@ -9,6 +9,8 @@
 #include "request.h"
 #include "version.h"
 
+#include "model/text.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -78,8 +80,9 @@ std::string man_page_text() {
 std::string bash_completion_text() {
   std::string option_words, skill_words, rank_cases, step_words, target_words;
   // Options whose value is a number or a name of the user's own: nothing to offer.
-  constexpr std::string_view completed[] = {"--weapon", "--format", "--ranks",   "--rank", "--step",
-                                            "--target", "--setup",  "--compare", "--plan"};
+  constexpr std::string_view completed[] = {"--weapon", "--format", "--ranks", "--rank",
+                                            "--step",   "--target", "--setup", "--compare",
+                                            "--plan",   "--sweep",  "--vary"};
   std::string free_values;
   for (const Option &option : options()) {
     add_word(option_words, option.name, ' ');
@@ -100,6 +103,14 @@ std::string bash_completion_text() {
     step_words += std::string(statistic_name(statistic)) + "= ";
   for (std::size_t i = 0; i < Target_Table.size(); ++i)
     target_words += std::to_string(i) + "\n" + std::string(Target_Table[i].label) + "\n";
+  // A sweep's axes: a statistic's "STAT=" (its range is the user's), a skill, target, liberate;
+  // what a reach varies: a statistic or target.
+  std::string sweep_words = step_words + "target liberate", vary_words = "target";
+  // Appended a piece at a time: g++ 12 warns wrongly of an overlap in " " + name.
+  for (int i = 0; i < skill_count; ++i)
+    (sweep_words += ' ') += skill_name(static_cast<Skill>(i));
+  for (const Statistic statistic : statistics)
+    (vary_words += ' ') += statistic_name(statistic);
   std::string weapon_words;
   for (const Weapon weapon : weapons)
     add_word(weapon_words, weapon_name(weapon), ' ');
@@ -129,6 +140,12 @@ std::string bash_completion_text() {
          "  --ranks) COMPREPLY=($(compgen -W 'max' -- \"$cur\")) ;;\n"
          "  --step) compopt -o nospace 2>/dev/null; COMPREPLY=($(compgen -W " +
          shell_quoted(step_words) +
+         " -- \"$cur\")) ;;\n"
+         "  --sweep) COMPREPLY=($(compgen -W " +
+         shell_quoted(sweep_words) +
+         " -- \"$cur\")); [[ ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null ;;\n"
+         "  --vary) COMPREPLY=($(compgen -W " +
+         shell_quoted(vary_words) +
          " -- \"$cur\")) ;;\n"
          "  --rank)\n"
          "    if [[ -n $skill ]]; then\n"

@@ -10,6 +10,8 @@
 #include "model/setup.h"
 #include "options.h"
 
+#include "model/text.h"
+
 #include <algorithm>
 
 namespace veltrane::cli {
@@ -32,6 +34,9 @@ std::string usage_text() {
   return "Usage: veltrane-calc SETUP [--all-targets] [--format text|json|csv]\n"
          "                     [--compare FILE | --advise [ROW] [--step STAT=N]... | --plan FILE [ROW]]\n"
          "       veltrane-calc SETUP --explain ROW [--format text|json]\n"
+         "       veltrane-calc SETUP --sweep STAT=FROM:TO[:STEP]|SKILL|target|liberate [--row ROW]\n"
+         "                     [--format text|json|csv]\n"
+         "       veltrane-calc SETUP --reach ROW.VALUE=N --vary STAT|target [--format text|json]\n"
          "       veltrane-calc --batch [SETUP] [--format json] < LINES\n"
          "       veltrane-calc --help | --version\n"
          "SETUP is a setup's options, each given once but --rank:\n"

@@ -7,6 +7,9 @@
 #include "model/setup.h"
 #include "model/text.h"
 
+#include "model/reach.h"
+#include "model/sweep.h"
+
 #include <algorithm>
 
 namespace veltrane::cli {
@@ -180,6 +183,113 @@ Error read_all_targets(const Option &, std::optional<std::string_view>, Reading 
   return std::nullopt;
 }
 
+// Sweeps and reaches: what a --sweep, --reach and --vary value names.
+
+// STAT=FROM:TO[:STEP], a skill, target or liberate. The numbers are read in 64
+// bits, so that the model judges a range beyond 32 bits rather than the
+// reader wrapping or refusing it as no number.
+Error read_sweep(const Option &option, std::optional<std::string_view> value, Reading &reading) {
+  static const auto statistic_names = names_of(statistics, statistic_name);
+  constexpr std::array<std::string_view, 2> axis_names{"target", "liberate"};
+  const std::string_view item = *value;
+  Sweep_Axis &axis = reading.request.sweep_axis;
+  const std::size_t equals = item.find('=');
+  if (equals == std::string_view::npos) {
+    if (const auto index = find_name(item, axis_names)) {
+      axis.kind = *index == 0 ? Axis_Kind::Target : Axis_Kind::Liberate;
+      return std::nullopt;
+    }
+    if (const auto index = find_name(item, skill_names())) {
+      axis.kind = Axis_Kind::Rank;
+      axis.skill = static_cast<Skill>(*index);
+      return std::nullopt;
+    }
+    if (find_name(item, statistic_names))
+      return option.name + ": " + in_quotes(item) + " needs its range, as in " + escaped_text(item) +
+             "=1000:2000";
+    std::vector<std::string_view> names(axis_names.begin(), axis_names.end());
+    names.insert(names.end(), skill_names().begin(), skill_names().end());
+    names.insert(names.end(), statistic_names.begin(), statistic_names.end());
+    return option.name + ": " + in_quotes(item) + " is not STAT=FROM:TO[:STEP], a skill, target or liberate" +
+           did_you_mean(item, names);
+  }
+  const auto index = find_name(item.substr(0, equals), statistic_names);
+  if (!index)
+    return option.name + ": " + in_quotes(item) + " names no statistic " + in_quotes(item.substr(0, equals)) +
+           did_you_mean(item.substr(0, equals), statistic_names);
+  axis.kind = Axis_Kind::Statistic;
+  axis.statistic = statistics[*index];
+  std::vector<std::string_view> pieces;
+  for (std::string_view rest = item.substr(equals + 1);;) {
+    const std::size_t colon = rest.find(':');
+    pieces.push_back(rest.substr(0, colon));
+    if (colon == std::string_view::npos) break;
+    rest = rest.substr(colon + 1);
+  }
+  if (pieces.size() < 2 || pieces.size() > 3)
+    return option.name + ": " + in_quotes(item) + " is not STAT=FROM:TO[:STEP] (as in attack=1000:2000:10)";
+  constexpr std::array<std::string_view, 3> piece_names{"FROM", "TO", "STEP"};
+  std::array<std::int64_t *, 3> into{&axis.from, &axis.to, &axis.step};
+  axis.step = 1;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (pieces[i].empty())
+      return option.name + ": " + in_quotes(item) + ": " + std::string(piece_names[i]) + " is empty";
+    const auto number = parse_int64(pieces[i]);
+    if (!number)
+      return option.name + ": " + in_quotes(item) + ": " + std::string(piece_names[i]) + " " +
+             in_quotes(pieces[i]) + " is not a whole number";
+    *into[i] = *number;
+  }
+  const auto values = axis_values(axis);
+  if (const auto *fault = std::get_if<Sweep_Fault>(&values))
+    return option.name + ": " + in_quotes(item) + ": " + sweep_fault_text(*fault, axis);
+  return std::nullopt;
+}
+
+// ROW.VALUE=N: the row from 1 (checked against the weapon's table once the
+// weapon is known), a value's name, and N in 64 bits.
+Error read_reach(const Option &option, std::optional<std::string_view> value, Reading &reading) {
+  static const auto kind_names = names_of(value_kinds, value_name);
+  const std::string_view item = *value;
+  Request &request = reading.request;
+  const std::size_t dot = item.find('.'), equals = item.find('=');
+  if (dot == std::string_view::npos || equals == std::string_view::npos || equals < dot)
+    return option.name + ": " + in_quotes(item) + " is not ROW.VALUE=N (as in 9.critical_max=1000)";
+  const auto row = parse_int32(item.substr(0, dot));
+  if (!row || *row < 1)
+    return option.name + ": " + in_quotes(item) + ": " + in_quotes(item.substr(0, dot)) +
+           " is not a row number (from 1)";
+  const std::string_view kind = item.substr(dot + 1, equals - dot - 1);
+  const auto index = find_name(kind, kind_names);
+  if (!index)
+    return option.name + ": " + in_quotes(item) + ": " + in_quotes(kind) +
+           " is not normal_min, critical_min, normal_max or critical_max" + did_you_mean(kind, kind_names);
+  const auto n = parse_int64(item.substr(equals + 1));
+  if (!n)
+    return option.name + ": " + in_quotes(item) + ": N " + in_quotes(item.substr(equals + 1)) +
+           " is not a whole number from -9223372036854775808 to 9223372036854775807";
+  request.reach_goal = {*row, value_kinds[*index], *n};
+  request.row_text = std::string(item);
+  return std::nullopt;
+}
+
+// A statistic, or target.
+Error read_vary(const Option &option, std::optional<std::string_view> value, Reading &reading) {
+  static const auto names = [] {
+    std::array<std::string_view, statistics.size() + 1> list;
+    for (std::size_t i = 0; i < statistics.size(); ++i)
+      list[i] = statistic_name(statistics[i]);
+    list.back() = "target";
+    return list;
+  }();
+  const auto index = find_name(*value, names);
+  if (!index)
+    return option.name + ": " + in_quotes(*value) + " is not a statistic or target" +
+           did_you_mean(*value, names);
+  if (*index < statistics.size()) reading.request.vary = statistics[*index];
+  return std::nullopt;
+}
+
 // The parts the calculator refuses a setup without, whichever the weapon: what
 // the command line must give when nothing else gives the setup.
 Part_Set required_parts() {
@@ -267,6 +377,25 @@ std::vector<Option> make_options() {
       {.name = "--batch", .help = "setups as JSON Lines on standard input, one JSON result per line",
        .takes = Takes::Nothing, .mode = Mode::Batch, .gives_setup = true, .excludes = {"--all-targets"},
        .formats = {Format::Json}, .writes = "writes JSON Lines only"},
+      // Sweeps and reaches.
+      {.name = "--sweep", .value = "STAT=FROM:TO[:STEP]|SKILL|target|liberate",
+       .help = "the setup at every point of one axis: a statistic from FROM to TO in steps of STEP (default 1, "
+               "at most 2000 points), every rank of SKILL, every target by defence, or Liberate off and on",
+       .mode = Mode::Sweep,
+       .excludes = {"--explain", "--compare", "--advise", "--plan", "--batch", "--all-targets"},
+       .read = read_sweep},
+      {.name = "--row", .value = "ROW", .help = "the one row a sweep shows (rows from 1; default every row)",
+       .needs = {"--sweep"}, .read = read_row},
+      {.name = "--reach", .value = "ROW.VALUE=N",
+       .help = "what it takes for ROW's VALUE (normal_min, critical_min, normal_max or critical_max) to show "
+               "at least N",
+       .mode = Mode::Reach,
+       .excludes = {"--explain", "--compare", "--advise", "--plan", "--batch", "--all-targets", "--sweep"},
+       .needs = {"--vary"}, .formats = {Format::Text, Format::Json}, .writes = "writes text or json",
+       .read = read_reach},
+      {.name = "--vary", .value = "STAT|target",
+       .help = "for --reach: the least value of STAT, the rest of the setup held; or every target, by defence",
+       .needs = {"--reach"}, .read = read_vary},
       {.name = "--version", .help = "the program's version", .takes = Takes::Nothing},
       {.name = "--help", .help = "this text", .takes = Takes::Nothing},
   });

@@ -8,6 +8,8 @@
 #include "options.h"
 #include "version.h"
 
+#include "model/text.h"
+
 #include <algorithm>
 #include <map>
 #include <variant>
@@ -149,12 +151,14 @@ std::optional<std::string> check_standard_input(const Given &given) {
 
 // Without a setup file or a batch's lines, the command line is the whole
 // setup: the first required option missing (with none that stands in for it)
-// is named.
-std::optional<std::string> check_complete(const Given &given) {
+// is named. The part a sweep or a reach varies is not needed: it is replaced.
+std::optional<std::string> check_complete(const Given &given, const Request &request) {
   for (const Option &option : options())
     if (option.gives_setup && given.has(option.name)) return std::nullopt;
+  const std::optional<Part> varied = varied_part(request);
   for (const Option &option : options()) {
     if (!option.required || given.has(option.name)) continue;
+    if (varied && option.part == varied) continue;
     if (!option.or_else.empty() && given.has(option.or_else)) continue;
     return option.if_missing.empty() ? option.name + " is required" : option.if_missing;
   }
@@ -162,6 +166,14 @@ std::optional<std::string> check_complete(const Given &given) {
 }
 
 } // namespace
+
+std::optional<Part> varied_part(const Request &request) {
+  switch (request.mode) {
+  case Mode::Sweep: return axis_part(request.sweep_axis);
+  case Mode::Reach: return request.vary ? statistic_part(*request.vary) : Part::Target;
+  default: return std::nullopt;
+  }
+}
 
 Parse_Outcome parse_arguments(std::span<const std::string> args) {
   if (args.empty()) return outcome_of(Parse_Outcome::Kind::Usage, short_usage_text());
@@ -179,7 +191,7 @@ Parse_Outcome parse_arguments(std::span<const std::string> args) {
   if (auto error = check_standard_input(given)) return usage_error(std::move(*error));
   if (auto error = read_values(given, reading)) return usage_error(std::move(*error));
   if (auto error = check_format(given, reading.request)) return usage_error(std::move(*error));
-  if (auto error = check_complete(given)) return usage_error(std::move(*error));
+  if (auto error = check_complete(given, reading.request)) return usage_error(std::move(*error));
   Parse_Outcome outcome;
   outcome.kind = Parse_Outcome::Kind::Run;
   outcome.request = std::move(reading.request);

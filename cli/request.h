@@ -5,8 +5,10 @@
 #include "model/advice.h"
 #include "model/compare.h"
 #include "model/plan.h"
+#include "model/reach.h"
 #include "model/setup.h"
 #include "model/setup_json.h"
+#include "model/sweep.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +28,8 @@ enum class Mode {
   Advise,  // every step up, ranked
   Plan,    // the way from this setup to a goal setup (a file), step by step
   Batch,   // JSON Lines of setups on standard input, one result each
+  Sweep,   // the setup at every point of one axis
+  Reach,   // the least value of a statistic, or the targets, at which a row shows N
 };
 
 struct Request {
@@ -48,7 +52,17 @@ struct Request {
   // empty text is a row given, and not a row number).
   std::optional<std::string> row_text;
   Statistic_Steps steps;
+  // Sweep: the axis (its rows with --row, in row and row_text).
+  Sweep_Axis sweep_axis;
+  // Reach: the row's value to reach (its text, for the error message, in
+  // row_text), and the statistic varied (the target when none).
+  Reach_Goal reach_goal;
+  std::optional<Statistic> vary;
 };
+
+// The part of the setup a sweep or a reach varies, which the command line
+// need not give: each point replaces it.
+std::optional<Part> varied_part(const Request &request);
 
 struct Parse_Outcome {
   enum class Kind {

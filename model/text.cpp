@@ -170,21 +170,19 @@ std::optional<char32_t> decode_utf8(std::string_view text, std::size_t &pos) {
 namespace {
 
 // from_chars takes base 10 only (no "0x", no octal "010") and no "+" or blanks.
-std::optional<std::int32_t> ascii_int32(std::string_view text) {
-  std::int32_t value = 0;
+template <class Int> std::optional<Int> ascii_int(std::string_view text) {
+  Int value = 0;
   const char *end = text.data() + text.size();
   const auto [ptr, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || error != std::errc{} || ptr != end) return std::nullopt;
   return value;
 }
 
-} // namespace
-
-std::optional<std::int32_t> parse_int32(std::string_view text) {
+template <class Int> std::optional<Int> parse_whole(std::string_view text) {
   // Most texts are plain ASCII digits, read as they stand without a copy.
   if (std::none_of(text.begin(), text.end(),
                    [](char c) { return c == ',' || static_cast<unsigned char>(c) >= 0x80; }))
-    return ascii_int32(text);
+    return ascii_int<Int>(text);
   // The text as from_chars takes it: each fullwidth digit as its ASCII digit,
   // the fullwidth hyphen-minus and the minus sign as '-', and the grouping
   // commas dropped. A phone's Korean or Japanese keyboard types the fullwidth
@@ -221,8 +219,13 @@ std::optional<std::int32_t> parse_int32(std::string_view text) {
     plain += static_cast<char>(c);
   }
   if (grouped && digits_since_comma != 3) return std::nullopt;
-  return ascii_int32(plain);
+  return ascii_int<Int>(plain);
 }
+
+} // namespace
+
+std::optional<std::int32_t> parse_int32(std::string_view text) { return parse_whole<std::int32_t>(text); }
+std::optional<std::int64_t> parse_int64(std::string_view text) { return parse_whole<std::int64_t>(text); }
 
 std::string shown_text(std::string_view text, std::size_t shown) {
   std::string out;

@@ -25,6 +25,9 @@ std::optional<char32_t> decode_utf8(std::string_view text, std::size_t &pos);
 // U+2212 are read as their ASCII forms, and commas (',' or U+FF0C) as grouping
 // in threes ("8,000", "-2,147,483,648"); a comma elsewhere is refused.
 std::optional<std::int32_t> parse_int32(std::string_view text);
+// The same in the signed 64-bit range: a bound to judge against the 32-bit
+// range rather than to wrap into it, or a shown number to reach.
+std::optional<std::int64_t> parse_int64(std::string_view text);
 
 // Text from outside (a path, an argument, a build's name, a key or value from
 // a file or a link) as a message or a page may show it: every control

@@ -23,6 +23,7 @@ model_order='
 text whole json_writer json_reader
 setup setup_json setup_link words setup_evaluation
 compare advice result_json lists explain plan form_state
+sweep reach
 '
 
 # The place of a stem in an order, or nothing.
