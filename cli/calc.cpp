@@ -1,6 +1,8 @@
 #include "calc.h"
 
+#include "arguments.h"
 #include "batch.h"
+#include "help.h"
 #include "report.h"
 #include "request.h"
 #include "setup_input.h"

@@ -1,8 +1,12 @@
 #include "docs.h"
 
+#include "help.h"
 #include "options.h"
-#include "request.h"
 #include "version.h"
+
+#include "model/rank_scale.h"
+#include "model/setup.h"
+#include "model/target_table.h"
 
 #include <algorithm>
 #include <sstream>

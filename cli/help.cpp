@@ -1,9 +1,14 @@
 // veltrane-calc's usage and --help: the option list from the table of
 // options, the skills, ranks and targets from the model's tables.
-#include "request.h"
+#include "help.h"
 
-#include "calc.h"
 #include "options.h"
+#include "request.h"
+#include "status.h"
+
+#include "model/rank_scale.h"
+#include "model/setup.h"
+#include "model/target_table.h"
 
 #include <algorithm>
 

@@ -1,6 +1,10 @@
 #include "options.h"
 
+#include "model/rank_scale.h"
+#include "model/text.h"
+
 #include <algorithm>
+#include <utility>
 
 namespace veltrane::cli {
 namespace {

@@ -2,6 +2,8 @@
 
 #include "file_input.h"
 
+#include "model/text.h"
+
 namespace veltrane::cli {
 namespace {
 

@@ -3,9 +3,12 @@
 // shape of the --all-targets and CSV output.
 #include "run_helpers.h"
 
+#include "cli/help.h"
 #include "cli/options.h"
 #include "cli/text_width.h"
-#include "model/model.h"
+#include "model/attack_table.h"
+#include "model/setup.h"
+#include "model/target_table.h"
 
 #include "tests/shown_values.h"
 

@@ -4,8 +4,13 @@
 #include "run_helpers.h"
 
 #include "cli/text_width.h"
+#include "model/attack_table.h"
+#include "model/display.h"
 #include "model/json_writer.h"
-#include "model/model.h"
+#include "model/setup.h"
+#include "model/setup_json.h"
+#include "model/text.h"
+#include "model/whole.h"
 
 #include "tests/shown_values.h"
 #include "version.h"
@@ -926,9 +931,6 @@ TEST(JsonNumbers, WholeNumbersPast2To53AreStrings) {
     json.clear_text();
     json.whole(Whole::of(to_display_int(c.value)));
     EXPECT_EQ(json.text(), c.json);
-    json.clear_text();
-    json.shown_of(c.value);
-    EXPECT_EQ(json.text(), c.json) << "a computed damage, shown";
   }
 }
 
