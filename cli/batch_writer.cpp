@@ -20,7 +20,8 @@ namespace {
 // dozens: copied inline, in two overlapping fixed-size moves, rather than by a
 // call to the C library's memcpy, which costs more than such a copy (the more
 // so under Wine).
-template <std::size_t Size> void copy_overlapping(char *to, const char *from, std::size_t n) {
+template <std::size_t Size>
+[[gnu::always_inline]] inline void copy_overlapping(char *to, const char *from, std::size_t n) {
   char head[Size], tail[Size];
   __builtin_memcpy(head, from, Size);
   __builtin_memcpy(tail, from + n - Size, Size);
@@ -28,7 +29,7 @@ template <std::size_t Size> void copy_overlapping(char *to, const char *from, st
   __builtin_memcpy(to + n - Size, tail, Size);
 }
 
-void copy(char *to, const char *from, std::size_t n) {
+[[gnu::always_inline]] inline void copy(char *to, const char *from, std::size_t n) {
   if (n >= 8 && n <= 16) {
     copy_overlapping<8>(to, from, n);
   } else if (n < 8) {
@@ -41,12 +42,10 @@ void copy(char *to, const char *from, std::size_t n) {
   }
 }
 
-} // namespace
-
-// Two digits at a time from a table, in 32 bits where the number fits: the
-// library's to_chars is a call that works out its base first, and most of a
-// result's text is such numbers.
-char *write_decimal(char *p, std::uint64_t n) {
+// The digits of n at p; returns their end. Two digits at a time from a table,
+// in 32 bits where the number fits: the library's to_chars is a call that
+// works out its base first, and most of a result's text is such numbers.
+[[gnu::always_inline]] inline char *decimal(char *p, std::uint64_t n) {
   static constexpr char pairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -77,8 +76,6 @@ char *write_decimal(char *p, std::uint64_t n) {
     q[-1] = static_cast<char>('0' + m);
   return end;
 }
-
-namespace {
 
 constexpr std::size_t slot_count = 2 * 2 * static_cast<std::size_t>(target_count);
 
@@ -135,18 +132,20 @@ struct Result_Templates::Slot {
   }
 };
 
+char *write_decimal(char *at, std::uint64_t n) { return decimal(at, n); }
+
 Result_Templates::Result_Templates() : slots_(std::make_unique<Slot[]>(slot_count)) {}
 Result_Templates::~Result_Templates() = default;
 
 Batch_Writer::Batch_Writer(Result_Templates &templates) : templates_(&templates) {}
 
-char *Batch_Writer::room(std::size_t n) {
+inline char *Batch_Writer::room(std::size_t n) {
   if (buffer_.size() - size_ < n) [[unlikely]]
     buffer_.resize(std::max(2 * buffer_.size(), size_ + n + 256));
   return buffer_.data() + size_;
 }
 
-void Batch_Writer::append(std::string_view text) {
+inline void Batch_Writer::append(std::string_view text) {
   copy(room(text.size()), text.data(), text.size());
   size_ += text.size();
 }
@@ -156,9 +155,9 @@ void Batch_Writer::append_scratch() {
   scratch_.clear_text();
 }
 
-// A shown number as the model's writer writes it (Json_Writer::shown): the
-// usual one as a JSON integer of its own digits.
-void Batch_Writer::write_shown(double value) {
+// The usual shown number is a JSON integer of its own digits; the rest is
+// written as the model's writer writes it.
+inline void Batch_Writer::append_shown(double value) {
   const Display_Int shown = to_display_int(value);
   if (!fits_json_integer(shown.value())) {
     scratch_.shown(shown);
@@ -171,8 +170,10 @@ void Batch_Writer::write_shown(double value) {
     *p++ = '-';
     magnitude = 0 - magnitude;
   }
-  size_ = static_cast<std::size_t>(write_decimal(p, magnitude) - buffer_.data());
+  size_ = static_cast<std::size_t>(decimal(p, magnitude) - buffer_.data());
 }
+
+void Batch_Writer::write_shown(double value) { append_shown(value); }
 
 void Batch_Writer::write_result(const Setup &setup, const Evaluation &evaluation) {
   const std::optional<std::size_t> slot = slot_of(setup);
@@ -197,7 +198,7 @@ void Batch_Writer::write_result(const Setup &setup, const Evaluation &evaluation
     append(std::string_view(text + pieces[i].from, pieces[i].size));
     const Result_Value &value = values[i];
     switch (value.kind) {
-    case Result_Value::Kind::Shown: write_shown(value_of(evaluation.values[value.row], value.value)); break;
+    case Result_Value::Kind::Shown: append_shown(value_of(evaluation.values[value.row], value.value)); break;
     case Result_Value::Kind::Base:
       size_ = static_cast<std::size_t>(write_shortest_text(evaluation.base.*value.base, room(32)) -
                                        buffer_.data());

@@ -51,8 +51,12 @@ public:
   void write_shown(double value);
 
 private:
-  char *room(std::size_t n);
-  void append(std::string_view text);
+  // The pieces of every line: inlined into the line's writing (defined in
+  // batch_writer.cpp, the one file that uses them), where a call would cost
+  // more than most pieces.
+  [[gnu::always_inline]] inline char *room(std::size_t n);
+  [[gnu::always_inline]] inline void append(std::string_view text);
+  [[gnu::always_inline]] inline void append_shown(double value);
   // What the model's writer wrote into scratch_ since it was last cleared.
   void append_scratch();
 

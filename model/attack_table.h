@@ -43,7 +43,7 @@ constexpr Step base_step(Max_Base kind) {
 }
 constexpr std::string_view base_name(Min_Base kind) { return step_name(base_step(kind)); }
 constexpr std::string_view base_name(Max_Base kind) { return step_name(base_step(kind)); }
-// The step of a row's agility factor; a row without one has none.
+// The step that makes a row's agility factor, for a row that has one.
 constexpr Step factor_step(Agility_Factor factor) {
   return factor == Agility_Factor::Spear ? Step::Spear_Agility_Factor : Step::Fury_Agility_Factor;
 }

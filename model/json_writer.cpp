@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace veltrane {
 namespace {
@@ -27,6 +28,11 @@ void json_writer_misuse(const char *what) {
   std::abort();
 }
 
+Json_Writer::Json_Writer(Style style, std::string space) : style_(style), buffer_(std::move(space)) {
+  buffer_.resize(buffer_.capacity());
+  frames_.reserve(usual_depth);
+}
+
 std::string Json_Writer::take_text() {
   buffer_.resize(size_);
   size_ = 0;
@@ -43,11 +49,15 @@ void Json_Writer::put(std::string_view s) {
 
 void Json_Writer::key(std::string_view name) {
   before_key();
-  put('"');
-  put(name);
-  put('"');
-  put(':');
-  if (style_ != Style::Compact) put(' ');
+  // Made once for the whole key: a document is mostly keys.
+  char *p = room(name.size() + 4);
+  *p++ = '"';
+  if (!name.empty()) std::memcpy(p, name.data(), name.size());
+  p += name.size();
+  *p++ = '"';
+  *p++ = ':';
+  if (style_ != Style::Compact) *p++ = ' ';
+  size_ = static_cast<std::size_t>(p - buffer_.data());
   after_key_ = true;
 }
 

@@ -39,6 +39,9 @@ public:
   enum class Style { Compact, Spaced, Pretty };
 
   explicit Json_Writer(Style style) : style_(style) { frames_.reserve(usual_depth); }
+  // Writes into the memory of a string, all of its capacity: a caller that
+  // knows about how long its text will be gives the room at once.
+  Json_Writer(Style style, std::string space);
 
   // What has been written since the last clear_text().
   std::string_view text() const { return {buffer_.data(), size_}; }

@@ -1,6 +1,7 @@
 #include "binding.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>

@@ -16,7 +16,8 @@ fi
 # From the bottom: what everything may use; text and terminals; reading
 # files; the request and the table of options; the help, the command line
 # read and the manual page; the setups of a run; the reports of each mode; the
-# batch; the program as a function; the entry points.
+# batch; the program as a function; the entry points. Each name has a place
+# of its own, in this order; a line only groups them for reading.
 order='
 status
 text_width text_table terminal crlf_buffer
