@@ -1,5 +1,6 @@
 // Times the setup reader and writer on the lines a batch run reads and writes:
-// the batch mode's budget is 20 µs a setup for reading, evaluating and writing.
+// reading a setup is a large part of what a batch does for each line
+// (docs/benchmarks.md has the batch's goal).
 #include "core/attack_table.h"
 #include "core/rank_scale.h"
 #include "model/setup.h"

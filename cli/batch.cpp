@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include "batch_writer.h"
 #include "model/json_writer.h"
 #include "model/result_json.h"
 #include "model/setup.h"
@@ -19,29 +20,17 @@ namespace veltrane::cli {
 namespace {
 
 // What every line of a batch is laid over, and what is laid over every line:
-// the setup file's parts, then the line's, then the command line's; and the
-// results' text that every block shares.
+// the setup file's parts, then the line's, then the command line's.
 struct Batch_Setup {
   const Setup_Fields &under;
   const Setup_Fields &over;
-  Result_Templates &templates;
 };
-
-void write_batch_error(std::int64_t number, std::string_view error, Json_Writer &json) {
-  json.begin_object();
-  json.key("line");
-  json.integer(number);
-  json.key("error");
-  json.string(error);
-  json.end_object();
-  json.end_line();
-}
 
 // One line's JSON: its result, or {"line": N, "error": "..."} when the line is
 // not a usable setup, or nothing for a blank line. Returns whether it was
 // computed (a blank line counts as computed: nothing was asked of it).
 bool write_batch_line(const Batch_Setup &batch, std::string_view line, std::int64_t number,
-                      Json_Writer &json) {
+                      Batch_Writer &out) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   // A blank line (nothing but JSON's blanks) is no setup and gets no result,
   // as JSON Lines readers skip it; the lines after keep their numbers.
@@ -57,15 +46,12 @@ bool write_batch_line(const Batch_Setup &batch, std::string_view line, std::int6
       error = failure->message + (failure->detail.empty() ? "" : " (" + failure->detail + ")");
     } else {
       const veltrane::Setup &setup = std::get<veltrane::Setup>(made);
-      write_result_json(setup, evaluate(setup), json, batch.templates);
+      out.write_result(setup, evaluate(setup));
+      return true;
     }
   }
-  if (!error.empty()) {
-    write_batch_error(number, error, json);
-    return false;
-  }
-  json.end_line();
-  return true;
+  out.write_error(number, error);
+  return false;
 }
 
 // The line ends in a text, found by memchr, which looks at many bytes at once
@@ -87,29 +73,29 @@ struct Batch_Block {
 };
 
 struct Block_Output {
-  Json_Writer json; // its text is the block's results
+  Batch_Writer out; // its text is the block's results
   bool all_computed = true;
   std::string input_space; // the block's text, handed back for the next block to read into
 };
 
-// json: a compact writer to write the results with, handed back before: its
-// memory is used again as it is, where a string's would be cleared first.
-Block_Output run_block(const Batch_Setup &batch, Batch_Block block, Json_Writer json) {
-  json.clear_text();
+// out: the writer to write the results with, handed back before: its memory
+// is used again as it is, where a string's would be cleared first.
+Block_Output run_block(const Batch_Setup &batch, Batch_Block block, Batch_Writer out) {
+  out.clear_text();
   if (block.overlong) {
     // A line is a setup: one longer than a setup file may be is refused as such a file is.
-    write_batch_error(block.first_number, too_large_error().message, json);
-    return {std::move(json), false, std::move(block.text)};
+    out.write_error(block.first_number, too_large_error().message);
+    return {std::move(out), false, std::move(block.text)};
   }
   bool all_computed = true;
   std::int64_t number = block.first_number;
   for (std::size_t from = 0; from < block.text.size(); ++number) {
     const std::size_t end = block.text.find('\n', from);
     all_computed &=
-        write_batch_line(batch, std::string_view(block.text).substr(from, end - from), number, json);
+        write_batch_line(batch, std::string_view(block.text).substr(from, end - from), number, out);
     from = end + 1;
   }
-  return {std::move(json), all_computed, std::move(block.text)};
+  return {std::move(out), all_computed, std::move(block.text)};
 }
 
 // Standard input in blocks of whole lines. No line is held longer than a setup
@@ -281,8 +267,8 @@ int run_batch(const Request &request, Batch_Source &in, std::ostream &out, std::
     err << program << failure->message << '\n';
     return failure->status;
   }
-  Result_Templates templates(Json_Writer::Style::Compact);
-  const Batch_Setup batch{under, request.given, templates};
+  Result_Templates templates;
+  const Batch_Setup batch{under, request.given};
 
   constexpr std::size_t block_size = 64 * 1024;
   const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
@@ -290,7 +276,7 @@ int run_batch(const Request &request, Batch_Source &in, std::ostream &out, std::
   bool all_computed = true;
   std::deque<std::future<Block_Output>> pending;
   std::vector<std::string> spare_inputs;
-  std::vector<Json_Writer> spare_outputs;
+  std::vector<Batch_Writer> spare_outputs;
   const auto spare = [](auto &spares, auto made) {
     if (spares.empty()) return made;
     auto space = std::move(spares.back());
@@ -306,8 +292,8 @@ int run_batch(const Request &request, Batch_Source &in, std::ostream &out, std::
     Block_Output output = pending.front().get();
     pending.pop_front();
     all_computed &= output.all_computed;
-    out << output.json.text();
-    spare_outputs.push_back(std::move(output.json));
+    out << output.out.text();
+    spare_outputs.push_back(std::move(output.out));
     spare_inputs.push_back(std::move(output.input_space));
     return static_cast<bool>(out);
   };
@@ -319,9 +305,8 @@ int run_batch(const Request &request, Batch_Source &in, std::ostream &out, std::
     const bool overlong = block.overlong;
     number += overlong ? 1 : count_lines(block.text);
     pending.push_back(threads.start(Block_Workers::Task(
-        [&batch, block = std::move(block),
-         json = spare(spare_outputs, Json_Writer(Json_Writer::Style::Compact))]() mutable {
-          return run_block(batch, std::move(block), std::move(json));
+        [&batch, block = std::move(block), writer = spare(spare_outputs, Batch_Writer(templates))]() mutable {
+          return run_block(batch, std::move(block), std::move(writer));
         })));
     // Before the rest of an overlong line is read (which may take long, or
     // never end), what came before it and its error are written.

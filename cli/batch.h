@@ -1,8 +1,8 @@
 // --batch: setups as JSON Lines on standard input, one JSON result per line.
 #pragma once
 
-#include "calc.h"
 #include "request.h"
+#include "status.h"
 
 #include <ostream>
 

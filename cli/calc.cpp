@@ -1,7 +1,9 @@
 #include "calc.h"
 
+#include "arguments.h"
 #include "batch.h"
 #include "core/damage_input.h"
+#include "help.h"
 #include "model/advice.h"
 #include "model/compare.h"
 #include "model/plan.h"

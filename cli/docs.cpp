@@ -4,11 +4,14 @@
 #include "core/damage_input.h"
 #include "core/rank_scale.h"
 #include "core/target_table.h"
+#include "help.h"
 #include "model/setup.h"
 #include "options.h"
-#include "request.h"
 #include "version.h"
 
+#include "core/rank_scale.h"
+#include "core/target_table.h"
+#include "model/setup.h"
 #include "model/text.h"
 
 #include <algorithm>

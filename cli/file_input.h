@@ -3,7 +3,7 @@
 // set amount of memory, and a failure is told, never thrown past the caller.
 #pragma once
 
-#include "calc.h"
+#include "status.h"
 
 #include <cstddef>
 #include <string>

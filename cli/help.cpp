@@ -1,14 +1,19 @@
 // veltrane-calc's usage and --help: the option list from the table of
 // options, the skills, ranks and targets from the model's tables.
-#include "request.h"
+#include "help.h"
 
-#include "calc.h"
 #include "core/attack_table.h"
 #include "core/damage_input.h"
 #include "core/rank_scale.h"
 #include "core/target_table.h"
 #include "model/setup.h"
 #include "options.h"
+#include "request.h"
+#include "status.h"
+
+#include "core/rank_scale.h"
+#include "core/target_table.h"
+#include "model/setup.h"
 
 #include "model/text.h"
 

@@ -54,7 +54,7 @@ int wmain(int argc, wchar_t **argv) {
   // A batch is read as the bytes it is: in text mode a Ctrl-Z byte would end it.
   _setmode(_fileno(stdin), _O_BINARY);
   // The output keeps Windows' line ends, put in by our own buffer rather than
-  // by the C library's text mode, which is many times slower.
+  // by the C library's text mode, which is far slower.
   _setmode(_fileno(stdout), _O_BINARY);
   std::streambuf *const binary_out = std::cout.rdbuf();
   int status;
@@ -84,8 +84,8 @@ int main(int argc, char **argv) {
   std::signal(SIGPIPE, SIG_DFL);
   // The output goes through the C library's own buffer, as the streams'
   // default is: a batch writes its results a block at a time, and buffers of
-  // the streams' own (sync_with_stdio(false)) cost every run some 120 KB
-  // allocated at its start, eleven pages of fresh memory.
+  // the streams' own (sync_with_stdio(false)) would cost every run, however
+  // short, an allocation at its start and the fresh pages it touches.
   std::vector<std::string> args(argv + 1, argv + argc);
   veltrane::cli::Standard_Input in;
   return finish(veltrane::cli::run(args, in, std::cout, std::cerr, veltrane::cli::output_width()));

@@ -10,7 +10,11 @@
 #include "model/reach.h"
 #include "model/sweep.h"
 
+#include "core/rank_scale.h"
+#include "model/text.h"
+
 #include <algorithm>
+#include <utility>
 
 namespace veltrane::cli {
 namespace {

@@ -4,14 +4,14 @@
 // option or mode is one row here (and its reader).
 //
 // Declared the way CLI11 declares options (needs, excludes, a check per
-// value), but our own. CLI11 2.1.2 (Debian's libcli11-dev) declaring these
-// options is 300 KB of stripped code by itself (veltrane-calc whole is
-// 640 KB), and reads a usual command line in 425,000 instructions more than an
-// empty program, where ours, the model's readers of each value included, takes
-// 165,000 (docs/benchmarks.md). Its messages, exit statuses and value rules
-// (an optional row after --advise and after --plan's file, "-1" a value and not
-// an option) would each have needed overriding to keep what the tests and
-// scripts rely on.
+// value), but our own: CLI11 (Debian's libcli11-dev) declaring these options
+// would add a large part of veltrane-calc's size and more work to every run
+// than this parser with the model's readers of each value, where a run is to
+// stay near a bare process's start-up (docs/benchmarks.md has the
+// measurements). Its messages, exit statuses and value rules (an optional row
+// after --advise and after --plan's file, "-1" a value and not an option)
+// would each have needed overriding to keep what the tests and scripts rely
+// on.
 #pragma once
 
 #include "core/damage_input.h"

@@ -12,9 +12,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace veltrane::cli {
@@ -63,44 +61,5 @@ struct Request {
 // The part of the setup a sweep or a reach varies, which the command line
 // need not give: each point replaces it.
 std::optional<Part> varied_part(const Request &request);
-
-struct Parse_Outcome {
-  enum class Kind {
-    Run,
-    Help,
-    Version,
-    Usage,      // no arguments at all: the short usage, as a usage error
-    UsageError, // one line saying what is wrong
-  };
-  Kind kind = Kind::UsageError;
-  Request request;  // for Run
-  std::string text; // the help text, the short usage, or the one-line error
-};
-
-// Reads the arguments (UTF-8, without the program name). Nothing else is
-// looked at: the outcome depends on the arguments alone.
-Parse_Outcome parse_arguments(std::span<const std::string> args);
-
-// The usage lines, as --help and README.md show them.
-std::string usage_text();
-
-// What a run with no arguments prints: the usage lines and where to read more.
-std::string short_usage_text();
-
-// The usage lines and the option list, then skills, targets, formats and statuses.
-std::string help_text();
-
-// Pieces of the help, which the manual page lays out too: what the program
-// does, in a phrase; and all that --help says after the options and before the
-// exit statuses (skills and ranks, targets, setup files, output, standard input).
-std::string_view program_summary();
-std::string help_notes();
-
-// What each exit status means, as --help, the manual page and README.md list them.
-struct Exit_Meaning {
-  int status;
-  std::string_view meaning;
-};
-std::span<const Exit_Meaning> exit_meanings();
 
 } // namespace veltrane::cli

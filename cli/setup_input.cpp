@@ -6,6 +6,8 @@
 #include "model/setup_json.h"
 #include "model/text.h"
 
+#include "model/text.h"
+
 namespace veltrane::cli {
 namespace {
 

@@ -3,9 +3,9 @@
 // why not, as the run's status and message. One run and a batch share them.
 #pragma once
 
-#include "calc.h"
 #include "model/setup.h"
 #include "model/setup_json.h"
+#include "status.h"
 
 #include <optional>
 #include <string>

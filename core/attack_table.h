@@ -33,20 +33,19 @@ enum class Min_Base { WithExtra, WithoutExtra };
 enum class Max_Base { WithExtra, WithoutExtra };
 enum class Agility_Factor { None, Fury, Spear };
 
-// The model's names of the bases and factors, as the explanations write them.
-constexpr std::string_view base_name(Min_Base kind) {
-  return kind == Min_Base::WithExtra ? "min_with_extra" : "min_without_extra";
+// The steps that make the bases and factors, and their names as the
+// explanations write them.
+constexpr Step base_step(Min_Base kind) {
+  return kind == Min_Base::WithExtra ? Step::Min_With_Extra : Step::Min_Without_Extra;
 }
-constexpr std::string_view base_name(Max_Base kind) {
-  return kind == Max_Base::WithExtra ? "max_with_extra" : "max_without_extra";
+constexpr Step base_step(Max_Base kind) {
+  return kind == Max_Base::WithExtra ? Step::Max_With_Extra : Step::Max_Without_Extra;
 }
-constexpr std::string_view factor_name(Agility_Factor factor) {
-  switch (factor) {
-  case Agility_Factor::Fury: return "fury_agility_factor";
-  case Agility_Factor::Spear: return "spear_agility_factor";
-  case Agility_Factor::None: break;
-  }
-  return {};
+constexpr std::string_view base_name(Min_Base kind) { return step_name(base_step(kind)); }
+constexpr std::string_view base_name(Max_Base kind) { return step_name(base_step(kind)); }
+// The step that makes a row's agility factor, for a row that has one.
+constexpr Step factor_step(Agility_Factor factor) {
+  return factor == Agility_Factor::Spear ? Step::Spear_Agility_Factor : Step::Fury_Agility_Factor;
 }
 
 struct Attack_Row {
@@ -99,8 +98,9 @@ struct Row_Trace {
 };
 
 // The four values of a row; the critical ones are 0 where the row has none.
-// No default values: an evaluation writes every field, and a table's worth of
-// zeroing before each evaluation would cost a fifth of its time.
+// No default values: an evaluation writes every field, so zeroing a table's
+// worth before each one would be work thrown away, and not little of it
+// (docs/benchmarks.md).
 struct Row_Values {
   double normal_min;
   double critical_min;
@@ -114,15 +114,16 @@ enum class Value_Kind { Normal_Min, Critical_Min, Normal_Max, Critical_Max };
 inline constexpr std::array<Value_Kind, 4> value_kinds{Value_Kind::Normal_Min, Value_Kind::Critical_Min,
                                                        Value_Kind::Normal_Max, Value_Kind::Critical_Max};
 
-constexpr std::string_view value_name(Value_Kind kind) {
+constexpr Step value_step(Value_Kind kind) {
   switch (kind) {
-  case Value_Kind::Normal_Min: return "normal_min";
-  case Value_Kind::Critical_Min: return "critical_min";
-  case Value_Kind::Normal_Max: return "normal_max";
-  case Value_Kind::Critical_Max: return "critical_max";
+  case Value_Kind::Normal_Min: return Step::Normal_Min;
+  case Value_Kind::Critical_Min: return Step::Critical_Min;
+  case Value_Kind::Normal_Max: return Step::Normal_Max;
+  case Value_Kind::Critical_Max: break;
   }
-  return {};
+  return Step::Critical_Max;
 }
+constexpr std::string_view value_name(Value_Kind kind) { return step_name(value_step(kind)); }
 
 // Whether the row has the value: every row has its normal values, only some
 // their critical ones.
@@ -131,7 +132,7 @@ constexpr bool row_has(const Attack_Row &row, Value_Kind kind) {
 }
 
 // The value of each kind, in Value_Kind's order: a value is read by a load
-// from this table rather than by a switch, as a batch reads some 80 a result.
+// from this table rather than by a switch, as every result reads each of its values.
 inline constexpr std::array<double Row_Values::*, value_kinds.size()> value_members{
     &Row_Values::normal_min, &Row_Values::critical_min, &Row_Values::normal_max, &Row_Values::critical_max};
 

@@ -5,6 +5,8 @@
 #include "damage_input.h"
 #include "target_table.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -26,12 +28,64 @@ struct Base_Damage {
   double max_without_extra = 0;
 };
 
-// Hears each operation of a calculation as it is made: what it makes (a name
-// of the model's: "attack_term", "crit_multiplier", ...), its operands, the
-// operator and the result. The explanation of a row listens; everyone else
-// passes this, and the compiler leaves nothing of it.
+// Each step of a calculation that an explanation shows: the bases and the
+// factors (those a record below hears made), then a row's own steps.
+enum class Step {
+  Attack_Term,
+  Extra_Term,
+  Balance_Factor,
+  Max_With_Extra,
+  Min_With_Extra,
+  Min_Without_Extra,
+  Max_Without_Extra,
+  Crit_Multiplier,
+  Fury_Agility_Factor,
+  Spear_Agility_Factor,
+  Coefficient,     // c
+  Rank_Multiplier, // m
+  Product,         // p
+  Agility,         // f
+  Factored,
+  Normal_Min,
+  Critical_Min,
+  Normal_Max,
+  Critical_Max,
+};
+
+// Each step's name in the model's words, in Step's order: what explanations
+// write, in JSON and in formulas.
+// clang-format off
+inline constexpr std::array<std::string_view, 19> step_names{
+    "attack_term",
+    "extra_term",
+    "balance_factor",
+    "max_with_extra",
+    "min_with_extra",
+    "min_without_extra",
+    "max_without_extra",
+    "crit_multiplier",
+    "fury_agility_factor",
+    "spear_agility_factor",
+    "c",
+    "m",
+    "p",
+    "f",
+    "factored",
+    "normal_min",
+    "critical_min",
+    "normal_max",
+    "critical_max",
+};
+// clang-format on
+static_assert(step_names.size() == static_cast<std::size_t>(Step::Critical_Max) + 1, "a name for every step");
+
+constexpr std::string_view step_name(Step step) { return step_names[static_cast<std::size_t>(step)]; }
+
+// Hears each operation of a calculation as it is made: the step it makes, its
+// operands, the operator and the result. The explanation of a row listens;
+// everyone else passes this, and the compiler leaves nothing of it.
 struct No_Record {
-  constexpr void operator()(std::string_view, double, char, double, double) const {}
+  constexpr void operator()(Step, double, char, double, double) const {}
 };
 
 // attack - defence + base_offset, without wrapping: in 64 bits the sum of three
@@ -41,8 +95,8 @@ inline std::int64_t attack_term(std::int32_t attack, std::int32_t defence, std::
                                 Record &&record = {}) {
   const std::int64_t difference = std::int64_t{attack} - defence;
   const std::int64_t term = difference + base_offset;
-  record("attack_term", attack, '-', defence, static_cast<double>(difference));
-  record("attack_term", static_cast<double>(difference), '+', base_offset, static_cast<double>(term));
+  record(Step::Attack_Term, attack, '-', defence, static_cast<double>(difference));
+  record(Step::Attack_Term, static_cast<double>(difference), '+', base_offset, static_cast<double>(term));
   return term;
 }
 
@@ -51,18 +105,18 @@ inline Base_Damage compute_base_damage(std::int32_t attack, std::int32_t balance
                                        std::int32_t defence, std::int32_t base_offset, Record &&record = {}) {
   const double term = static_cast<double>(attack_term(attack, defence, base_offset, record));
   const double extra_term = static_cast<double>(extra_damage) * 6.25;
-  record("extra_term", extra_damage, '*', 6.25, extra_term);
+  record(Step::Extra_Term, extra_damage, '*', 6.25, extra_term);
   // Divide first: balance / 100 is rounded on its own, and e.g. 100 x 0.29 then
   // gives 28.999999999999996, which must show as 28.
   const double balance_factor = static_cast<double>(balance) / 100.0;
-  record("balance_factor", balance, '/', 100.0, balance_factor);
+  record(Step::Balance_Factor, balance, '/', 100.0, balance_factor);
   const double sum = term + extra_term;
-  record("max_with_extra", term, '+', extra_term, sum);
+  record(Step::Max_With_Extra, term, '+', extra_term, sum);
   Base_Damage base;
   base.min_with_extra = sum * balance_factor;
-  record("min_with_extra", sum, '*', balance_factor, base.min_with_extra);
+  record(Step::Min_With_Extra, sum, '*', balance_factor, base.min_with_extra);
   base.min_without_extra = term * balance_factor;
-  record("min_without_extra", term, '*', balance_factor, base.min_without_extra);
+  record(Step::Min_Without_Extra, term, '*', balance_factor, base.min_without_extra);
   base.max_with_extra = sum;
   base.max_without_extra = term;
   return base;
@@ -81,33 +135,33 @@ inline Base_Damage compute_base_damage(const Damage_Input &input, std::int32_t b
 template <class Record = No_Record>
 inline double crit_multiplier(double critical_hit_multiplier, std::int32_t will, Record &&record = {}) {
   const double scaled = static_cast<double>(will) * 0.03;
-  record("crit_multiplier", will, '*', 0.03, scaled);
+  record(Step::Crit_Multiplier, will, '*', 0.03, scaled);
   const double share = scaled / 200.0;
-  record("crit_multiplier", scaled, '/', 200.0, share);
+  record(Step::Crit_Multiplier, scaled, '/', 200.0, share);
   const double result = critical_hit_multiplier + share;
-  record("crit_multiplier", critical_hit_multiplier, '+', share, result);
+  record(Step::Crit_Multiplier, critical_hit_multiplier, '+', share, result);
   return result;
 }
 
 template <class Record = No_Record>
 inline double fury_agility_factor(std::int32_t agility, Record &&record = {}) {
   const double scaled = static_cast<double>(agility) * 0.01;
-  record("fury_agility_factor", agility, '*', 0.01, scaled);
+  record(Step::Fury_Agility_Factor, agility, '*', 0.01, scaled);
   const double share = scaled / 38.0;
-  record("fury_agility_factor", scaled, '/', 38.0, share);
+  record(Step::Fury_Agility_Factor, scaled, '/', 38.0, share);
   const double result = share + 1.0;
-  record("fury_agility_factor", share, '+', 1.0, result);
+  record(Step::Fury_Agility_Factor, share, '+', 1.0, result);
   return result;
 }
 
 template <class Record = No_Record>
 inline double spear_agility_factor(std::int32_t agility, Record &&record = {}) {
   const double scaled = static_cast<double>(agility) * 0.01;
-  record("spear_agility_factor", agility, '*', 0.01, scaled);
+  record(Step::Spear_Agility_Factor, agility, '*', 0.01, scaled);
   const double share = scaled * 0.03125;
-  record("spear_agility_factor", scaled, '*', 0.03125, share);
+  record(Step::Spear_Agility_Factor, scaled, '*', 0.03125, share);
   const double result = share + 1.0;
-  record("spear_agility_factor", share, '+', 1.0, result);
+  record(Step::Spear_Agility_Factor, share, '+', 1.0, result);
   return result;
 }
 

@@ -52,8 +52,8 @@ private:
 };
 
 // The conversion every shown number passes through: truncation toward zero.
-// Inline, and without a call to the C library's trunc, as some 80 numbers of
-// every result pass here: below 2^52 in magnitude the conversion to an integer
+// Inline, and without a call to the C library's trunc, as every shown number
+// of every result passes here: below 2^52 in magnitude the conversion to an integer
 // truncates exactly; from there on every double is whole already (and a NaN
 // stays one). Either way no "-0": truncating -0.5 gives the integer 0, and
 // adding +0.0 turns -0 into +0.

@@ -11,21 +11,23 @@
 namespace veltrane {
 namespace {
 
-// What each base is, for the steps that make the bases a row reads.
+// What each base is, for the steps that make the bases a row reads, in the
+// order they are made.
 struct Base_Step {
-  std::string_view name;
+  Step step;
   std::string_view label;
   std::string_view formula;
+  double Base_Damage::*value; // where the base damage holds it; none for the terms and the factor
 };
 // clang-format off
 constexpr Base_Step base_steps[] = {
-    {"attack_term",       "공격 항",                         "attack - defence + base_offset"},
-    {"extra_term",        "추가 피해 항",                    "extra × 6.25"},
-    {"balance_factor",    "밸런스 비율",                     "balance ÷ 100"},
-    {"max_with_extra",    "최대 기본 데미지 (추가 피해 포함)", "attack_term + extra_term"},
-    {"min_with_extra",    "최소 기본 데미지 (추가 피해 포함)", "max_with_extra × balance_factor"},
-    {"min_without_extra", "최소 기본 데미지 (추가 피해 없이)", "attack_term × balance_factor"},
-    {"max_without_extra", "최대 기본 데미지 (추가 피해 없이)", "attack_term"},
+    {Step::Attack_Term,       "공격 항",                         "attack - defence + base_offset",  nullptr},
+    {Step::Extra_Term,        "추가 피해 항",                    "extra × 6.25",                    nullptr},
+    {Step::Balance_Factor,    "밸런스 비율",                     "balance ÷ 100",                   nullptr},
+    {Step::Max_With_Extra,    "최대 기본 데미지 (추가 피해 포함)", "attack_term + extra_term",        &Base_Damage::max_with_extra},
+    {Step::Min_With_Extra,    "최소 기본 데미지 (추가 피해 포함)", "max_with_extra × balance_factor", &Base_Damage::min_with_extra},
+    {Step::Min_Without_Extra, "최소 기본 데미지 (추가 피해 없이)", "attack_term × balance_factor",    &Base_Damage::min_without_extra},
+    {Step::Max_Without_Extra, "최대 기본 데미지 (추가 피해 없이)", "attack_term",                     &Base_Damage::max_without_extra},
 };
 // clang-format on
 
@@ -53,7 +55,7 @@ std::string_view term_word(std::string_view name) {
   for (const auto &[term, word] : term_words)
     if (term == name) return word;
   for (const Base_Step &b : base_steps)
-    if (b.name == name) return b.label;
+    if (step_name(b.step) == name) return b.label;
   for (const Value_Kind kind : value_kinds)
     if (value_name(kind) == name) return value_heading(kind);
   if (const auto part = part_named(name)) return part_label(*part);
@@ -93,20 +95,19 @@ std::string_view operator_text(char op) {
   return "÷";
 }
 
-// The operations a calculation made, heard in order, each under the name of
-// what it makes.
+// The operations a calculation made, heard in order, each under the step it makes.
 struct Heard {
-  std::vector<std::pair<std::string_view, Explained_Operation>> operations;
+  std::vector<std::pair<Step, Explained_Operation>> operations;
 
   auto recorder() {
-    return [this](std::string_view name, double left, char op, double right, double result) {
-      operations.push_back({name, {left, op, right, result}});
+    return [this](Step step, double left, char op, double right, double result) {
+      operations.push_back({step, {left, op, right, result}});
     };
   }
-  std::vector<Explained_Operation> of(std::string_view name) const {
+  std::vector<Explained_Operation> of(Step step) const {
     std::vector<Explained_Operation> found;
-    for (const auto &[heard_name, operation] : operations)
-      if (heard_name == name) found.push_back(operation);
+    for (const auto &[heard_step, operation] : operations)
+      if (heard_step == step) found.push_back(operation);
     return found;
   }
 };
@@ -116,12 +117,142 @@ std::string rank_text(const Damage_Input &input, Skill skill) {
          std::string(rank_scale(skill).labels[static_cast<std::size_t>(input.rank(skill))]);
 }
 
-Explained_Step step(std::string_view name, std::string_view label, std::string formula) {
+Explained_Step step(Step id, std::string_view label, std::string formula) {
   Explained_Step s;
-  s.name = name;
+  s.step = id;
   s.label = label;
   s.formula = std::move(formula);
   return s;
+}
+
+// The bases the row reads, as the model computes them, with what makes them.
+void explain_bases(Explanation &e, const Attack_Row &row, const Base_Damage &base, const Heard &heard) {
+  const Damage_Input &input = e.setup.input;
+  const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
+  const bool extra = row.min_base == Min_Base::WithExtra || row.max_base == Max_Base::WithExtra;
+  for (const Base_Step &b : base_steps) {
+    const bool read = b.step == Step::Attack_Term || b.step == Step::Balance_Factor ||
+                      b.step == base_step(row.min_base) || b.step == base_step(row.max_base) ||
+                      (extra && (b.step == Step::Extra_Term || b.step == Step::Max_With_Extra));
+    if (!read) continue;
+    Explained_Step s = step(b.step, b.label, std::string(b.formula));
+    s.operations = heard.of(b.step);
+    if (b.step == Step::Attack_Term)
+      s.operands = {{"attack", static_cast<double>(input.attack)},
+                    {"defence", static_cast<double>(target.defence)},
+                    {"base_offset", static_cast<double>(e.base_offset)}};
+    else if (b.step == Step::Extra_Term)
+      s.operands = {{"extra", static_cast<double>(input.extra_damage)}};
+    else if (b.step == Step::Balance_Factor)
+      s.operands = {{"balance", static_cast<double>(input.balance)}};
+    if (!s.operations.empty())
+      s.value = s.operations.back().result;
+    else if (b.value)
+      s.value = base.*b.value;
+    s.value_in_heading = s.operations.empty();
+    e.steps.push_back(std::move(s));
+  }
+}
+
+// c, then m and p: the coefficient, the rank multiplier by the row's rule,
+// and the two multiplied.
+void explain_multiplier(Explanation &e, const Row_Trace &t) {
+  const Damage_Input &input = e.setup.input;
+  const Row_Multiplier &rule = t.rule;
+  Explained_Step c = step(Step::Coefficient, "계수", "coefficient");
+  c.value = t.coefficient;
+  c.value_in_heading = true;
+  e.steps.push_back(c);
+  if (rule.rule == Multiplier_Rule::Sum_Less_One) {
+    Explained_Step m = step(Step::Rank_Multiplier, "랭크 배율",
+                            "(" + std::string(skill_name(rule.first)) + " + " +
+                                std::string(skill_name(rule.second)) + ") - 1");
+    m.operands = {{rank_text(input, rule.first), t.first_multiplier},
+                  {rank_text(input, rule.second), t.second_multiplier}};
+    m.operations = {{t.first_multiplier, '+', t.second_multiplier, t.multiplier_sum},
+                    {t.multiplier_sum, '-', 1.0, t.multiplier}};
+    m.value = t.multiplier;
+    e.steps.push_back(m);
+  } else if (rule.rule == Multiplier_Rule::One_Skill) {
+    Explained_Step m = step(Step::Rank_Multiplier, "랭크 배율", rank_text(input, rule.first));
+    m.value = t.multiplier;
+    m.value_in_heading = true;
+    e.steps.push_back(m);
+  }
+  if (rule.rule != Multiplier_Rule::None) {
+    Explained_Step p = step(Step::Product, "배율 적용", "m × c");
+    p.operations = {{t.multiplier, '*', t.coefficient, t.product}};
+    p.value = t.product;
+    e.steps.push_back(p);
+  } else {
+    Explained_Step p = step(Step::Product, "배율 적용", "c (랭크 배율이 없는 행)");
+    p.value = t.product;
+    p.value_in_heading = true;
+    e.steps.push_back(p);
+  }
+}
+
+// f, and p × f where the row has an agility factor. Returns how the values'
+// formulas name what they multiply: "p" or "(p × f)".
+std::string explain_agility(Explanation &e, const Row_Trace &t) {
+  if (t.agility == Agility_Factor::None) {
+    Explained_Step f = step(Step::Agility, "민첩 보정", "없음 (민첩 보정이 없는 행)");
+    f.value = 1.0;
+    e.steps.push_back(f);
+    return "p";
+  }
+  const std::int32_t agility = e.setup.input.agility;
+  const Step factor = factor_step(t.agility);
+  Heard heard;
+  if (factor == Step::Fury_Agility_Factor)
+    fury_agility_factor(agility, heard.recorder());
+  else
+    spear_agility_factor(agility, heard.recorder());
+  Explained_Step f =
+      step(Step::Agility, "민첩 보정", std::string(step_name(factor)) + " (agility " + number(agility) + ")");
+  f.operations = heard.of(factor);
+  f.value = t.agility_factor;
+  f.value_in_heading = true;
+  e.steps.push_back(f);
+  Explained_Step pf = step(Step::Factored, "민첩 보정 적용", "p × f");
+  pf.operations = {{t.product, '*', t.agility_factor, t.factored}};
+  pf.value = t.factored;
+  e.steps.push_back(pf);
+  return "(p × f)";
+}
+
+void explain_critical(Explanation &e, const Row_Trace &t) {
+  const Damage_Input &input = e.setup.input;
+  const double critical_hit = rank_multiplier(Skill::CriticalHit, input.rank(Skill::CriticalHit));
+  Heard heard;
+  crit_multiplier(critical_hit, input.will, heard.recorder());
+  Explained_Step k = step(Step::Crit_Multiplier, "크리티컬 배율", "critical-hit + will × 0.03 ÷ 200");
+  k.operands = {{rank_text(input, Skill::CriticalHit), critical_hit},
+                {"will", static_cast<double>(input.will)}};
+  k.operations = heard.of(Step::Crit_Multiplier);
+  k.value = t.crit_multiplier;
+  e.steps.push_back(k);
+}
+
+// The row's shown values, each one multiplication away from what makes it.
+void explain_values(Explanation &e, const Row_Trace &t, const std::string &factored) {
+  const auto value = [&](Value_Kind kind, std::string formula, double left, double right, double result) {
+    Explained_Step v = step(value_step(kind), value_heading(kind), std::move(formula));
+    v.operations = {{left, '*', right, result}};
+    v.value = result;
+    v.shown = to_display_int(result);
+    e.steps.push_back(std::move(v));
+  };
+  value(Value_Kind::Normal_Min, factored + " × " + std::string(base_name(t.min_base)), t.factored,
+        t.min_base_value, t.normal_min);
+  if (t.has_critical)
+    value(Value_Kind::Critical_Min, "normal_min × crit_multiplier", t.normal_min, t.crit_multiplier,
+          t.critical_min);
+  value(Value_Kind::Normal_Max, factored + " × " + std::string(base_name(t.max_base)), t.factored,
+        t.max_base_value, t.normal_max);
+  if (t.has_critical)
+    value(Value_Kind::Critical_Max, "normal_max × crit_multiplier", t.normal_max, t.crit_multiplier,
+          t.critical_max);
 }
 
 } // namespace
@@ -134,123 +265,15 @@ Explanation explain(const Setup &setup, std::int32_t row_number) {
   const Attack_Row &row = attack_table(input.weapon)[static_cast<std::size_t>(row_number - 1)];
   e.label = row.label;
   e.base_offset = base_offset(setup);
-  const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
-
-  // The bases, as the model computes them; only those the row reads, with what makes them.
   Heard heard;
   const Base_Damage base = compute_base_damage(input, e.base_offset, heard.recorder());
-  const bool extra = row.min_base == Min_Base::WithExtra || row.max_base == Max_Base::WithExtra;
-  const std::string_view min_name = base_name(row.min_base), max_name = base_name(row.max_base);
-  const double base_values[] = {
-      0, 0, 0, base.max_with_extra, base.min_with_extra, base.min_without_extra, base.max_without_extra};
-  for (std::size_t i = 0; i < std::size(base_steps); ++i) {
-    const Base_Step &b = base_steps[i];
-    const bool read = b.name == "attack_term" || b.name == min_name || b.name == max_name ||
-                      (extra && (b.name == "extra_term" || b.name == "max_with_extra")) ||
-                      (b.name == "balance_factor");
-    if (!read) continue;
-    Explained_Step s = step(b.name, b.label, std::string(b.formula));
-    s.operations = heard.of(b.name);
-    if (b.name == "attack_term")
-      s.operands = {{"attack", static_cast<double>(input.attack)},
-                    {"defence", static_cast<double>(target.defence)},
-                    {"base_offset", static_cast<double>(e.base_offset)}};
-    else if (b.name == "extra_term")
-      s.operands = {{"extra", static_cast<double>(input.extra_damage)}};
-    else if (b.name == "balance_factor")
-      s.operands = {{"balance", static_cast<double>(input.balance)}};
-    s.value = s.operations.empty() ? base_values[i] : s.operations.back().result;
-    s.value_in_heading = s.operations.empty();
-    e.steps.push_back(std::move(s));
-  }
-
+  explain_bases(e, row, base, heard);
   // The row's own steps, from the model's trace of it.
-  const Row_Factors factors = row_factors(input);
-  const Row_Trace t = trace_row(row, input, base, factors);
-  const Row_Multiplier &rule = t.rule;
-  Explained_Step c = step("c", "계수", "coefficient");
-  c.value = t.coefficient;
-  c.value_in_heading = true;
-  e.steps.push_back(c);
-  if (rule.rule == Multiplier_Rule::Sum_Less_One) {
-    Explained_Step m = step("m", "랭크 배율",
-                            "(" + std::string(skill_name(rule.first)) + " + " +
-                                std::string(skill_name(rule.second)) + ") - 1");
-    m.operands = {{rank_text(input, rule.first), t.first_multiplier},
-                  {rank_text(input, rule.second), t.second_multiplier}};
-    m.operations = {{t.first_multiplier, '+', t.second_multiplier, t.multiplier_sum},
-                    {t.multiplier_sum, '-', 1.0, t.multiplier}};
-    m.value = t.multiplier;
-    e.steps.push_back(m);
-  } else if (rule.rule == Multiplier_Rule::One_Skill) {
-    Explained_Step m = step("m", "랭크 배율", rank_text(input, rule.first));
-    m.value = t.multiplier;
-    m.value_in_heading = true;
-    e.steps.push_back(m);
-  }
-  if (rule.rule != Multiplier_Rule::None) {
-    Explained_Step p = step("p", "배율 적용", "m × c");
-    p.operations = {{t.multiplier, '*', t.coefficient, t.product}};
-    p.value = t.product;
-    e.steps.push_back(p);
-  } else {
-    Explained_Step p = step("p", "배율 적용", "c (랭크 배율이 없는 행)");
-    p.value = t.product;
-    p.value_in_heading = true;
-    e.steps.push_back(p);
-  }
-  std::string factored = "p";
-  if (t.agility != Agility_Factor::None) {
-    Heard factor;
-    if (t.agility == Agility_Factor::Fury)
-      fury_agility_factor(input.agility, factor.recorder());
-    else
-      spear_agility_factor(input.agility, factor.recorder());
-    Explained_Step f = step("f", "민첩 보정",
-                            std::string(factor_name(t.agility)) + " (agility " + number(input.agility) + ")");
-    f.operations = factor.of(factor_name(t.agility));
-    f.value = t.agility_factor;
-    f.value_in_heading = true;
-    e.steps.push_back(f);
-    Explained_Step pf = step("factored", "민첩 보정 적용", "p × f");
-    pf.operations = {{t.product, '*', t.agility_factor, t.factored}};
-    pf.value = t.factored;
-    e.steps.push_back(pf);
-    factored = "(p × f)";
-  } else {
-    Explained_Step f = step("f", "민첩 보정", "없음 (민첩 보정이 없는 행)");
-    f.value = 1.0;
-    e.steps.push_back(f);
-  }
-  if (t.has_critical) {
-    Heard crit;
-    crit_multiplier(rank_multiplier(Skill::CriticalHit, input.rank(Skill::CriticalHit)), input.will,
-                    crit.recorder());
-    Explained_Step k = step("crit_multiplier", "크리티컬 배율", "critical-hit + will × 0.03 ÷ 200");
-    k.operands = {{rank_text(input, Skill::CriticalHit),
-                   rank_multiplier(Skill::CriticalHit, input.rank(Skill::CriticalHit))},
-                  {"will", static_cast<double>(input.will)}};
-    k.operations = crit.of("crit_multiplier");
-    k.value = t.crit_multiplier;
-    e.steps.push_back(k);
-  }
-  const auto value = [&](Value_Kind kind, std::string formula, double left, double right, double result) {
-    Explained_Step v = step(value_name(kind), value_heading(kind), std::move(formula));
-    v.operations = {{left, '*', right, result}};
-    v.value = result;
-    v.shown = to_display_int(result);
-    e.steps.push_back(std::move(v));
-  };
-  value(Value_Kind::Normal_Min, factored + " × " + std::string(min_name), t.factored, t.min_base_value,
-        t.normal_min);
-  if (t.has_critical)
-    value(Value_Kind::Critical_Min, "normal_min × crit_multiplier", t.normal_min, t.crit_multiplier,
-          t.critical_min);
-  value(Value_Kind::Normal_Max, factored + " × " + std::string(max_name), t.factored, t.max_base_value,
-        t.normal_max);
-  if (t.has_critical)
-    value(Value_Kind::Critical_Max, "normal_max × crit_multiplier", t.normal_max, t.crit_multiplier,
-          t.critical_max);
+  const Row_Trace t = trace_row(row, input, base, row_factors(input));
+  explain_multiplier(e, t);
+  const std::string factored = explain_agility(e, t);
+  if (t.has_critical) explain_critical(e, t);
+  explain_values(e, t, factored);
   return e;
 }
 
@@ -301,7 +324,7 @@ void write_explanation_json(const Explanation &e, Json_Writer &json) {
   for (const Explained_Step &s : e.steps) {
     json.begin_object();
     json.key("name");
-    json.string(s.name);
+    json.string(step_name(s.step));
     json.key("label");
     json.string(s.label);
     json.key("formula");

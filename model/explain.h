@@ -30,8 +30,8 @@ struct Explained_Operand {
 };
 
 struct Explained_Step {
-  std::string name;  // the model's: "attack_term", "crit_multiplier", "m", "p", "normal_min"
-  std::string label; // in Korean: "공격 항", "크리티컬 배율", "일반 최소"
+  Step step = Step::Attack_Term; // named by step_name: "attack_term", "crit_multiplier", "m", "normal_min"
+  std::string label;             // in Korean: "공격 항", "크리티컬 배율", "일반 최소"
   std::string
       formula; // in the model's names: "attack - defence + base_offset", "(bear-blower + smash-mastery) - 1"
   std::vector<Explained_Operand> operands;

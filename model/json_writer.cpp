@@ -1,17 +1,71 @@
 #include "json_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 namespace veltrane {
+namespace {
+
+// The characters a JSON string must escape: the quote, the backslash and the
+// control characters. UTF-8 passes as it is.
+constexpr std::array<bool, 256> escaped = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 0x20; ++c)
+    table[static_cast<std::size_t>(c)] = true;
+  table['"'] = table['\\'] = true;
+  return table;
+}();
+
+} // namespace
 
 void json_writer_misuse(const char *what) {
   std::fprintf(stderr, "Json_Writer misused: %s\n", what);
   std::abort();
 }
 
+Json_Writer::Json_Writer(Style style, std::string space) : style_(style), buffer_(std::move(space)) {
+  buffer_.resize(buffer_.capacity());
+  frames_.reserve(usual_depth);
+}
+
+std::string Json_Writer::take_text() {
+  buffer_.resize(size_);
+  size_ = 0;
+  return std::move(buffer_);
+}
+
 void Json_Writer::grow(std::size_t n) { buffer_.resize(std::max(2 * buffer_.size(), size_ + n + 256)); }
+
+void Json_Writer::put(std::string_view s) {
+  if (s.empty()) return; // memcpy's pointers may be null then
+  std::memcpy(room(s.size()), s.data(), s.size());
+  size_ += s.size();
+}
+
+void Json_Writer::key(std::string_view name) {
+  before_key();
+  // Made once for the whole key: a document is mostly keys.
+  char *p = room(name.size() + 4);
+  *p++ = '"';
+  if (!name.empty()) std::memcpy(p, name.data(), name.size());
+  p += name.size();
+  *p++ = '"';
+  *p++ = ':';
+  if (style_ != Style::Compact) *p++ = ' ';
+  size_ = static_cast<std::size_t>(p - buffer_.data());
+  after_key_ = true;
+}
+
+void Json_Writer::integer(std::int64_t value) {
+  before_value();
+  char *const p = room(20); // a sign and 19 digits
+  size_ = static_cast<std::size_t>(std::to_chars(p, p + 20, value).ptr - buffer_.data());
+}
 
 void Json_Writer::newline() {
   const std::size_t indent = 2 * frames_.size();
@@ -68,19 +122,6 @@ void Json_Writer::number(double value) {
   before_value();
   char *p = room(32);
   size_ = static_cast<std::size_t>(write_shortest_text(value, p) - buffer_.data());
-}
-
-Json_Template::Json_Template(Json_Writer::Style style, std::string_view recorded) : style_(style) {
-  if (style == Json_Writer::Style::Pretty) json_writer_misuse("a template recorded in the pretty style");
-  text_.reserve(recorded.size());
-  for (std::size_t from = 0;;) {
-    const std::string_view piece =
-        recorded.substr(from, recorded.find(Json_Writer::placeholder_mark, from) - from);
-    pieces_.push_back({static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(piece.size())});
-    text_ += piece;
-    from += piece.size() + 1;
-    if (from > recorded.size()) break;
-  }
 }
 
 void Json_Writer::whole(Whole value) {

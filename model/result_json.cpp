@@ -3,11 +3,8 @@
 #include "core/target_table.h"
 
 #include <array>
-#include <cstdint>
-#include <mutex>
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace veltrane {
 namespace {
@@ -28,48 +25,37 @@ constexpr std::array<std::pair<std::string_view, double Base_Damage::*>, 4> base
     {"max_without_extra", &Base_Damage::max_without_extra},
 }};
 
-// What changes from one setup's result to the next: a base damage, a shown
-// number, or the value of a key of the input. A placeholder of a result's
-// template records which one it stands for.
-struct Hole {
-  enum Kind : std::uint8_t { Shown, Base, Entry } kind;
-  // A shown number's row and place in value_kinds (4 x row + place), a base
-  // damage's place in base_members, or the input's entry.
-  std::uint8_t item;
-};
-static_assert(value_kinds.size() * max_table_rows <= 255 && part_count <= 255);
-
 // The values written where they stand.
 struct Values_Written {
   const Evaluation &evaluation;
   Json_Writer &json;
-  VELTRANE_INLINE void operator()(Hole hole) const {
-    if (hole.kind == Hole::Shown)
-      return json.shown_of(value_of(evaluation.values[hole.item / value_kinds.size()],
-                                    value_kinds[hole.item % value_kinds.size()]));
-    json.number(evaluation.base.*base_members[hole.item].second);
+  void operator()(const Result_Value &value) const {
+    if (value.kind == Result_Value::Kind::Shown)
+      json.shown(to_display_int(value_of(evaluation.values[value.row], value.value)));
+    else
+      json.number(evaluation.base.*value.base);
   }
   void input(const Setup &setup) const { write_input(setup, json); }
 };
 
-// The values left to placeholders, each recorded by what it stands for.
-struct Values_Recorded {
+// The values handed to a caller's function, each named by what it is.
+struct Values_Handed {
   Json_Writer &json;
-  std::vector<Hole> &holes;
-  void operator()(Hole hole) const {
-    json.placeholder();
-    holes.push_back(hole);
-  }
+  const std::function<void(const Result_Value &)> &value;
+  void operator()(const Result_Value &each) const { value(each); }
   void input(const Setup &setup) const {
     write_setup_json(setup_entries(read_fields(setup)), json, [this](std::size_t i) {
-      (*this)(Hole{Hole::Entry, static_cast<std::uint8_t>(i)});
+      Result_Value entry;
+      entry.kind = Result_Value::Kind::Entry;
+      entry.entry = static_cast<std::uint8_t>(i);
+      value(entry);
     });
   }
 };
+static_assert(max_table_rows <= 255 && part_count <= 255, "a row and an entry fit Result_Value's bytes");
 
 // A row's number (from 1, as CSV and the advice number it), label and shown
-// numbers (null where the row has no such value). The number is the same in
-// every result of a weapon, so a template holds it as text.
+// numbers (null where the row has no such value).
 template <class Values>
 void write_row(const Evaluation &evaluation, std::size_t row, Json_Writer &json, const Values &values) {
   const Attack_Row &attack = evaluation.table[row];
@@ -79,15 +65,19 @@ void write_row(const Evaluation &evaluation, std::size_t row, Json_Writer &json,
   json.string(attack.label);
   for (std::size_t k = 0; k < value_kinds.size(); ++k) {
     json.key(value_name(value_kinds[k]));
-    if (row_has(attack, value_kinds[k]))
-      values(Hole{Hole::Shown, static_cast<std::uint8_t>(value_kinds.size() * row + k)});
-    else
+    if (row_has(attack, value_kinds[k])) {
+      Result_Value shown;
+      shown.row = static_cast<std::uint8_t>(row);
+      shown.value = value_kinds[k];
+      values(shown);
+    } else {
       json.null();
+    }
   }
 }
 
 // The one account of a result's document: the text around its values, which
-// `values` writes (or records as placeholders).
+// `values` writes (or hands to a caller).
 template <class Values>
 void write_result(const Setup &setup, const Evaluation &evaluation, Json_Writer &json, const Values &values) {
   json.begin_object();
@@ -96,7 +86,10 @@ void write_result(const Setup &setup, const Evaluation &evaluation, Json_Writer 
   json.begin_object();
   for (std::size_t i = 0; i < base_members.size(); ++i) {
     json.key(base_members[i].first);
-    values(Hole{Hole::Base, static_cast<std::uint8_t>(i)});
+    Result_Value base;
+    base.kind = Result_Value::Kind::Base;
+    base.base = base_members[i].second;
+    values(base);
   }
   json.end_object();
   json.key("rows");
@@ -140,73 +133,9 @@ void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Wr
   write_result(setup, evaluation, json, Values_Written{evaluation, json});
 }
 
-// All but a result's values depends on the weapon (its table and the keys
-// its input has), Liberate as the results read it and the target: one
-// template for each.
-struct Result_Templates::Slot {
-  std::once_flag recorded;
-  std::optional<Json_Template> text;
-  std::vector<Hole> holes;  // what each placeholder stands for
-  Setup_Entries input_keys; // its input's entries (their values not read)
-};
-
-namespace {
-
-constexpr std::size_t slot_count = 2 * 2 * static_cast<std::size_t>(target_count);
-
-// Whether two inputs have the same keys, in the same forms.
-bool same_keys(const Setup_Entries &a, const Setup_Entries &b) {
-  if (a.count != b.count) return false;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(a.count); ++i)
-    if (a.list[i].part != b.list[i].part || a.list[i].form != b.list[i].form) return false;
-  return true;
-}
-
-// The template of a setup's result, if the setup has one: an accepted setup has.
-std::optional<std::size_t> slot_of(const Setup &setup) {
-  const Damage_Input &input = setup.input;
-  if (input.weapon != Weapon::DualSword && input.weapon != Weapon::DualSpear) return std::nullopt;
-  if (input.target_position < 0 || input.target_position >= target_count) return std::nullopt;
-  const std::size_t weapon = input.weapon == Weapon::DualSword ? 0 : 1;
-  return (weapon * 2 + (liberate_on(setup) ? 1 : 0)) * static_cast<std::size_t>(target_count) +
-         static_cast<std::size_t>(input.target_position);
-}
-
-} // namespace
-
-Result_Templates::Result_Templates(Json_Writer::Style style)
-    : style_(style), slots_(std::make_unique<Slot[]>(slot_count)) {
-  if (style == Json_Writer::Style::Pretty) json_writer_misuse("result templates in the pretty style");
-}
-
-Result_Templates::~Result_Templates() = default;
-
 void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json,
-                       Result_Templates &templates) {
-  const std::optional<std::size_t> slot = slot_of(setup);
-  if (!slot || json.style() != templates.style_) return write_result_json(setup, evaluation, json);
-  Result_Templates::Slot &recorded = templates.slots_[*slot];
-  // Recorded from the first setup that needs it: it holds nothing of that
-  // setup but what makes the slot, and the parts of its input.
-  std::call_once(recorded.recorded, [&] {
-    Json_Writer recording(templates.style_);
-    write_result(setup, evaluation, recording, Values_Recorded{recording, recorded.holes});
-    recorded.text.emplace(templates.style_, recording.text());
-    recorded.input_keys = setup_entries(read_fields(setup));
-  });
-  const Setup_Fields input = read_fields(setup);
-  const Setup_Entries entries = setup_entries(input);
-  // An accepted setup's input has every part its weapon reads; any other has
-  // its own text.
-  if (!same_keys(entries, recorded.input_keys)) return write_result_json(setup, evaluation, json);
-  const Values_Written values{evaluation, json};
-  const Hole *const holes = recorded.holes.data();
-  json.write_template(*recorded.text, [&](std::size_t i) {
-    if (holes[i].kind == Hole::Entry)
-      write_entry_value(input, entries.list[holes[i].item], json);
-    else
-      values(holes[i]);
-  });
+                       const std::function<void(const Result_Value &)> &value) {
+  write_result(setup, evaluation, json, Values_Handed{json, value});
 }
 
 void write_comparison_json(const Setup &a, const Setup &b, const Comparison &comparison, Json_Writer &json) {

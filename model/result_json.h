@@ -11,7 +11,8 @@
 #include "setup_json.h"
 #include "words.h"
 
-#include <memory>
+#include <cstdint>
+#include <functional>
 
 namespace veltrane {
 
@@ -20,30 +21,24 @@ namespace veltrane {
 // value) and the "input" they were computed from, itself a setup file.
 void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json);
 
-// The text of every result but for its numbers and its "input" (the labels,
-// the keys, the target's label and defence), kept for each weapon, Liberate
-// state and target once written in a one-line style, and copied in around each
-// setup's numbers by the write_result_json below: a batch writes thousands of
-// results of the same few texts. Each is recorded by write_result_json's own
-// writing when a setup first needs it; one set may serve several threads.
-class Result_Templates {
-public:
-  explicit Result_Templates(Json_Writer::Style style); // Compact or Spaced
-  ~Result_Templates();
-  Result_Templates(const Result_Templates &) = delete;
-  Result_Templates &operator=(const Result_Templates &) = delete;
-
-private:
-  friend void write_result_json(const Setup &, const Evaluation &, Json_Writer &, Result_Templates &);
-  struct Slot;
-  Json_Writer::Style style_;
-  std::unique_ptr<Slot[]> slots_;
+// A value of a result that changes from one setup to the next, as its
+// document has it: a row's shown number, a base damage, or the value of an
+// entry of its "input" (the rest of a result is the same for every setup of
+// its weapon, Liberate state and target).
+struct Result_Value {
+  enum class Kind : std::uint8_t { Shown, Base, Entry };
+  Kind kind = Kind::Shown;
+  std::uint8_t row = 0;                      // Shown: the row, from 0
+  Value_Kind value = Value_Kind::Normal_Min; // Shown: which of the row's values
+  double Base_Damage::*base = nullptr;       // Base: which base damage
+  std::uint8_t entry = 0;                    // Entry: its place in setup_entries(read_fields(setup))
 };
 
-// The same text as write_result_json above; the templates' where the writer's
-// style is theirs.
+// The same document with each such value left to `value`, which writes a value
+// in its place (after its key): veltrane-calc's batch keeps the text around
+// the values once, and writes only the values after that.
 void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json,
-                       Result_Templates &templates);
+                       const std::function<void(const Result_Value &)> &value);
 
 // The pieces every document about one setup's results shares, written into an
 // object the caller has opened: the setup's weapon, liberate (as the results

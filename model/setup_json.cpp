@@ -533,6 +533,10 @@ struct Builds_Reader::State {
   bool read_next(const std::function<void(Build &&)> &each);
   bool read_key();
   bool read_build(const std::function<void(Build &&)> &each);
+  // A build's members, at "builds[at].name" and "builds[at].setup"; false
+  // where the text is no JSON.
+  bool read_build_name(std::size_t at, Build &build);
+  bool read_build_setup(std::size_t at, Setup_Object &setup);
   // Places the verdict once the text has been read to its end, or once its
   // names have been looked through, when only a repeated one can decide it.
   void end();
@@ -657,35 +661,15 @@ bool Builds_Reader::State::read_build(const std::function<void(Build &&)> &each)
   bool has_setup = false;
   const auto key_path = [&](std::string_view key) { return build_path(at) + "." + std::string(key); };
   const bool well_formed = json.read_object(3, [&](std::string_view key) {
-    if (key == "name") {
-      if (named)
-        report(Error::DuplicateKey, key_path("name"), "duplicate key " + quoted_text(key_path("name")));
-      named = true;
-      Value name;
-      if (!json.read_value(name)) return false;
-      if (name.kind != Kind::String || name.text.empty())
-        report(Error::WrongType, key_path("name"),
-               key_path("name") + ": expected a name, found " + found(name));
-      else
-        build.name = name.text;
-      return json.finish(name, 4);
+    bool *const seen = key == "name" ? &named : key == "setup" ? &has_setup : nullptr;
+    if (!seen) {
+      report(Error::UnknownKey, key_path(key),
+             "unknown key " + quoted_text(key_path(key)) + " (a build's keys are name, setup)");
+      return json.skip_value(4);
     }
-    if (key == "setup") {
-      if (has_setup)
-        report(Error::DuplicateKey, key_path("setup"), "duplicate key " + quoted_text(key_path("setup")));
-      has_setup = true;
-      Value object;
-      if (!json.read_value(object)) return false;
-      if (object.kind != Kind::Object) {
-        report(Error::WrongType, key_path("setup"),
-               key_path("setup") + ": expected a setup object, found " + found(object));
-        return json.finish(object, 4);
-      }
-      return setups.read_setup_object(setup);
-    }
-    report(Error::UnknownKey, key_path(key),
-           "unknown key " + quoted_text(key_path(key)) + " (a build's keys are name, setup)");
-    return json.skip_value(4);
+    if (*seen) report(Error::DuplicateKey, key_path(key), "duplicate key " + quoted_text(key_path(key)));
+    *seen = true;
+    return seen == &named ? read_build_name(at, build) : read_build_setup(at, setup);
   });
   if (!well_formed) return false;
   if (!named || !has_setup)
@@ -699,6 +683,29 @@ bool Builds_Reader::State::read_build(const std::function<void(Build &&)> &each)
     each(std::move(build));
   }
   return true;
+}
+
+bool Builds_Reader::State::read_build_name(std::size_t at, Build &build) {
+  Value name;
+  if (!json.read_value(name)) return false;
+  if (name.kind != Kind::String || name.text.empty()) {
+    const std::string path = build_path(at) + ".name";
+    report(Error::WrongType, path, path + ": expected a name, found " + found(name));
+  } else {
+    build.name = name.text;
+  }
+  return json.finish(name, 4);
+}
+
+bool Builds_Reader::State::read_build_setup(std::size_t at, Setup_Object &setup) {
+  Value object;
+  if (!json.read_value(object)) return false;
+  if (object.kind != Kind::Object) {
+    const std::string path = build_path(at) + ".setup";
+    report(Error::WrongType, path, path + ": expected a setup object, found " + found(object));
+    return json.finish(object, 4);
+  }
+  return setups.read_setup_object(setup);
 }
 
 void Builds_Reader::State::end() {

@@ -21,6 +21,7 @@
 #include "model/words.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>

@@ -3,6 +3,7 @@
 // shape of the --all-targets and CSV output.
 #include "run_helpers.h"
 
+#include "cli/help.h"
 #include "cli/options.h"
 #include "cli/text_width.h"
 #include "core/attack_table.h"
@@ -14,6 +15,7 @@
 #include "model/compare.h"
 #include "model/explain.h"
 #include "model/plan.h"
+#include "model/setup.h"
 
 #include "model/setup.h"
 #include "tests/shown_values.h"

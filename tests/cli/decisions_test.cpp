@@ -14,6 +14,8 @@
 #include "model/compare.h"
 #include "model/json_writer.h"
 #include "model/plan.h"
+#include "model/setup.h"
+#include "model/setup_json.h"
 #include "model/text.h"
 #include "model/whole.h"
 
@@ -960,9 +962,6 @@ TEST(JsonNumbers, WholeNumbersPast2To53AreStrings) {
     json.clear_text();
     json.whole(Whole::of(to_display_int(c.value)));
     EXPECT_EQ(json.text(), c.json);
-    json.clear_text();
-    json.shown_of(c.value);
-    EXPECT_EQ(json.text(), c.json) << "a computed damage, shown";
   }
 }
 

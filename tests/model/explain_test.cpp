@@ -2,6 +2,8 @@
 // operation is exactly its double, each step chains into the next, and the
 // shown numbers and bases are those the model evaluates, for every row of both
 // weapons and setups of every size.
+#include "model/explain.h"
+
 #include "bits.h"
 #include "core/attack_table.h"
 #include "core/damage_input.h"
@@ -35,9 +37,9 @@ double apply(const Explained_Operation &o) {
   return o.left / o.right;
 }
 
-const Explained_Step *find(const Explanation &e, std::string_view name) {
+const Explained_Step *find(const Explanation &e, Step step) {
   for (const Explained_Step &s : e.steps)
-    if (s.name == name) return &s;
+    if (s.step == step) return &s;
   return nullptr;
 }
 
@@ -70,22 +72,22 @@ TEST(Explain, EveryStepIsTheModelsOwnForEveryRow) {
       for (const Explained_Step &s : e.steps) {
         // Each operation is exactly its double, and the step's value is its last.
         for (const Explained_Operation &o : s.operations)
-          ASSERT_EQ(bits(apply(o)), bits(o.result)) << s.name;
+          ASSERT_EQ(bits(apply(o)), bits(o.result)) << step_name(s.step);
         if (!s.operations.empty()) {
-          ASSERT_EQ(bits(s.value), bits(s.operations.back().result)) << s.name;
+          ASSERT_EQ(bits(s.value), bits(s.operations.back().result)) << step_name(s.step);
         }
       }
       // The shown numbers and the bases are the evaluation's.
       for (const Value_Kind kind : value_kinds) {
-        const Explained_Step *s = find(e, value_name(kind));
+        const Explained_Step *s = find(e, value_step(kind));
         ASSERT_EQ(s != nullptr, row_has(attack, kind)) << value_name(kind);
         if (!s) continue;
         const double value = value_of(evaluation.rows()[static_cast<std::size_t>(row - 1)], kind);
         ASSERT_EQ(bits(s->value), bits(value)) << value_name(kind);
         ASSERT_EQ(s->shown, to_display_int(value));
       }
-      const Explained_Step *min = find(e, base_name(attack.min_base));
-      const Explained_Step *max = find(e, base_name(attack.max_base));
+      const Explained_Step *min = find(e, base_step(attack.min_base));
+      const Explained_Step *max = find(e, base_step(attack.max_base));
       ASSERT_TRUE(min && max);
       ASSERT_EQ(bits(min->value),
                 bits(attack.min_base == Min_Base::WithExtra ? evaluation.base.min_with_extra
@@ -98,21 +100,40 @@ TEST(Explain, EveryStepIsTheModelsOwnForEveryRow) {
 }
 
 TEST(Explain, StepsChainInTheOrderTheyAreMade) {
+  // Each step by its name, as JSON writes it.
+  const struct {
+    Weapon weapon;
+    std::int32_t row;
+    std::vector<std::string> names;
+    const char *why;
+  } rows[] = {
+      {Weapon::DualSpear,
+       7,
+       {"attack_term", "extra_term", "balance_factor", "max_with_extra", "min_with_extra", "c", "m", "p", "f",
+        "factored", "crit_multiplier", "normal_min", "critical_min", "normal_max", "critical_max"},
+       "smash 1: the bases with extra, a spear factor and critical values"},
+      {Weapon::DualSword,
+       1,
+       {"attack_term", "balance_factor", "min_without_extra", "max_without_extra", "c", "m", "p", "f",
+        "normal_min", "normal_max"},
+       "plain 1: the bases without extra, no factor, no critical values"},
+  };
+  for (const auto &row : rows) {
+    veltrane::Setup setup;
+    setup.input = worked_example_input(row.weapon);
+    std::vector<std::string> names;
+    for (const Explained_Step &s : explain(setup, row.row).steps)
+      names.push_back(std::string(step_name(s.step)));
+    EXPECT_EQ(names, row.names) << row.why;
+  }
   veltrane::Setup setup;
   setup.input = worked_example_input(Weapon::DualSpear);
-  const Explanation e = explain(setup, 7); // smash 1: a spear factor and critical values
-  std::vector<std::string> names;
-  for (const Explained_Step &s : e.steps)
-    names.push_back(s.name);
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"attack_term", "extra_term", "balance_factor", "max_with_extra",
-                                      "min_with_extra", "c", "m", "p", "f", "factored", "crit_multiplier",
-                                      "normal_min", "critical_min", "normal_max", "critical_max"}));
+  const Explanation e = explain(setup, 7);
   // A value feeds the step after it as the same double.
-  EXPECT_EQ(bits(find(e, "p")->operations[0].left), bits(find(e, "m")->value));
-  EXPECT_EQ(bits(find(e, "factored")->operations[0].right), bits(find(e, "f")->value));
-  EXPECT_EQ(bits(find(e, "normal_min")->operations[0].right), bits(find(e, "min_with_extra")->value));
-  EXPECT_EQ(bits(find(e, "critical_min")->operations[0].left), bits(find(e, "normal_min")->value));
+  EXPECT_EQ(bits(find(e, Step::Product)->operations[0].left), bits(find(e, Step::Rank_Multiplier)->value));
+  EXPECT_EQ(bits(find(e, Step::Factored)->operations[0].right), bits(find(e, Step::Agility)->value));
+  EXPECT_EQ(bits(find(e, Step::Normal_Min)->operations[0].right), bits(find(e, Step::Min_With_Extra)->value));
+  EXPECT_EQ(bits(find(e, Step::Critical_Min)->operations[0].left), bits(find(e, Step::Normal_Min)->value));
 
   // Its lines read as veltrane-calc writes them: the operation lines, a shown
   // number after its arrow.

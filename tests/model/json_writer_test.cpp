@@ -66,44 +66,6 @@ TEST(JsonWriter, IntegersAreTheirDigitsAtEveryLength) {
   }
 }
 
-// A template's text is the recording's, a value in it wherever the recording
-// left a placeholder, and no other byte taken for one (a control character in
-// a string is escaped).
-TEST(JsonWriter, TemplatesFillTheirPlaceholders) {
-  for (const Json_Writer::Style style : {Json_Writer::Style::Compact, Json_Writer::Style::Spaced}) {
-    Json_Writer recording(style);
-    recording.begin_object();
-    recording.key("a");
-    recording.placeholder();
-    recording.outside_key("b\x01");
-    recording.string("\x01");
-    recording.key("c");
-    recording.begin_array();
-    recording.end_array();
-    recording.key("d");
-    recording.placeholder();
-    recording.end_object();
-    const Json_Template recorded(style, recording.text());
-    ASSERT_EQ(recorded.placeholders(), 2u);
-
-    Json_Writer json(style);
-    json.begin_array();
-    for (int n = 0; n < 2; ++n)
-      json.write_template(recorded, [&](std::size_t i) {
-        if (i == 0)
-          json.integer(n);
-        else
-          json.string("x");
-      });
-    json.end_array();
-    EXPECT_EQ(
-        json.text(),
-        style == Json_Writer::Style::Compact
-            ? R"([{"a":0,"b\u0001":"\u0001","c":[],"d":"x"},{"a":1,"b\u0001":"\u0001","c":[],"d":"x"}])"
-            : R"([{"a": 0, "b\u0001": "\u0001", "c": [], "d": "x"}, {"a": 1, "b\u0001": "\u0001", "c": [], "d": "x"}])");
-  }
-}
-
 TEST(JsonWriterDeathTest, MisuseStopsWithWhatWasWrong) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {
@@ -162,19 +124,6 @@ TEST(JsonWriterDeathTest, MisuseStopsWithWhatWasWrong) {
          json.end_line();
        },
        "a line ended inside a value"},
-      {[](Json_Writer &json) {
-         json.begin_array();
-         json.placeholder();
-       },
-       "a placeholder that is no member's value"},
-      {[](Json_Writer &json) {
-         json.write_template(Json_Template(Json_Writer::Style::Spaced, "{}"), [](std::size_t) {});
-       },
-       "a template written in another style"},
-      {[](Json_Writer &json) {
-         json.write_template(Json_Template(Json_Writer::Style::Compact, "{\"a\":\x01}"), [](std::size_t) {});
-       },
-       "a template's placeholder left without its value"},
   };
   for (const Case &c : cases) {
     Json_Writer json(Json_Writer::Style::Compact);

@@ -2,8 +2,9 @@
 // step: the words into options and values, the options' rules (what excludes
 // and needs what), each value read into the request, then the format a mode
 // writes and what a setup needs when nothing but the command line gives it.
-#include "request.h"
+#include "arguments.h"
 
+#include "help.h"
 #include "model/text.h"
 #include "options.h"
 #include "version.h"
