@@ -4,6 +4,9 @@
 #include "request.h"
 #include "version.h"
 
+#include "model/rank_scale.h"
+#include "model/target_table.h"
+
 #include <algorithm>
 #include <sstream>
 

@@ -6,7 +6,14 @@
 
 #include "request.h"
 
-#include "model/model.h"
+#include "model/advice.h"
+#include "model/compare.h"
+#include "model/evaluation.h"
+#include "model/explain.h"
+#include "model/json_writer.h"
+#include "model/plan.h"
+#include "model/result_json.h"
+#include "model/words.h"
 
 #include <cstdint>
 #include <ostream>
@@ -22,7 +29,8 @@ struct Target_Result {
 };
 std::vector<Target_Result> calculate(const veltrane::Setup &setup, bool all_targets);
 
-void write_results(std::span<const Target_Result> results, Format format, std::size_t width, std::ostream &out);
+void write_results(std::span<const Target_Result> results, Format format, std::size_t width,
+                   std::ostream &out);
 
 // Each rounded step of one row (from 1), from the statistics through the bases
 // and the factors to the shown whole numbers: the model's lines as text, or its
@@ -35,7 +43,18 @@ struct Target_Comparison {
   Target_Result b;
   Comparison comparison;
 };
-void write_comparisons(std::span<const Target_Comparison> comparisons, Format format, std::size_t width, std::ostream &out);
+void write_comparisons(std::span<const Target_Comparison> comparisons, Format format, std::size_t width,
+                       std::ostream &out);
+
+// Three to five setups side by side against each target of theirs (the others'
+// target follows A's with --all-targets), each with its build name ("" for none).
+struct Target_Set {
+  std::vector<veltrane::Setup> setups;
+  std::vector<std::string> builds;
+  Set_Comparison comparison;
+};
+void write_set_comparisons(std::span<const Target_Set> sets, Format format, std::size_t width,
+                           std::ostream &out);
 
 struct Target_Advice {
   veltrane::Setup setup;
