@@ -131,7 +131,8 @@ std::variant<std::monostate, Failure> run_one(const Request &request, Batch_Sour
       for (veltrane::Setup &each : judged)
         each.input.target_position = 0;
     if (const auto fault = judge_set(judged, names)) {
-      const std::string file = file_name(request.compare_files[fault->place - 2]);
+      // A is judged above: a fault is a compared file's.
+      const std::string file = file_name(request.compare_files.at(fault->place - 2));
       return Failure{exit_refused, std::string(refusal_message(fault->check)),
                      file + ": " + set_fault_message(*fault)};
     }
