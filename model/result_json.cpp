@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -328,6 +329,13 @@ void write_set_comparison_json(std::span<const Setup> setups, std::span<const st
   }
   json.end_array();
   json.end_object();
+}
+
+void write_judged_set_json(std::span<const Setup> setups, std::span<const std::string> builds, Json_Writer &json) {
+  if (const auto fault = judge_set(setups, builds)) return write_set_fault_json(*fault, json);
+  // A comparison of five holds five evaluations and every row: too large for a thread's stack on the web.
+  const auto comparison = std::make_unique<Set_Comparison>(compare_set(setups));
+  write_set_comparison_json(setups, builds, *comparison, json);
 }
 
 void write_set_fault_json(const Set_Fault &fault, Json_Writer &json) {

@@ -67,6 +67,11 @@ void write_comparison_json(const Setup &a, const Setup &b, const Comparison &com
 void write_set_comparison_json(std::span<const Setup> setups, std::span<const std::string> builds,
                                const Set_Comparison &comparison, Json_Writer &json);
 
+// A set judged and, where it passes, compared: write_set_comparison_json's
+// document, or write_set_fault_json's. One call for a front end that has the
+// setups (and their build names) and wants the set's answer.
+void write_judged_set_json(std::span<const Setup> setups, std::span<const std::string> builds, Json_Writer &json);
+
 // A set the model does not compare: {"error": {"kind": "refused", "count": 3,
 // "place": 2, "build": "mine" or null, "message": "...", "text": "...",
 // "missing": ["attack"]}} ("missing" only for a refused setup; "place" null

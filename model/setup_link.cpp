@@ -177,6 +177,17 @@ bool take_setup(std::span<const std::uint8_t> bytes, std::size_t &at, Setup_Fiel
   return true;
 }
 
+// "fault": {"kind": "cut-short", "text": "..."}.
+void write_fault(Link_Fault fault, Json_Writer &json) {
+  json.key("fault");
+  json.begin_object();
+  json.key("kind");
+  json.string(link_fault_kind(fault));
+  json.key("text");
+  json.string(link_fault_text(fault));
+  json.end_object();
+}
+
 } // namespace
 
 std::string_view link_fault_kind(Link_Fault fault) {
@@ -395,14 +406,21 @@ void write_link_json(const Link_Setup &link, Json_Writer &json) {
     json.key("empty");
     json.boolean(true);
   }
-  if (link.fault) {
-    json.key("fault");
-    json.begin_object();
-    json.key("kind");
-    json.string(link_fault_kind(*link.fault));
-    json.key("text");
-    json.string(link_fault_text(*link.fault));
-    json.end_object();
+  if (link.fault) write_fault(*link.fault, json);
+  json.end_object();
+}
+
+void write_short_link_json(std::string_view code, Json_Writer &json) {
+  const Short_Link_Read read = read_short_link(code);
+  json.begin_object();
+  if (const auto *fault = std::get_if<Link_Fault>(&read)) {
+    write_fault(*fault, json);
+  } else {
+    json.key("setups");
+    json.begin_array();
+    for (const Setup_Fields &fields : std::get<std::vector<Setup_Fields>>(read))
+      write_setup_json(fields, json);
+    json.end_array();
   }
   json.end_object();
 }

@@ -121,6 +121,10 @@ Part_Texts form_texts(const Link_Setup &link);
 // "fault": {"kind": "cut-short", "text": "..."}.
 void write_link_json(const Link_Setup &link, Json_Writer &json);
 
+// A short code read as a document: {"setups": [each setup, a setup file's
+// form]}, or {"fault": {"kind": "altered", "text": "..."}}.
+void write_short_link_json(std::string_view code, Json_Writer &json);
+
 // {key: text} for every part, in part order.
 void write_texts_json(const Part_Texts &texts, Json_Writer &json);
 

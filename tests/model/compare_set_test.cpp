@@ -174,5 +174,21 @@ TEST(CompareSet, JsonHasEverySetupAndEachDifferenceFromTheFirst) {
   EXPECT_NE(text.find(first_value, rows), std::string::npos) << text.substr(rows, 600);
 }
 
+TEST(CompareSet, OneCallJudgesAndComparesOrNamesTheFault) {
+  const veltrane::Setup good = setup_of(Weapon::DualSword, 8000);
+  const std::vector<veltrane::Setup> two{good, setup_of(Weapon::DualSpear, 8000)};
+  Json_Writer judged(Json_Writer::Style::Compact), direct(Json_Writer::Style::Compact);
+  write_judged_set_json(two, {}, judged);
+  write_set_comparison_json(two, {}, compare_set(two), direct);
+  EXPECT_EQ(judged.text(), direct.text());
+
+  const std::vector<veltrane::Setup> six(6, good);
+  Json_Writer fault(Json_Writer::Style::Compact);
+  write_judged_set_json(six, {}, fault);
+  EXPECT_EQ(fault.text(), "{\"error\":{\"kind\":\"too-many\",\"count\":6,\"place\":6,\"build\":null,"
+                          "\"message\":\"a 6th setup: from 2 to 5 setups side by side\","
+                          "\"text\":\"6번째 설정: 설정은 2개에서 5개까지 비교합니다\"}}");
+}
+
 } // namespace
 } // namespace veltrane

@@ -1,6 +1,7 @@
 // The short share code: every value round trips, the worst case fits the
 // limits, and a code cut short, changed or of another version is named so and
 // holds no setup.
+#include "model/json_writer.h"
 #include "model/rank_scale.h"
 #include "model/setup_link.h"
 #include "model/target_table.h"
@@ -141,6 +142,21 @@ TEST(ShortLink, LongLinksReadAsTheyAlwaysDid) {
   EXPECT_FALSE(link.fault);
   EXPECT_EQ(link.fields.attack, 8000);
   EXPECT_FALSE(is_short_link("v1abc=1"));
+}
+
+TEST(ShortLink, ReadAsADocument) {
+  Setup_Fields sword;
+  sword.weapon = Weapon::DualSword;
+  sword.attack = -5;
+  const std::string code = write_short_link(std::vector<Setup_Fields>{sword, Setup_Fields{}});
+  Json_Writer json(Json_Writer::Style::Compact);
+  write_short_link_json(code, json);
+  // Each setup in a setup file's own form, as write_link_json's "setup" is.
+  EXPECT_EQ(json.text(), "{\"setups\":[{\"weapon\": \"sword\", \"attack\": -5}, {}]}");
+  Json_Writer cut(Json_Writer::Style::Compact);
+  write_short_link_json(code.substr(0, 5), cut);
+  EXPECT_EQ(cut.text(), "{\"fault\":{\"kind\":\"cut-short\",\"text\":\"" +
+                            std::string(link_fault_text(Link_Fault::CutShort)) + "\"}}");
 }
 
 } // namespace
