@@ -333,7 +333,7 @@ void write_set_comparison_json(std::span<const Setup> setups, std::span<const st
 
 void write_judged_set_json(std::span<const Setup> setups, std::span<const std::string> builds, Json_Writer &json) {
   if (const auto fault = judge_set(setups, builds)) return write_set_fault_json(*fault, json);
-  // A comparison of five holds five evaluations and every row: too large for a thread's stack on the web.
+  // Kept off the stack: five evaluations and every row of both tables, however few setups there are.
   const auto comparison = std::make_unique<Set_Comparison>(compare_set(setups));
   write_set_comparison_json(setups, builds, *comparison, json);
 }
