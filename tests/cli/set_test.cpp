@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace veltrane::cli {
@@ -25,7 +26,9 @@ class Set : public ::testing::Test {
 protected:
   void SetUp() override {
     const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() / (std::string("veltrane-set-") + test->name());
+    // Its own name for each run: other checkouts on the machine run these tests too.
+    dir_ = std::filesystem::temp_directory_path() /
+           (std::string("veltrane-set-") + test->name() + "-" + std::to_string(std::random_device{}()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     spear_ = file("spear.json", R"({"weapon": "spear", "attack": 8000, "balance": 80, "will": 300,
