@@ -77,6 +77,9 @@ std::variant<Given, std::string> read_words(std::span<const std::string> args) {
     auto &values = given.values[option->name];
     if (!values.empty() && !option->repeatable) return std::string(name) + ": given twice";
     values.push_back(std::move(value));
+    if (option->takes == Takes::Values && equals == std::string::npos)
+      while (is_value(args, i + 1))
+        values.push_back(args[++i]);
     if (option->takes == Takes::Value_Then_Row && is_value(args, i + 1)) given.rows[option->name] = args[++i];
   }
   if (extra.empty()) return given;
@@ -141,7 +144,9 @@ std::optional<std::string> check_standard_input(const Given &given) {
   for (const Option &option : options()) {
     if (!option.reads_file) continue;
     const auto values = given.values.find(option.name);
-    if (values != given.values.end() && values->second.front() == "-") readers.push_back(option.name);
+    if (values == given.values.end()) continue;
+    for (const std::optional<std::string> &value : values->second)
+      if (value == "-") readers.push_back(option.name);
   }
   if (readers.empty()) return std::nullopt;
   if (given.has("--batch")) return std::string(readers.front()) + " -: standard input is the batch's lines";

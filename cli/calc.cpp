@@ -17,6 +17,9 @@
 #include "model/reach.h"
 #include "model/sweep.h"
 
+#include "model/compare.h"
+#include "model/setup_link.h"
+
 #include <sstream>
 #include <variant>
 #include <vector>
@@ -36,14 +39,48 @@ std::optional<Failure> check_row(const Request &request, Weapon weapon) {
   return Failure{exit_usage, std::string(option) + ": " + quoted_text(*request.row_text) + " " + *fault, ""};
 }
 
+// --link's setup: a short code's one setup, or a long link's parts, each
+// with a value of its own.
+std::variant<Setup_Fields, Failure> read_link_option(std::string_view text) {
+  const auto failure = [](std::string what) { return Failure{exit_data, "--link: " + what, ""}; };
+  const std::size_t hash = text.find('#');
+  const std::string_view query = hash == std::string_view::npos ? text : text.substr(hash + 1);
+  if (is_short_link(query)) {
+    Short_Link_Read read = read_short_link(query);
+    if (const auto *fault = std::get_if<Link_Fault>(&read))
+      return failure(std::string(link_fault_message(*fault)));
+    const std::vector<Setup_Fields> &setups = std::get<std::vector<Setup_Fields>>(read);
+    if (setups.size() != 1)
+      return failure("a link of " + std::to_string(setups.size()) + " setups; give the link of one");
+    return setups.front();
+  }
+  const Link_Setup link = read_setup_link(query);
+  if (!link.holds_setup()) return failure(quoted_text(text) + " holds no setup");
+  if (!link.unknown.empty()) return failure(quoted_text(link.unknown.front().key) + " is no part of a setup");
+  for (const Part part : link.bad.in_check_order())
+    return failure(
+        std::string(part_key(part)) + ": " +
+        (link.duplicate.has(part)
+             ? std::string("given twice")
+             : quoted_text(link.texts[static_cast<std::size_t>(index_of(part))]) + " is not a value of it"));
+  return link.fields;
+}
+
 std::variant<std::monostate, Failure> run_one(const Request &request, Batch_Source &in, std::ostream &out,
                                               std::size_t width) {
   Build_Names builds{request.builds};
   Setup_Fields fields = request.given;
+  std::string first_build; // the build --setup's file gave, if any
   if (request.setup_file) {
     auto file = read_setup_file(*request.setup_file, builds, in);
     if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
+    if (builds.next != 0) first_build = builds.names.front();
     fields = overlay(std::get<Setup_Fields>(file), request.given);
+  }
+  if (request.link) {
+    auto link = read_link_option(*request.link);
+    if (auto *failure = std::get_if<Failure>(&link)) return std::move(*failure);
+    fields = overlay(std::get<Setup_Fields>(link), request.given);
   }
   const bool second_file = request.mode == Mode::Compare || request.mode == Mode::Plan;
   if (!second_file)
@@ -55,6 +92,10 @@ std::variant<std::monostate, Failure> run_one(const Request &request, Batch_Sour
   if (auto *failure = std::get_if<Failure>(&made)) return std::move(*failure);
   const veltrane::Setup &setup = std::get<veltrane::Setup>(made);
 
+  if (request.write_link && request.mode != Mode::Compare) {
+    out << write_short_link(fields) << '\n';
+    return std::monostate{};
+  }
   switch (request.mode) {
   case Mode::Results: write_results(calculate(setup, request.all_targets), request.format, width, out); break;
   case Mode::Explain:
@@ -70,19 +111,62 @@ std::variant<std::monostate, Failure> run_one(const Request &request, Batch_Sour
     break;
   }
   case Mode::Compare: {
-    auto file = read_setup_file(*request.compare_file, builds, in);
-    if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
+    if (request.compare_files.size() == 1 && !request.write_link) {
+      const std::string &path = request.compare_files.front();
+      auto file = read_setup_file(path, builds, in);
+      if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
+      if (auto failure = builds.unused()) return std::move(*failure);
+      Setup_Or_Failure b =
+          accepted_setup(std::get<Setup_Fields>(file), request.all_targets, file_name(path) + ": ");
+      if (auto *failure = std::get_if<Failure>(&b)) return std::move(*failure);
+      const std::vector<Target_Result> a_results = calculate(setup, request.all_targets);
+      const std::vector<Target_Result> b_results =
+          calculate(std::get<veltrane::Setup>(b), request.all_targets);
+      std::vector<Target_Comparison> comparisons;
+      comparisons.reserve(a_results.size());
+      for (std::size_t i = 0; i < a_results.size(); ++i)
+        comparisons.push_back({a_results[i], b_results[i], compare(a_results[i].setup, b_results[i].setup)});
+      write_comparisons(comparisons, request.format, width, out);
+      break;
+    }
+    std::vector<Setup_Fields> set_fields{fields};
+    std::vector<veltrane::Setup> set{setup};
+    std::vector<std::string> names{first_build};
+    for (const std::string &path : request.compare_files) {
+      const std::size_t before = builds.next;
+      auto file = read_setup_file(path, builds, in);
+      if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
+      set_fields.push_back(std::get<Setup_Fields>(file));
+      set.push_back(complete_setup(set_fields.back()));
+      names.push_back(builds.next != before ? builds.names[before] : std::string());
+    }
     if (auto failure = builds.unused()) return std::move(*failure);
-    Setup_Or_Failure b = accepted_setup(std::get<Setup_Fields>(file), request.all_targets,
-                                        file_name(*request.compare_file) + ": ");
-    if (auto *failure = std::get_if<Failure>(&b)) return std::move(*failure);
-    const std::vector<Target_Result> a_results = calculate(setup, request.all_targets);
-    const std::vector<Target_Result> b_results = calculate(std::get<veltrane::Setup>(b), request.all_targets);
-    std::vector<Target_Comparison> comparisons;
-    comparisons.reserve(a_results.size());
-    for (std::size_t i = 0; i < a_results.size(); ++i)
-      comparisons.push_back({a_results[i], b_results[i], compare(a_results[i].setup, b_results[i].setup)});
-    write_comparisons(comparisons, request.format, width, out);
+    // Judged as the calculator judges each: with --all-targets, against the first target.
+    std::vector<veltrane::Setup> judged = set;
+    if (request.all_targets)
+      for (veltrane::Setup &each : judged)
+        each.input.target_position = 0;
+    if (const auto fault = judge_set(judged, names)) {
+      // A is judged above: a fault is a compared file's.
+      const std::string file = file_name(request.compare_files.at(fault->place - 2));
+      return Failure{exit_refused, std::string(refusal_message(fault->check)),
+                     file + ": " + set_fault_message(*fault)};
+    }
+    if (request.write_link) {
+      out << write_short_link(set_fields) << '\n';
+      break;
+    }
+    std::vector<std::vector<Target_Result>> results;
+    for (const veltrane::Setup &each : set)
+      results.push_back(calculate(each, request.all_targets));
+    std::vector<Target_Set> sets(results.front().size());
+    for (std::size_t t = 0; t < sets.size(); ++t) {
+      for (const std::vector<Target_Result> &of_setup : results)
+        sets[t].setups.push_back(of_setup[t].setup);
+      sets[t].builds = names;
+      sets[t].comparison = compare_set(sets[t].setups);
+    }
+    write_set_comparisons(sets, request.format, width, out);
     break;
   }
   case Mode::Plan: {

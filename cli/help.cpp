@@ -11,10 +11,6 @@
 #include "request.h"
 #include "status.h"
 
-#include "core/rank_scale.h"
-#include "core/target_table.h"
-#include "model/setup.h"
-
 #include "model/text.h"
 
 #include <algorithm>
@@ -37,7 +33,9 @@ std::string rank_choices(Skill skill) {
 // README.md shows these very lines.
 std::string usage_text() {
   return "Usage: veltrane-calc SETUP [--all-targets] [--format text|json|csv]\n"
-         "                     [--compare FILE | --advise [ROW] [--step STAT=N]... | --plan FILE [ROW]]\n"
+         "                     [--compare FILE [FILE]... | --advise [ROW] [--step STAT=N]...\n"
+         "                      | --plan FILE [ROW]]\n"
+         "       veltrane-calc SETUP [--compare FILE [FILE]...] --write-link\n"
          "       veltrane-calc SETUP --explain ROW [--format text|json]\n"
          "       veltrane-calc SETUP --sweep STAT=FROM:TO[:STEP]|SKILL|target|liberate [--row ROW]\n"
          "                     [--format text|json|csv]\n"
@@ -48,10 +46,11 @@ std::string usage_text() {
          "  --weapon sword|spear --attack N --balance N --will N --agility N [--extra N]\n"
          "  --target POSITION|LABEL [--liberate] (--ranks max [--rank SKILL=RANK]... | --rank "
          "SKILL=RANK...)\n"
-         "or --setup FILE [--build NAME] and any of them over the file's values; a batch takes any\n"
-         "of them over each line's values. --all-targets stands for --target: every target in\n"
-         "turn. Each file of builds (--setup's, then --compare's or --plan's) takes the next\n"
-         "--build NAME.\n";
+         "or --setup FILE [--build NAME] or --link LINK, and any of them over its values; a batch\n"
+         "takes any of them over each line's values. --all-targets stands for --target: every\n"
+         "target in turn. --compare takes up to four FILEs (B to E) beside this setup (A). Each\n"
+         "file of builds (--setup's, then each of --compare's in order, or --plan's) takes the\n"
+         "next --build NAME.\n";
 }
 
 std::string short_usage_text() {

@@ -10,8 +10,7 @@
 #include "model/reach.h"
 #include "model/sweep.h"
 
-#include "core/rank_scale.h"
-#include "model/text.h"
+#include "model/compare.h"
 
 #include <algorithm>
 #include <utility>
@@ -174,6 +173,31 @@ Error read_row(const Option &option, std::optional<std::string_view> value, Read
 template <std::optional<std::string> Request::*file>
 Error read_file_name(const Option &, std::optional<std::string_view> value, Reading &reading) {
   reading.request.*file = std::string(*value);
+  return std::nullopt;
+}
+
+// One file a value; a file past the last a set compares is refused in the
+// model's words.
+Error read_compare_file(const Option &option, std::optional<std::string_view> value, Reading &reading) {
+  std::vector<std::string> &files = reading.request.compare_files;
+  if (files.size() + 1 == max_compared) {
+    Set_Fault fault;
+    fault.kind = Set_Fault::Kind::TooMany;
+    fault.count = max_compared + 1;
+    fault.place = max_compared + 1;
+    return option.name + ": " + escaped_text(*value) + " is " + set_fault_message(fault);
+  }
+  files.emplace_back(*value);
+  return std::nullopt;
+}
+
+Error read_link(const Option &, std::optional<std::string_view> value, Reading &reading) {
+  reading.request.link = std::string(*value);
+  return std::nullopt;
+}
+
+Error read_write_link(const Option &, std::optional<std::string_view>, Reading &reading) {
+  reading.request.write_link = true;
   return std::nullopt;
 }
 
@@ -354,9 +378,15 @@ std::vector<Option> make_options() {
        .repeatable = true, .read = read_rank},
       {.name = "--setup", .value = "FILE",
        .help = "read the setup from a JSON file (- standard input); the options above override its values",
-       .gives_setup = true, .reads_file = true, .read = read_file_name<&Request::setup_file>},
+       .gives_setup = true, .reads_file = true, .excludes = {"--link"},
+       .read = read_file_name<&Request::setup_file>},
+      {.name = "--link", .value = "LINK",
+       .help = "read the setup from a share link, long or short, with or without the page's address and #; "
+               "the options above override its values",
+       .gives_setup = true, .excludes = {"--batch"}, .read = read_link},
       {.name = "--build", .value = "NAME",
-       .help = "the build to read from a file of builds (once per such file, in order)",
+       .help = "the build to read from a file of builds (once per such file, in order: --setup's, then "
+               "--compare's)",
        .repeatable = true, .needs = {"--setup", "--compare", "--plan"}, .read = read_build},
       {.name = "--all-targets", .help = "evaluate against every target, in list order",
        .takes = Takes::Nothing, .excludes = {"--target"}, .read = read_all_targets},
@@ -365,9 +395,10 @@ std::vector<Option> make_options() {
       {.name = "--explain", .value = "ROW", .help = "write how one row's numbers are made (rows from 1)",
        .mode = Mode::Explain, .excludes = {"--compare", "--advise", "--plan", "--batch", "--all-targets"},
        .formats = {Format::Text, Format::Json}, .writes = "writes text or json", .read = read_row},
-      {.name = "--compare", .value = "FILE", .help = "compare this setup (A) with the setup in FILE (B)",
-       .mode = Mode::Compare, .reads_file = true, .excludes = {"--advise", "--plan", "--batch"},
-       .read = read_file_name<&Request::compare_file>},
+      {.name = "--compare", .value = "FILE",
+       .help = "compare this setup (A) with the setups in up to four FILEs (B, C, D, E), side by side",
+       .takes = Takes::Values, .mode = Mode::Compare, .reads_file = true,
+       .excludes = {"--advise", "--plan", "--batch"}, .read = read_compare_file},
       {.name = "--advise", .value = "ROW",
        .help = "every single step up, ranked by the mean change of all rows or of ROW",
        .takes = Takes::Optional_Value, .mode = Mode::Advise, .excludes = {"--plan", "--batch"},
@@ -400,6 +431,11 @@ std::vector<Option> make_options() {
       {.name = "--vary", .value = "STAT|target",
        .help = "for --reach: the least value of STAT, the rest of the setup held; or every target, by defence",
        .needs = {"--reach"}, .read = read_vary},
+      {.name = "--write-link", .help = "write the setup's short share link (with --compare, the set's) "
+                                       "instead of its results",
+       .takes = Takes::Nothing,
+       .excludes = {"--all-targets", "--format", "--explain", "--advise", "--plan", "--batch"},
+       .read = read_write_link},
       {.name = "--version", .help = "the program's version", .takes = Takes::Nothing},
       {.name = "--help", .help = "this text", .takes = Takes::Nothing},
   });
@@ -428,6 +464,7 @@ std::string option_usage(const Option &option) {
   case Takes::Value: return option.name + " " + option.value;
   case Takes::Optional_Value: return option.name + " [" + option.value + "]";
   case Takes::Value_Then_Row: return option.name + " " + option.value + " [ROW]";
+  case Takes::Values: return option.name + " " + option.value + " [" + option.value + "]...";
   }
   return option.name;
 }

@@ -33,6 +33,7 @@ enum class Takes {
   Value,          // --attack N (or --attack=N)
   Optional_Value, // --advise [ROW]
   Value_Then_Row, // --plan FILE [ROW]
+  Values,         // --compare FILE [FILE]...: one value, then each word up to the next option
 };
 
 // A request as its options are read into it, with what the readers must
@@ -88,7 +89,7 @@ std::span<const Option> options();
 const Option *option_named(std::string_view name);
 
 // The option as a usage line writes it: "--attack N", "--advise [ROW]",
-// "--plan FILE [ROW]", "--liberate".
+// "--plan FILE [ROW]", "--compare FILE [FILE]...", "--liberate".
 std::string option_usage(const Option &option);
 
 // Every option's name, for "did you mean".

@@ -11,11 +11,14 @@
 #include "core/target_table.h"
 #include "model/advice.h"
 #include "model/compare.h"
+#include "model/explain.h"
 #include "model/json_writer.h"
 #include "model/plan.h"
+#include "model/result_json.h"
 #include "model/setup.h"
 #include "model/setup_evaluation.h"
 #include "model/text.h"
+#include "model/words.h"
 
 #include <cstdint>
 #include <ostream>
@@ -47,6 +50,16 @@ struct Target_Comparison {
 };
 void write_comparisons(std::span<const Target_Comparison> comparisons, Format format, std::size_t width,
                        std::ostream &out);
+
+// Three to five setups side by side against each target of theirs (the others'
+// target follows A's with --all-targets), each with its build name ("" for none).
+struct Target_Set {
+  std::vector<veltrane::Setup> setups;
+  std::vector<std::string> builds;
+  Set_Comparison comparison;
+};
+void write_set_comparisons(std::span<const Target_Set> sets, Format format, std::size_t width,
+                           std::ostream &out);
 
 struct Target_Advice {
   veltrane::Setup setup;

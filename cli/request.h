@@ -9,6 +9,7 @@
 #include "model/setup.h"
 #include "model/setup_json.h"
 #include "model/sweep.h"
+#include "model/text.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,7 @@ enum class Format { Text, Json, Csv };
 enum class Mode {
   Results, // every row's numbers
   Explain, // each rounded step of one row
-  Compare, // this setup (A) against a setup file (B)
+  Compare, // this setup (A) against one to four setup files (B, C, ...)
   Advise,  // every step up, ranked
   Plan,    // the way from this setup to a goal setup (a file), step by step
   Batch,   // JSON Lines of setups on standard input, one result each
@@ -36,12 +37,18 @@ struct Request {
   // file's (and, in a batch, every line's).
   Setup_Fields given;
   std::optional<std::string> setup_file;
-  std::optional<std::string> compare_file; // Mode::Compare
-  std::optional<std::string> plan_file;    // Mode::Plan: the goal
+  // --link: a share link (either form, with or without the address and '#')
+  // that gives the setup, as --setup's file does.
+  std::optional<std::string> link;
+  std::vector<std::string> compare_files; // Mode::Compare, in order
+  std::optional<std::string> plan_file;   // Mode::Plan: the goal
   // --build: the build to take from each file of builds, in the order the
-  // files are read (--setup's, then --compare's or --plan's).
+  // files are read (--setup's, then each of --compare's in order, or --plan's).
   std::vector<std::string> builds;
   bool all_targets = false;
+  // --write-link: the setup's short link (with --compare, the set's) rather
+  // than its results.
+  bool write_link = false;
   Format format = Format::Text;
   // Explain: the row (from 1). Advise and Plan: the row to rank by, 0 for the
   // mean. The row is checked against the weapon's table once the weapon is known.

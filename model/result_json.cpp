@@ -3,6 +3,9 @@
 #include "core/target_table.h"
 
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -186,6 +189,117 @@ void write_comparison_json(const Setup &a, const Setup &b, const Comparison &com
     json.end_object();
   }
   json.end_array();
+  json.end_object();
+}
+
+void write_set_comparison_json(std::span<const Setup> setups, std::span<const std::string> builds,
+                               const Set_Comparison &comparison, Json_Writer &json) {
+  json.begin_object();
+  json.key("setups");
+  json.begin_array();
+  for (std::size_t s = 0; s < comparison.count; ++s)
+    write_result_json(setups[s], comparison.evaluations()[s], json);
+  json.end_array();
+  json.key("builds");
+  json.begin_array();
+  for (std::size_t s = 0; s < comparison.count; ++s)
+    if (s < builds.size() && !builds[s].empty())
+      json.string(builds[s]);
+    else
+      json.null();
+  json.end_array();
+  json.key("rows");
+  json.begin_array();
+  for (const Set_Row &row : comparison.rows()) {
+    json.begin_object();
+    json.key("label");
+    json.string(row.label);
+    json.key("rows");
+    json.begin_array();
+    for (std::size_t s = 0; s < comparison.count; ++s)
+      if (row.row[s] != 0)
+        json.integer(row.row[s]);
+      else
+        json.null();
+    json.end_array();
+    for (std::size_t k = 0; k < value_kinds.size(); ++k) {
+      const std::span<const Set_Value> values = std::span(row.values[k]).first(comparison.count);
+      json.key(value_name(value_kinds[k]));
+      json.begin_object();
+      json.key("values");
+      json.begin_array();
+      for (const Set_Value &v : values)
+        write_optional(json, v.shown);
+      json.end_array();
+      json.key("deltas");
+      json.begin_array();
+      for (const Set_Value &v : values)
+        if (v.delta)
+          json.whole(*v.delta);
+        else
+          json.null();
+      json.end_array();
+      // As a table shows them: "" where a setup has no such value, each
+      // difference signed ("+12", "-3", "0"), "" for the first's.
+      json.key("shown");
+      json.begin_object();
+      json.key("values");
+      json.begin_array();
+      for (const Set_Value &v : values)
+        json.string(v.shown ? v.shown->text().view() : "");
+      json.end_array();
+      json.key("deltas");
+      json.begin_array();
+      for (const Set_Value &v : values)
+        json.string(v.delta ? v.delta->signed_text().view() : "");
+      json.end_array();
+      json.end_object();
+      json.end_object();
+    }
+    json.end_object();
+  }
+  json.end_array();
+  json.end_object();
+}
+
+void write_judged_set_json(std::span<const Setup> setups, std::span<const std::string> builds,
+                           Json_Writer &json) {
+  if (const auto fault = judge_set(setups, builds)) return write_set_fault_json(*fault, json);
+  // Kept off the stack: five evaluations and every row of both tables, however few setups there are.
+  const auto comparison = std::make_unique<Set_Comparison>(compare_set(setups));
+  write_set_comparison_json(setups, builds, *comparison, json);
+}
+
+void write_set_fault_json(const Set_Fault &fault, Json_Writer &json) {
+  json.begin_object();
+  json.key("error");
+  json.begin_object();
+  json.key("kind");
+  json.string(set_fault_kind(fault.kind));
+  json.key("count");
+  json.integer(static_cast<std::int64_t>(fault.count));
+  json.key("place");
+  if (fault.place != 0)
+    json.integer(static_cast<std::int64_t>(fault.place));
+  else
+    json.null();
+  json.key("build");
+  if (!fault.build.empty())
+    json.string(fault.build);
+  else
+    json.null();
+  json.key("message");
+  json.string(set_fault_message(fault));
+  json.key("text");
+  json.string(set_fault_text(fault));
+  if (fault.kind == Set_Fault::Kind::Refused) {
+    json.key("missing");
+    json.begin_array();
+    for (const Part part : fault.missing.in_check_order())
+      json.string(part_key(part));
+    json.end_array();
+  }
+  json.end_object();
   json.end_object();
 }
 

@@ -53,6 +53,27 @@ void write_shown_row(const Evaluation &evaluation, std::size_t row, Json_Writer 
 // either lacks it), and the three as a table shows them ("shown").
 void write_comparison_json(const Setup &a, const Setup &b, const Comparison &comparison, Json_Writer &json);
 
+// A set of setups side by side (compare_set's): "setups", each as its
+// results; "builds", each one's build name or null; and every compared row:
+// its number in each setup's table ("rows", from 1; null where a table lacks
+// it) and, for each value, every setup's shown number ("values"), each one's
+// difference from the first ("deltas", null for the first and where either
+// lacks it), and the two as a table shows them ("shown").
+void write_set_comparison_json(std::span<const Setup> setups, std::span<const std::string> builds,
+                               const Set_Comparison &comparison, Json_Writer &json);
+
+// A set judged and, where it passes, compared: write_set_comparison_json's
+// document, or write_set_fault_json's. One call for a front end that has the
+// setups (and their build names) and wants the set's answer.
+void write_judged_set_json(std::span<const Setup> setups, std::span<const std::string> builds,
+                           Json_Writer &json);
+
+// A set the model does not compare: {"error": {"kind": "refused", "count": 3,
+// "place": 2, "build": "mine" or null, "message": "...", "text": "...",
+// "missing": ["attack"]}} ("missing" only for a refused setup; "place" null
+// for too few setups).
+void write_set_fault_json(const Set_Fault &fault, Json_Writer &json);
+
 // The setup's "input", what the steps are ranked by ("mean" or a row), and each
 // step: what it changes, from and to (a rank's short name or a statistic's
 // value), its figure in percent and the change of every row's shown numbers.

@@ -7,6 +7,11 @@
 // with a text. What it writes of the texts reads back to the same texts, and to the
 // same values and bad parts but for the parts the link gave twice, which the
 // written link gives once.
+//
+// A short code ('v', no '=' or '&') is read by its own format: it holds a
+// setup or names its fault and holds nothing, and one it holds is written back
+// to the very same code (one code a setup). Every setup read, of either form,
+// round trips through the short code, alone and in a set.
 #include "model/setup.h"
 #include "model/setup_link.h"
 #include "model/text.h"
@@ -17,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -121,10 +127,48 @@ bool encoded(std::string_view link) {
   return true;
 }
 
+// read_short_link(write_short_link(x)) == x, one setup and a set.
+void check_short_round_trip(const Setup_Fields &fields) {
+  const std::string code = write_short_link(fields);
+  if (!is_short_link(code) || code.size() > short_link_limit)
+    fault("a setup's short code is no short code", code);
+  const Short_Link_Read read = read_short_link(code);
+  const auto *setups = std::get_if<std::vector<Setup_Fields>>(&read);
+  if (setups == nullptr || *setups != std::vector<Setup_Fields>{fields})
+    fault("a short code reads back different", code);
+  const std::vector<Setup_Fields> set{fields, Setup_Fields{}, fields};
+  const std::string set_code = write_short_link(set);
+  const Short_Link_Read set_read = read_short_link(set_code);
+  const auto *set_setups = std::get_if<std::vector<Setup_Fields>>(&set_read);
+  if (set_setups == nullptr || *set_setups != set) fault("a set's short code reads back different", set_code);
+}
+
+void check_short(std::string_view query) {
+  const Link_Setup link = read_setup_link(query);
+  const Short_Link_Read read = read_short_link(query);
+  if (const auto *setups = std::get_if<std::vector<Setup_Fields>>(&read)) {
+    if (setups->empty() || setups->size() > max_short_link_setups)
+      fault("a short code of no or too many setups", query);
+    if (link.fault || link.fields != setups->front())
+      fault("a short code's link is not its first setup", query);
+    if (write_short_link(*setups) != query) fault("a short code read is written back otherwise", query);
+    for (const Setup_Fields &fields : *setups)
+      check_short_round_trip(fields);
+  } else {
+    if (link.fault != std::get<Link_Fault>(read)) fault("a short code's fault is not the link's", query);
+    if (link.holds_setup() || link.fields != Setup_Fields{} || link.given != Part_Set{})
+      fault("a short code at fault holds something", query);
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string_view query(reinterpret_cast<const char *>(data), size);
+  if (is_short_link(query)) {
+    check_short(query);
+    return 0;
+  }
   const Link_Setup link = read_setup_link(query);
   const Expected e = expected_of(query);
 
@@ -154,5 +198,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     any_text = any_text || !text.empty();
   if (again.holds_setup() != any_text) fault("the written link holds a setup iff a part has a text", written);
   if (write_setup_link(again.texts) != written) fault("writing it again differs", written);
+  check_short_round_trip(link.fields);
   return 0;
 }
