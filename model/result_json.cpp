@@ -28,15 +28,9 @@ constexpr std::array<std::pair<std::string_view, double Base_Damage::*>, 4> base
     {"max_without_extra", &Base_Damage::max_without_extra},
 }};
 
-// What changes from one setup's result to the next: a base damage, a shown
-// number, or the value of a key of the input. A placeholder of a result's
-// template records which one it stands for.
-struct Hole {
-  enum Kind : std::uint8_t { Shown, Base, Entry } kind;
-  // A shown number's row and place in value_kinds (4 x row + place), a base
-  // damage's place in base_members, or the input's entry.
-  std::uint8_t item;
-};
+// What changes from one setup's result to the next. A placeholder of a
+// result's template records which one it stands for.
+using Hole = Result_Value;
 static_assert(value_kinds.size() * max_table_rows <= 255 && part_count <= 255);
 
 // The values written where they stand.
@@ -138,6 +132,30 @@ void write_shown_row(const Evaluation &evaluation, std::size_t row, Json_Writer 
 
 void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json) {
   write_result(setup, evaluation, json, Values_Written{evaluation, json});
+}
+
+Recorded_Result record_result_json(const Setup &setup, const Evaluation &evaluation) {
+  Json_Writer recording(Json_Writer::Style::Compact);
+  std::vector<Result_Value> values;
+  write_result(setup, evaluation, recording, Values_Recorded{recording, values});
+  return {Json_Template(Json_Writer::Style::Compact, recording.text()), std::move(values)};
+}
+
+std::optional<double> result_value(const Evaluation &evaluation, const Setup_Entries &entries, Result_Value value) {
+  switch (value.kind) {
+  case Result_Value::Shown: {
+    const double shown = to_display_int(value_of(evaluation.values[value.item / value_kinds.size()],
+                                                 value_kinds[value.item % value_kinds.size()]))
+                             .value();
+    if (!fits_json_integer(shown)) return std::nullopt;
+    return shown;
+  }
+  case Result_Value::Base:
+    return evaluation.base.*base_members[value.item].second;
+  case Result_Value::Entry:
+    return entries.list[value.item].value;
+  }
+  return std::nullopt;
 }
 
 // All but a result's values depends on the weapon (its table and the keys

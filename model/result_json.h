@@ -11,7 +11,10 @@
 #include "setup_json.h"
 #include "words.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace veltrane {
 
@@ -19,6 +22,32 @@ namespace veltrane {
 // damages (exact doubles), rows (shown numbers; null where a row has no such
 // value) and the "input" they were computed from, itself a setup file.
 void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json);
+
+// What a value of a result's document stands for, where a template of it
+// leaves the value to a placeholder: a shown number (item: 4 x row + its place
+// in value_kinds), a base damage (its place among the four, in the document's
+// order) or the value of an entry of the input (its place in setup_entries).
+struct Result_Value {
+  enum Kind : std::uint8_t { Shown, Base, Entry } kind;
+  std::uint8_t item;
+};
+
+// A setup's result document with each value left to a placeholder, and what
+// each placeholder stands for, in the text's order: written by the same
+// account as write_result_json's text, for a reader that takes the values as
+// numbers and builds the document itself (the JavaScript module). Every
+// accepted setup of the same weapon, Liberate (as the results read it), target
+// and input keys (setup_entries' parts and forms) has the same.
+struct Recorded_Result {
+  Json_Template text; // compact
+  std::vector<Result_Value> values;
+};
+Recorded_Result record_result_json(const Setup &setup, const Evaluation &evaluation);
+
+// A value of a setup's result as a double: a shown number's whole number, a
+// base damage, an entry's value as setup_entries gives it. Nothing for a shown
+// number beyond +-2^53, which the document writes as a string of its digits.
+std::optional<double> result_value(const Evaluation &evaluation, const Setup_Entries &entries, Result_Value value);
 
 // The text of every result but for its numbers and its "input" (the labels,
 // the keys, the target's label and defence), kept for each weapon, Liberate
