@@ -249,7 +249,7 @@ function resultReader(shape) {
       continue;
     }
     const number = valueMark in inner && inner.form === "number";
-    pattern[key] = number ? 0.5 : null;
+    pattern[key] = null;
     keys.push(key);
     members.push(resultReader(inner));
     numbers.push(number ? inner[valueMark] : -1);

@@ -225,7 +225,7 @@ test("TypeScript: the module's source implements its types, and both name the sa
     path.join(project, "tsconfig.json"),
     JSON.stringify({
       compilerOptions: {
-        checkJs: true, allowJs: true, noEmit: true, strictNullChecks: true, module: "nodenext", target: "es2022",
+        checkJs: true, allowJs: true, noEmit: true, strict: false, strictNullChecks: true, module: "nodenext", target: "es2022",
         lib: ["esnext", "dom"], types: [],
       },
       files: ["names.ts", path.join(root, "web/veltrane.mjs")],
