@@ -61,6 +61,18 @@ struct Values_Recorded {
   }
 };
 
+// The values written by the caller's mark, each told what it stands for.
+struct Values_Marked {
+  Json_Writer &json;
+  const std::function<void(Hole)> &mark;
+  void operator()(Hole hole) const { mark(hole); }
+  void input(const Setup &setup) const {
+    write_setup_json(setup_entries(read_fields(setup)), json, [this](std::size_t i) {
+      mark(Hole{Hole::Entry, static_cast<std::uint8_t>(i)});
+    });
+  }
+};
+
 // A row's number (from 1, as CSV and the advice number it), label and shown
 // numbers (null where the row has no such value). The number is the same in
 // every result of a weapon, so a template holds it as text.
@@ -134,11 +146,9 @@ void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Wr
   write_result(setup, evaluation, json, Values_Written{evaluation, json});
 }
 
-Recorded_Result record_result_json(const Setup &setup, const Evaluation &evaluation) {
-  Json_Writer recording(Json_Writer::Style::Compact);
-  std::vector<Result_Value> values;
-  write_result(setup, evaluation, recording, Values_Recorded{recording, values});
-  return {Json_Template(Json_Writer::Style::Compact, recording.text()), std::move(values)};
+void write_result_marks(const Setup &setup, const Evaluation &evaluation, Json_Writer &json,
+                        const std::function<void(Result_Value)> &mark) {
+  write_result(setup, evaluation, json, Values_Marked{json, mark});
 }
 
 std::optional<double> result_value(const Evaluation &evaluation, const Setup_Entries &entries, Result_Value value) {

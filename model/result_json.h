@@ -12,9 +12,9 @@
 #include "words.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace veltrane {
 
@@ -32,17 +32,15 @@ struct Result_Value {
   std::uint8_t item;
 };
 
-// A setup's result document with each value left to a placeholder, and what
-// each placeholder stands for, in the text's order: written by the same
-// account as write_result_json's text, for a reader that takes the values as
-// numbers and builds the document itself (the JavaScript module). Every
-// accepted setup of the same weapon, Liberate (as the results read it), target
-// and input keys (setup_entries' parts and forms) has the same.
-struct Recorded_Result {
-  Json_Template text; // compact
-  std::vector<Result_Value> values;
-};
-Recorded_Result record_result_json(const Setup &setup, const Evaluation &evaluation);
+// A setup's result document as write_result_json writes it, but with each
+// value that changes from one setup to the next written by mark(value), as the
+// value of its key, in the text's order: for a reader that takes the values as
+// numbers and builds the document itself (the JavaScript module) from this
+// one account of it. Every accepted setup of the same weapon, Liberate (as the
+// results read it), target and input keys (setup_entries' parts and forms) has
+// the same document and the same values in it.
+void write_result_marks(const Setup &setup, const Evaluation &evaluation, Json_Writer &json,
+                        const std::function<void(Result_Value)> &mark);
 
 // A value of a setup's result as a double: a shown number's whole number, a
 // base damage, an entry's value as setup_entries gives it. Nothing for a shown

@@ -56,8 +56,8 @@ const char *give(std::string_view text) {
 // and the values of the last result evaluated so, in its shape's order, in an
 // array that stays where it is for the module's life.
 struct Result_Shape {
-  Recorded_Result recorded;
-  Setup_Entries entries;
+  std::string document;              // vt_json_result_shape's text
+  std::vector<Result_Value> values;  // what each mark stands for, in order
 };
 std::vector<Result_Shape> result_shapes;
 // A shape's key: the weapon, Liberate and the target, then each input entry's
@@ -198,6 +198,35 @@ const char *setup_and_row_json(const char *text, int length, double row, bool me
   return give(json);
 }
 
+// A result's shape: its document with each value written as its mark, and
+// what each mark stands for.
+Result_Shape result_shape(const Setup &setup, const Evaluation &evaluation, const Setup_Entries &entries) {
+  Result_Shape shape;
+  Json_Writer json = json_out();
+  write_result_marks(setup, evaluation, json, [&](Result_Value value) {
+    json.begin_object();
+    json.key(value_mark);
+    json.integer(static_cast<std::int64_t>(shape.values.size()));
+    json.key("form");
+    const Setup_Entry *entry = value.kind == Result_Value::Entry ? &entries.list[value.item] : nullptr;
+    if (!entry || entry->form == Setup_Entry::Form::Number) {
+      json.string("number");
+    } else if (entry->form == Setup_Entry::Form::Boolean) {
+      json.string("boolean");
+    } else {
+      json.string("choice");
+      json.key("choices");
+      json.begin_array();
+      for (const Part_Choice &choice : part_choices(entry->part)) json.string(choice.text);
+      json.end_array();
+    }
+    json.end_object();
+    shape.values.push_back(value);
+  });
+  shape.document = json.take_text();
+  return shape;
+}
+
 // A file of builds being read a part at a time, with the file's bytes, which
 // the module copied into memory from malloc once and which go with the reader.
 struct Open_Reader {
@@ -249,10 +278,10 @@ VT_EXPORT int vt_evaluate_values(const char *text, int length) {
     shape[k++] = static_cast<std::uint8_t>(static_cast<int>(entry.form) + 1);
   }
   const auto [known, added] = result_shape_numbers.try_emplace(shape, static_cast<int>(result_shapes.size()));
-  if (added) result_shapes.push_back({record_result_json(setup, evaluation), entries});
-  const Recorded_Result &recorded = result_shapes[static_cast<std::size_t>(known->second)].recorded;
-  for (std::size_t i = 0; i < recorded.values.size(); ++i) {
-    const std::optional<double> value = result_value(evaluation, entries, recorded.values[i]);
+  if (added) result_shapes.push_back(result_shape(setup, evaluation, entries));
+  const std::vector<Result_Value> &values = result_shapes[static_cast<std::size_t>(known->second)].values;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::optional<double> value = result_value(evaluation, entries, values[i]);
     if (!value) return -1;
     result_values[i] = *value;
   }
@@ -263,29 +292,7 @@ VT_EXPORT const double *vt_result_values() { return result_values.data(); }
 VT_EXPORT int vt_result_values_length() { return static_cast<int>(result_values.size()); }
 
 VT_EXPORT const char *vt_json_result_shape(int number) {
-  const Result_Shape &shape = result_shapes.at(static_cast<std::size_t>(number));
-  const std::vector<Result_Value> &values = shape.recorded.values;
-  Json_Writer json = json_out();
-  json.write_template(shape.recorded.text, [&](std::size_t i) {
-    json.begin_object();
-    json.key(value_mark);
-    json.integer(static_cast<std::int64_t>(i));
-    json.key("form");
-    const Setup_Entry *entry = values[i].kind == Result_Value::Entry ? &shape.entries.list[values[i].item] : nullptr;
-    if (!entry || entry->form == Setup_Entry::Form::Number) {
-      json.string("number");
-    } else if (entry->form == Setup_Entry::Form::Boolean) {
-      json.string("boolean");
-    } else {
-      json.string("choice");
-      json.key("choices");
-      json.begin_array();
-      for (const auto &choice : part_choices(entry->part)) json.string(choice.text);
-      json.end_array();
-    }
-    json.end_object();
-  });
-  return give(json);
+  return give(result_shapes[static_cast<std::size_t>(number)].document);
 }
 
 VT_EXPORT int vt_text_length() { return static_cast<int>(returned.size()); }
