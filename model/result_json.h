@@ -24,9 +24,10 @@ namespace veltrane {
 void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json);
 
 // What a value of a result's document stands for, where a template of it
-// leaves the value to a placeholder: a shown number (item: 4 x row + its place
-// in value_kinds), a base damage (its place among the four, in the document's
-// order) or the value of an entry of the input (its place in setup_entries).
+// leaves the value to a placeholder (or write_result_marks to a mark): a shown
+// number (item: 4 x row + its place in value_kinds), a base damage (its place
+// among the four, in the document's order) or the value of an entry of the
+// input (its place in setup_entries).
 struct Result_Value {
   enum Kind : std::uint8_t { Shown, Base, Entry } kind;
   std::uint8_t item;

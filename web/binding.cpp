@@ -15,19 +15,19 @@
 #include "model/setup_link.h"
 #include "model/text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdint>
-#include <optional>
-#include <string_view>
-#include <variant>
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #ifdef __EMSCRIPTEN__
@@ -52,9 +52,9 @@ const char *give(std::string_view text) {
 
 // The results the module builds from their values: each shape of result
 // document met so far (its weapon, Liberate as the results read it, target and
-// input keys), with its input's entries, by the number the module knows it by;
-// and the values of the last result evaluated so, in its shape's order, in an
-// array that stays where it is for the module's life.
+// input keys), by the number the module knows it by; and the values of the
+// last result evaluated so, in its shape's order, in an array that stays where
+// it is for the module's life.
 struct Result_Shape {
   std::string document;              // vt_json_result_shape's text
   std::vector<Result_Value> values;  // what each mark stands for, in order
