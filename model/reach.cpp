@@ -89,8 +89,8 @@ Held held_factors(const Row_Trace &trace, const Attack_Row &row, Statistic stati
   const auto after_base = [&] {
     add("multiplier x coefficient", trace.product);
     if (row.agility_factor != Agility_Factor::None)
-      add(factor_name(row.agility_factor), trace.agility_factor);
-    if (is_critical(kind)) add("crit_multiplier", trace.crit_multiplier);
+      add(step_name(factor_step(row.agility_factor)), trace.agility_factor);
+    if (is_critical(kind)) add(step_name(Step::Crit_Multiplier), trace.crit_multiplier);
   };
   switch (statistic) {
   case Statistic::Attack:
@@ -113,7 +113,7 @@ Held held_factors(const Row_Trace &trace, const Attack_Row &row, Statistic stati
     held.reads = row.agility_factor != Agility_Factor::None;
     add("multiplier x coefficient", trace.product);
     add(minimum ? base_name(row.min_base) : base_name(row.max_base), base);
-    if (is_critical(kind)) add("crit_multiplier", trace.crit_multiplier);
+    if (is_critical(kind)) add(step_name(Step::Crit_Multiplier), trace.crit_multiplier);
     break;
   case Statistic::Will:
     held.reads = is_critical(kind);

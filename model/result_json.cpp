@@ -136,6 +136,22 @@ void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Wr
   write_result(setup, evaluation, json, Values_Written{evaluation, json});
 }
 
+std::optional<double> result_value(const Evaluation &evaluation, const Setup_Entries &entries,
+                                   const Result_Value &value) {
+  switch (value.kind) {
+  case Result_Value::Kind::Shown: {
+    const double shown = to_display_int(value_of(evaluation.values[value.row], value.value)).value();
+    if (!fits_json_integer(shown)) return std::nullopt;
+    return shown;
+  }
+  case Result_Value::Kind::Base:
+    return evaluation.base.*value.base;
+  case Result_Value::Kind::Entry:
+    return entries.list[value.entry].value;
+  }
+  return std::nullopt;
+}
+
 void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json,
                        const std::function<void(const Result_Value &)> &value) {
   write_result(setup, evaluation, json, Values_Handed{json, value});

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace veltrane {
 
@@ -36,9 +37,17 @@ struct Result_Value {
 
 // The same document with each such value left to `value`, which writes a value
 // in its place (after its key): veltrane-calc's batch keeps the text around
-// the values once, and writes only the values after that.
+// the values once, and writes only the values after that; the JavaScript
+// module learns each shape of result once, with a mark for each value, and
+// builds the objects from the values alone.
 void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Writer &json,
                        const std::function<void(const Result_Value &)> &value);
+
+// A value of a setup's result as a double: a shown number's whole number, a
+// base damage, an entry's value as setup_entries gives it. Nothing for a shown
+// number beyond +-2^53, which the document writes as a string of its digits.
+std::optional<double> result_value(const Evaluation &evaluation, const Setup_Entries &entries,
+                                   const Result_Value &value);
 
 // The pieces every document about one setup's results shares, written into an
 // object the caller has opened: the setup's weapon, liberate (as the results

@@ -6,6 +6,7 @@
 #include "core/display.h"
 #include "model/advice.h"
 #include "model/compare.h"
+#include "model/setup_evaluation.h"
 #include "model/explain.h"
 #include "model/form_state.h"
 #include "model/json_writer.h"
@@ -13,7 +14,6 @@
 #include "model/plan.h"
 #include "model/result_json.h"
 #include "model/setup.h"
-#include "model/setup_evaluation.h"
 #include "model/setup_json.h"
 #include "model/setup_link.h"
 #include "model/text.h"
@@ -21,13 +21,18 @@
 #include "model/words.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #ifdef __EMSCRIPTEN__
@@ -49,16 +54,26 @@ const char *give(std::string_view text) {
   return returned.c_str();
 }
 
-// The last setup the module evaluated by numbers: the document of its results
-// but for the numbers, which go across as doubles, and for its "input", which
-// goes across as the values of its keys (as binding.h lays them out). The
-// module builds the object from these and the model's lists, and keeps views
-// of both arrays, which stay where they are for the module's life.
-struct Numbers_Result {
-  std::array<std::int32_t, 4 + 4 * part_count> words{};
-  std::array<double, 4 + value_kinds.size() * max_table_rows> numbers{};
+// The results the module builds from their values: each shape of result
+// document met so far (its weapon, Liberate as the results read it, target and
+// input keys), by the number the module knows it by; and the values of the
+// last result evaluated so, in its shape's order, in an array that stays where
+// it is for the module's life.
+struct Result_Shape {
+  std::string document;              // vt_json_result_shape's text
+  std::vector<Result_Value> values;  // what each mark stands for, in order
 };
-Numbers_Result numbers_result;
+std::vector<Result_Shape> result_shapes;
+// A shape's key: the weapon, Liberate and the target, then each input entry's
+// part and form. A fixed array, compared without a text made for each call.
+using Shape_Key = std::array<std::uint8_t, 3 + 2 * part_count>;
+std::map<Shape_Key, int> result_shape_numbers;
+// The four base damages, each row's shown numbers and the input's values.
+std::array<double, 4 + value_kinds.size() * max_table_rows + part_count> result_values{};
+
+// The key of a value's place in a result's shape: the model's keys are
+// words, numbers and dashes, never with an '@'.
+constexpr std::string_view value_mark = "@value";
 
 std::string_view text_of(const char *text, int length) {
   return length > 0 ? std::string_view(text, static_cast<std::size_t>(length)) : std::string_view();
@@ -185,6 +200,35 @@ const char *setup_and_row_json(const char *text, int length, double row, bool me
   return give(json);
 }
 
+// A result's shape: its document with each value written as its mark, and
+// what each mark stands for.
+Result_Shape result_shape(const Setup &setup, const Evaluation &evaluation, const Setup_Entries &entries) {
+  Result_Shape shape;
+  Json_Writer json = json_out();
+  write_result_json(setup, evaluation, json, [&](const Result_Value &value) {
+    json.begin_object();
+    json.key(value_mark);
+    json.integer(static_cast<std::int64_t>(shape.values.size()));
+    json.key("form");
+    const Setup_Entry *entry = value.kind == Result_Value::Kind::Entry ? &entries.list[value.entry] : nullptr;
+    if (!entry || entry->form == Setup_Entry::Form::Number) {
+      json.string("number");
+    } else if (entry->form == Setup_Entry::Form::Boolean) {
+      json.string("boolean");
+    } else {
+      json.string("choice");
+      json.key("choices");
+      json.begin_array();
+      for (const Part_Choice &choice : part_choices(entry->part)) json.string(choice.text);
+      json.end_array();
+    }
+    json.end_object();
+    shape.values.push_back(value);
+  });
+  shape.document = json.take_text();
+  return shape;
+}
+
 // A file of builds being read a part at a time, with the file's bytes, which
 // the module copied into memory from malloc once and which go with the reader.
 struct Open_Reader {
@@ -219,40 +263,39 @@ VT_EXPORT const char *vt_json_evaluate(const char *text, int length) {
   return give(json);
 }
 
-VT_EXPORT int vt_evaluate_numbers(const char *text, int length) {
+VT_EXPORT int vt_evaluate_values(const char *text, int length) {
   const Parts_Or_Error parts = parts_of(text, length);
-  if (!usable(parts)) return 1;
-  Numbers_Result &result = numbers_result;
+  if (!usable(parts)) return -1;
   const Setup setup = complete_setup(*parts.fields);
   const Evaluation evaluation = veltrane::evaluate(setup);
-  const Base_Damage &b = evaluation.base;
-  std::size_t n = 0;
-  for (const double base : {b.min_with_extra, b.min_without_extra, b.max_with_extra, b.max_without_extra})
-    result.numbers[n++] = base;
-  for (std::size_t row = 0; row < evaluation.table.size(); ++row)
-    for (const Value_Kind kind : value_kinds) {
-      const double shown = to_display_int(value_of(evaluation.rows()[row], kind)).value();
-      // Past 2^53 JSON writes the digits as a string, which a double cannot carry.
-      if (row_has(evaluation.table[row], kind) && !fits_json_integer(shown)) return 1;
-      result.numbers[n++] = row_has(evaluation.table[row], kind) ? shown : 0.0;
-    }
   const Setup_Entries entries = setup_entries(read_fields(setup));
-  std::size_t w = 0;
-  for (const std::int32_t word : {static_cast<std::int32_t>(setup.input.weapon), setup.input.target_position,
-                                  std::int32_t{liberate_on(setup)}, static_cast<std::int32_t>(entries.count)})
-    result.words[w++] = word;
-  for (const Setup_Entry &entry : entries)
-    for (const std::int32_t word : {index_of(entry.part), static_cast<std::int32_t>(entry.form),
-                                    std::int32_t{entry.ranked}, entry.value})
-      result.words[w++] = word;
-  return 0;
+  // What a result's document depends on but for its values; what an input
+  // lacks is left 0, which is no part's form.
+  Shape_Key shape{};
+  std::size_t k = 0;
+  for (const int part : {static_cast<int>(setup.input.weapon), int{liberate_on(setup)}, setup.input.target_position})
+    shape[k++] = static_cast<std::uint8_t>(part);
+  for (const Setup_Entry &entry : entries) {
+    shape[k++] = static_cast<std::uint8_t>(index_of(entry.part));
+    shape[k++] = static_cast<std::uint8_t>(static_cast<int>(entry.form) + 1);
+  }
+  const auto [known, added] = result_shape_numbers.try_emplace(shape, static_cast<int>(result_shapes.size()));
+  if (added) result_shapes.push_back(result_shape(setup, evaluation, entries));
+  const std::vector<Result_Value> &values = result_shapes[static_cast<std::size_t>(known->second)].values;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::optional<double> value = result_value(evaluation, entries, values[i]);
+    if (!value) return -1;
+    result_values[i] = *value;
+  }
+  return known->second;
 }
 
-VT_EXPORT const std::int32_t *vt_result_words() { return numbers_result.words.data(); }
-VT_EXPORT const double *vt_result_numbers() { return numbers_result.numbers.data(); }
-VT_EXPORT int vt_result_words_length() { return static_cast<int>(numbers_result.words.size()); }
-VT_EXPORT int vt_result_numbers_length() { return static_cast<int>(numbers_result.numbers.size()); }
-VT_EXPORT const char *vt_ranks_key() { return give(ranks_key); }
+VT_EXPORT const double *vt_result_values() { return result_values.data(); }
+VT_EXPORT int vt_result_values_length() { return static_cast<int>(result_values.size()); }
+
+VT_EXPORT const char *vt_json_result_shape(int number) {
+  return give(result_shapes[static_cast<std::size_t>(number)].document);
+}
 
 VT_EXPORT int vt_text_length() { return static_cast<int>(returned.size()); }
 
@@ -323,10 +366,10 @@ VT_EXPORT const char *vt_json_plan(const char *start_text, int start_length, con
   return give(json);
 }
 
-// A file of builds is written as it is read, build by build: a file of 16
-// MiB may hold 400,000 builds, and keeping them all before writing them took
-// most of the memory the module's first read of one had to be given (page by
-// page, at a cost on every platform).
+// A file of builds is written as it is read, build by build: a file as large
+// as a setup file may be holds a great many, and keeping them all before
+// writing them would ask the module's memory, which only grows, for room it
+// keeps for good (given page by page, at a cost on every platform).
 VT_EXPORT const char *vt_json_read_builds(const char *text, int length) {
   // Compact, in room for about as much as was read: the module parses it all.
   std::string room;

@@ -17,7 +17,6 @@
 #include "model/setup_json.h"
 #include "model/setup_link.h"
 #include "model/text.h"
-
 // Every returned text is UTF-8 and ends in '\0'; it stays valid until the next
 // call that returns a text. Texts come in as a pointer and a length in bytes.
 extern "C" {
@@ -30,30 +29,26 @@ const char *vt_lists();
 // --format json prints; or {"input", "refused": {"message", "missing"}}; or
 // {"error": {"kind", "key", "message"}} when the text is no setup.
 const char *vt_json_evaluate(const char *setup, int length);
-// The same, faster, for an accepted setup whose shown numbers all lie within
-// ±2^53: the document but for its numbers, which go across as doubles, and its
-// "input", which goes across as its keys' values; the module builds the object
-// vt_json_evaluate's JSON would give. Returns 0 then; 1 when the module is to
-// ask vt_json_evaluate (a setup refused or no setup, or a number that JSON
-// writes as a string).
-int vt_evaluate_numbers(const char *setup, int length);
-// Where the last such result lies, in arrays that stay in place for the
-// module's life (so a view of them lasts until the memory grows), and how long
-// they are. The numbers: the four base damages, then each row's four shown
-// numbers (0 where the row has none). The words: the weapon's id, the target's
-// position, Liberate as the results read it (1 or 0), how many of "input"'s
-// values follow, then each of them in the order a setup file writes them
-// (setup_entries, a rank's inside the ranks object) as four words: the part's
-// index in the lists' parts, its form (0 a number, 1 true or false,
-// 2 the text of one of the part's choices), 1 where it stands under the ranks
-// key (vt_ranks_key) and else 0, and its value (the number; 1 or 0; the
-// choice's place in the part's choices).
-const std::int32_t *vt_result_words();
-const double *vt_result_numbers();
-int vt_result_words_length();
-int vt_result_numbers_length();
-// The key a setup's ranks stand under: "ranks".
-const char *vt_ranks_key();
+// The same result built by the module from its values, for an accepted setup
+// whose shown numbers all lie within +-2^53: the values go across as doubles
+// (vt_result_values) and the document around them as its shape, the same for
+// every setup of one weapon, Liberate state, target and input keys, asked for
+// once (vt_json_result_shape). Returns the shape's number (from 0); -1 when the
+// module is to ask vt_json_evaluate (a setup refused or no setup, or a number
+// that JSON writes as a string).
+int vt_evaluate_values(const char *setup, int length);
+// Where the last such result's values lie, in the order of its shape's marks,
+// in an array that stays in place for the module's life (so a view of it lasts
+// until the memory grows), and how long that array is.
+const double *vt_result_values();
+int vt_result_values_length();
+// A shape: the result's document as vt_json_evaluate writes it, but with each
+// value that changes from one setup to the next (a base damage, a shown
+// number, a value of "input") written as its mark, {"@value": its place among
+// the values, "form": "number" | "boolean" | "choice", "choices": [the texts a
+// choice's place picks from]}. Those are the document's only objects with the
+// key "@value", which no key of the model's has.
+const char *vt_json_result_shape(int number);
 // The length in bytes of the text last returned.
 int vt_text_length();
 // A and B compared: what veltrane-calc --compare --format json prints (each

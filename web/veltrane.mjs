@@ -17,10 +17,11 @@ const decoder = new TextDecoder();
 const encoder = new TextEncoder();
 
 // The room a text is written into for a call, kept for the module's life: a
-// setup's JSON takes a few hundred bytes, and encoding it into a fresh array
-// and copying that into memory asked of the module's malloc took about a
-// microsecond a call, an eighth of an evaluation. A longer text, or one that comes while the room is in use
-// (the second text of a comparison), has room of its own for its call.
+// setup's JSON is short and comes with every evaluation, and encoding it
+// straight into memory the module already holds spares each call a fresh
+// array, a copy and a malloc and free in the module. A longer text, or one that
+// comes while the room is in use (the second text of a comparison), has room
+// of its own for its call.
 const roomSize = 16384;
 
 // Texts in and out of a started module's memory, as UTF-8. Never exported: a
@@ -31,13 +32,17 @@ function channel(m) {
   let roomInUse = false;
   // Views of the memory, made afresh only when it has grown (which leaves the
   // old ones empty).
+  /** @type {ArrayBuffer | null} */
   let buffer = null;
+  /** @type {Uint8Array} */
   let heap;
+  /** @type {Uint8Array | null} */
   let roomView;
   const views = () => {
-    if (buffer !== m.memory.buffer) {
-      buffer = m.memory.buffer;
-      heap = new Uint8Array(buffer);
+    const memory = m.memory.buffer;
+    if (buffer !== memory) {
+      buffer = memory;
+      heap = new Uint8Array(memory);
       roomView = room ? heap.subarray(room, room + roomSize) : null;
     }
   };
@@ -71,8 +76,9 @@ function channel(m) {
         // At most three bytes of UTF-8 for each UTF-16 unit, and the '\0'.
         if (room && !roomInUse && 3 * s.length < roomSize) {
           views();
-          const { written } = encoder.encodeInto(s, roomView);
-          roomView[written] = 0;
+          const view = /** @type {Uint8Array} */ (roomView);
+          const { written } = encoder.encodeInto(s, view);
+          view[written] = 0;
           roomInUse = true;
           try {
             return use(room, written);
@@ -200,55 +206,307 @@ function thrown({ error }) {
   return Object.assign(new Error(error.message), { kind: error.kind, key: error.key });
 }
 
-function wrap(m) {
-  const io = channel(m);
-  const call = (fn, ...texts) => {
-    // One text or two, each in the module's memory for the length of the call.
+// The key of a value's mark in a result's shape (vt_json_result_shape).
+const valueMark = "@value";
+
+// A result's shape as a function of its values (a view of the module's array
+// of doubles): the document's objects and arrays made afresh on each call, in
+// the shape's key order, its texts and constants as the shape has them, each
+// mark replaced by its value. The shape is the model's document, so a key the
+// model adds to a result comes through with no change here.
+/** @param {any} shape @returns {(values: Float64Array) => any} */
+function resultReader(shape) {
+  if (Array.isArray(shape)) {
+    const items = shape.map(resultReader);
+    return (values) => {
+      const array = [];
+      for (let i = 0; i < items.length; i++) array.push(items[i](values));
+      return array;
+    };
+  }
+  if (shape === null || typeof shape !== "object") return () => shape;
+  if (valueMark in shape) {
+    const at = shape[valueMark];
+    if (shape.form === "boolean") return (values) => values[at] === 1;
+    if (shape.form === "choice") {
+      const choices = shape.choices;
+      return (values) => choices[values[at]];
+    }
+    return (values) => values[at];
+  }
+  // The object's constants stand in its pattern, which each result copies;
+  // each other member holds its place there (so the copy has every key in
+  // order) until it is set.
+  /** @type {{ [key: string]: unknown }} */
+  const pattern = {};
+  const keys = [];
+  const members = [];
+  const numbers = [];
+  for (const key of Object.keys(shape)) {
+    const inner = shape[key];
+    if (inner === null || typeof inner !== "object") {
+      pattern[key] = inner;
+      continue;
+    }
+    const number = valueMark in inner && inner.form === "number";
+    pattern[key] = null;
+    keys.push(key);
+    members.push(resultReader(inner));
+    numbers.push(number ? inner[valueMark] : -1);
+  }
+  return (numbers.every((at) => at >= 0) && numbersSet(pattern, keys, numbers)) || membersSet(pattern, keys, members);
+}
+
+// Builders of an object from its pattern: a copy of the pattern, then each
+// member set by a store written out on its own line rather than in a loop. A
+// store then meets one key, in objects of the few patterns with as many
+// members, and V8 keeps it fast; a loop's one store would meet every key of
+// every object and be slow for all of them. The copy has the pattern's keys
+// in order at once, where an empty object would grow key by key. numbersSet
+// serves an object whose members are all numbers (a row, the base damages),
+// taken from the values as they are; membersSet any other, each member made
+// by its reader, an object with more members than it writes out (the input's
+// ranks) having the rest set in a loop.
+/** @param {object} pattern @param {string[]} keys @param {number[]} at */
+function numbersSet(pattern, keys, at) {
+  const [k0, k1, k2, k3] = keys;
+  const [a0, a1, a2, a3] = at;
+  /** @type {(values: Float64Array) => any} */
+  let set;
+  switch (keys.length) {
+    case 1: set = (v) => { const o = { ...pattern }; o[k0] = v[a0]; return o; }; break;
+    case 2: set = (v) => { const o = { ...pattern }; o[k0] = v[a0]; o[k1] = v[a1]; return o; }; break;
+    case 3: set = (v) => { const o = { ...pattern }; o[k0] = v[a0]; o[k1] = v[a1]; o[k2] = v[a2]; return o; }; break;
+    case 4: set = (v) => { const o = { ...pattern }; o[k0] = v[a0]; o[k1] = v[a1]; o[k2] = v[a2]; o[k3] = v[a3]; return o; }; break;
+    default: return null;
+  }
+  return set;
+}
+
+/** @param {object} pattern @param {string[]} keys @param {((values: Float64Array) => any)[]} members */
+function membersSet(pattern, keys, members) {
+  const [k0, k1, k2, k3, k4, k5] = keys;
+  const [f0, f1, f2, f3, f4, f5] = members;
+  /** @type {(values: Float64Array) => any} */
+  let head;
+  switch (Math.min(keys.length, 6)) {
+    case 0: return () => ({ ...pattern });
+    case 1: head = (v) => { const o = { ...pattern }; o[k0] = f0(v); return o; }; break;
+    case 2: head = (v) => { const o = { ...pattern }; o[k0] = f0(v); o[k1] = f1(v); return o; }; break;
+    case 3: head = (v) => { const o = { ...pattern }; o[k0] = f0(v); o[k1] = f1(v); o[k2] = f2(v); return o; }; break;
+    case 4: head = (v) => { const o = { ...pattern }; o[k0] = f0(v); o[k1] = f1(v); o[k2] = f2(v); o[k3] = f3(v); return o; }; break;
+    case 5: head = (v) => { const o = { ...pattern }; o[k0] = f0(v); o[k1] = f1(v); o[k2] = f2(v); o[k3] = f3(v); o[k4] = f4(v); return o; }; break;
+    default: head = (v) => { const o = { ...pattern }; o[k0] = f0(v); o[k1] = f1(v); o[k2] = f2(v); o[k3] = f3(v); o[k4] = f4(v); o[k5] = f5(v); return o; };
+  }
+  if (keys.length <= 6) return head;
+  const restKeys = keys.slice(6);
+  const rest = members.slice(6);
+  return (v) => {
+    const o = head(v);
+    for (let i = 0; i < restKeys.length; i++) o[restKeys[i]] = rest[i](v);
+    return o;
+  };
+}
+
+/**
+ * @typedef {import("./package/veltrane.js").Setup} Setup
+ * @typedef {import("./package/veltrane.js").Build} Build
+ * @typedef {import("./package/veltrane.js").Fault} Fault
+ * @typedef {import("./package/veltrane.js").Refused} Refused
+ * @typedef {import("./package/veltrane.js").Result} Result
+ * @typedef {import("./package/veltrane.js").Comparison} Comparison
+ * @typedef {import("./package/veltrane.js").Advice} Advice
+ * @typedef {import("./package/veltrane.js").Explanation} Explanation
+ * @typedef {import("./package/veltrane.js").PlanResult} PlanResult
+ * @typedef {import("./package/veltrane.js").BuildsReader} BuildsReader
+ * @typedef {import("./package/veltrane.js").BuildsFiles<string>} TextFiles
+ * @typedef {import("./package/veltrane.js").BuildsFiles<Uint8Array>} ByteFiles
+ * @typedef {import("./package/veltrane.js").FormTexts} FormTexts
+ * @typedef {import("./package/veltrane.js").FormRead} FormRead
+ * @typedef {import("./package/veltrane.js").Veltrane} Model
+ */
+
+/**
+ * The model, once its module has started: its lists, and one method for each
+ * call. A call of the module is a method here and a member of the Veltrane
+ * interface in package/veltrane.d.ts, which this class implements (tsc checks
+ * the two against each other, and the tests their names); everything else is
+ * private, so that no tool reaches the module's memory or its exports.
+ * @implements {Model}
+ */
+class Veltrane {
+  #m;
+  #io;
+  #lists;
+  // Readers of files of builds that their callers dropped unclosed: each is
+  // freed, with its copy of the file, once the garbage collector takes it.
+  #unclosed;
+  // Each result shape's reader, by the number the binding gives the shape.
+  #results = [];
+  // A view of the values of the last result, made afresh when the memory has grown.
+  #valuesMemory = null;
+  #values = new Float64Array(0);
+
+  /** @param {any} m the started module's exports */
+  constructor(m) {
+    this.#m = m;
+    this.#io = channel(m);
+    // Frozen: a caller that sorted v.targets or trimmed a weapon's rows would
+    // otherwise change what the model's lists say for every later caller.
+    const lists = (this.#lists = frozen(JSON.parse(this.#io.text(m.vt_lists()))));
+    this.#unclosed =
+      typeof FinalizationRegistry === "function"
+        ? new FinalizationRegistry((/** @type {number} */ handle) => m.vt_builds_reader_close(handle))
+        : null;
+    /** The setup's parts: [{ key, label, kind, reads: { sword, spear }, choices: [[text, label], ...] }],
+     *  in share-link order. @type {Model["parts"]} */
+    this.parts = lists.parts;
+    /** The weapons with their rows. @type {Model["weapons"]} */
+    this.weapons = lists.weapons;
+    /** The targets with their defence. @type {Model["targets"]} */
+    this.targets = lists.targets;
+    /** The most bytes a setup file may hold. @type {number} */
+    this.maxSetupSize = lists.max_setup_size;
+    /** The worked example (the Dual Sword's), as a share link's query. @type {string} */
+    this.exampleLink = lists.example;
+    /** The fault of a file larger than maxSetupSize, for a caller that refuses one by its size, unread.
+     *  @type {Fault} */
+    this.tooLarge = lists.too_large;
+    /** The words shown beside the numbers: each value's heading, what a ranking by the mean is, a key
+     *  given twice, each target with its defence. @type {Model["words"]} */
+    this.words = lists.words;
+    Object.freeze(this);
+  }
+
+  // One text or two, each in the module's memory for the length of the call,
+  // and the model's JSON answer parsed.
+  /** @param {(...args: number[]) => number} fn @param {...(string | Uint8Array | ArrayBuffer)} texts @returns {any} */
+  #call(fn, ...texts) {
+    const io = this.#io;
     if (texts.length === 1) return JSON.parse(io.withText(texts[0], (p, n) => io.text(fn(p, n))));
     return JSON.parse(io.withText(texts[0], (p, n) => io.withText(texts[1], (q, k) => io.text(fn(p, n, q, k)))));
-  };
-  // A text in, a text out (not JSON).
-  const textCall = (fn, s) => io.withText(s, (p, n) => io.text(fn(p, n)));
+  }
+
   // A text and how many of its code points to show, for the text rule.
-  const shownCall = (fn, text, shown) => {
+  /** @param {(p: number, n: number, count: number) => number} fn @param {string} text @param {number} shown */
+  #shown(fn, text, shown) {
     textArgument(text, "a text");
     if (!(shown === Infinity || (Number.isInteger(shown) && shown >= 0)))
       throw new TypeError("shown is a count of code points (a whole number from 0), or Infinity");
     const count = shown > 0x7fffffff ? -1 : shown;
-    return io.withText(text, (p, n) => io.text(fn(p, n, count)));
-  };
-  // Frozen: evaluate builds its results from these lists, so a caller that
-  // sorted v.targets or trimmed a weapon's rows would otherwise change every
-  // later result.
-  const lists = frozen(JSON.parse(io.text(m.vt_lists())));
+    return this.#io.withText(text, (p, n) => this.#io.text(fn(p, n, count)));
+  }
+
   // A file's text (or bytes) is too large to be a setup or a file of builds
   // when its length says so: a string's every UTF-16 unit is at least one byte
   // of UTF-8. Such a text is refused unread, in the model's words, rather than
   // copied into the module's memory, which would grow for good (and could not,
   // for the largest strings).
-  const tooLarge = (text) => (typeof text === "string" ? text.length : text.byteLength) > lists.max_setup_size;
+  /** @param {string | Uint8Array | ArrayBuffer} text */
+  #tooLarge(text) {
+    return (typeof text === "string" ? text.length : text.byteLength) > this.#lists.max_setup_size;
+  }
+
   // A fresh copy each time: the answer is the caller's to change.
-  const tooLargeFault = () => ({ error: { ...lists.too_large.error } });
+  /** @returns {Fault} */
+  #tooLargeFault() {
+    return { error: { ...this.#lists.too_large.error } };
+  }
+
   // A file's text: a string, a Uint8Array or an ArrayBuffer.
-  const readFile = (fn, text, what) =>
-    tooLarge(textArgument(text, what, true)) ? tooLargeFault() : call(fn, text);
-  // Readers of files of builds that their callers dropped unclosed: each is
-  // freed, with its copy of the file, once the garbage collector takes it.
-  const unclosed =
-    typeof FinalizationRegistry === "function" ? new FinalizationRegistry((handle) => m.vt_builds_reader_close(handle)) : null;
-  // A file of builds read a part at a time: next(count) reads at most count
-  // more builds. The file's bytes are copied into the module's memory once,
-  // for the reader's life, and freed at its end or on close(); a file too
-  // large is refused unread, at the first next().
-  function buildsReader(text) {
+  /** @param {(p: number, n: number) => number} fn @param {unknown} text @param {string} what */
+  #readFile(fn, text, what) {
+    const checked = textArgument(text, what, true);
+    return this.#tooLarge(checked) ? this.#tooLargeFault() : this.#call(fn, checked);
+  }
+
+  // The values of the last result built from its values, as doubles.
+  #resultValues() {
+    const memory = this.#io.memory();
+    if (this.#valuesMemory !== memory) {
+      this.#valuesMemory = memory;
+      this.#values = new Float64Array(memory, this.#m.vt_result_values(), this.#m.vt_result_values_length());
+    }
+    return this.#values;
+  }
+
+  /** What veltrane-calc --format json prints for the setup; or { input, refused: { message, missing } };
+   *  or { error: { kind, key, message } }. An accepted setup's result is built from its values and its
+   *  shape, which the model writes once for each weapon, Liberate state, target and set of input keys:
+   *  a result's JSON text, many times the size of its values, is neither written nor parsed for each
+   *  setup.
+   *  @param {Setup} setup @returns {Result | Refused | Fault} */
+  evaluate(setup) {
+    const text = setupText(setup);
+    const m = this.#m;
+    const shape = this.#io.withText(text, m.vt_evaluate_values);
+    if (shape < 0) return this.#call(m.vt_json_evaluate, text);
+    const read = (this.#results[shape] ??= resultReader(JSON.parse(this.#io.text(m.vt_json_result_shape(shape)))));
+    return read(this.#resultValues());
+  }
+
+  /** What veltrane-calc --compare --format json prints; or { a: ... } / { b: ... } with the setup's
+   *  refusal or error. @param {Setup} a @param {Setup} b
+   *  @returns {Comparison | { a: Refused | Fault } | { b: Refused | Fault }} */
+  compare(a, b) {
+    return this.#call(this.#m.vt_json_compare, setupText(a), setupText(b));
+  }
+
+  /** What veltrane-calc --advise [ROW] --format json prints; row from 1, or 0 (the default) for the mean
+   *  of every row. @param {Setup} setup @param {number} [row] @returns {Advice | Refused | Fault} */
+  advise(setup, row = 0) {
+    const text = setupText(setup);
+    checkRow(row, "a row is a whole number: 0 for the mean, or a row from 1");
+    return this.#call((p, n) => this.#m.vt_json_advise(p, n, row), text);
+  }
+
+  /** How one row (from 1) is made: what veltrane-calc --explain ROW --format json prints: every operand
+   *  and rounded step, from the statistics to the shown numbers.
+   *  @param {Setup} setup @param {number} row @returns {Explanation | Refused | Fault} */
+  explain(setup, row) {
+    const text = setupText(setup);
+    checkRow(row, "a row is a whole number, from 1");
+    return this.#call((p, n) => this.#m.vt_json_explain(p, n, row), text);
+  }
+
+  /** The way from a start to a goal setup of the same weapon, ranked by the mean (row 0, the default) or
+   *  by one row: what veltrane-calc --plan FILE [ROW] --format json prints.
+   *  @param {Setup} start @param {Setup} goal @param {number} [row]
+   *  @returns {PlanResult | { start: Refused | Fault } | { goal: Refused | Fault } | Fault} */
+  plan(start, goal, row = 0) {
+    const texts = [setupText(start), setupText(goal)];
+    checkRow(row, "a row is a whole number: 0 for the mean, or a row from 1");
+    return this.#call((p, n, q, k) => this.#m.vt_json_plan(p, n, q, k, row), texts[0], texts[1]);
+  }
+
+  /** A file of saved builds, {"builds": [{"name", "setup"}, ...]}, read as veltrane-calc --build reads
+   *  it: that object, or { error: { kind, key, message } }.
+   *  @param {string | Uint8Array | ArrayBuffer} text @returns {{ builds: Build[] } | Fault} */
+  readBuilds(text) {
+    return this.#readFile(this.#m.vt_json_read_builds, text, "a file of builds");
+  }
+
+  /** The same file read a part at a time, so that no one call holds up the page however large the file:
+   *  a reader { next(count), close() }. next(count = 1000) reads at most count more builds and returns
+   *  { builds: [...] } while the file goes on, { builds: [...], done: true } at the end of a file of
+   *  builds (the builds of every answer, in order, are what readBuilds gives), or
+   *  { error: { kind, key, message, text } } (readBuilds' error) when the file is none, the builds of the
+   *  answers before it not counting. After done or error, or close(), next throws; close() frees the
+   *  reader's copy of the file at once, before its end. The file's bytes are copied into the module's
+   *  memory once, for the reader's life; a file too large is refused unread, at the first next().
+   *  @param {string | Uint8Array | ArrayBuffer} text @returns {BuildsReader} */
+  buildsReader(text) {
+    const m = this.#m;
+    const unclosed = this.#unclosed;
     textArgument(text, "a file of builds", true);
+    /** @type {Uint8Array | null} */
     let bytes = null;
-    if (!tooLarge(text)) {
+    if (!this.#tooLarge(text)) {
       bytes = typeof text === "string" ? encoder.encode(text) : text instanceof ArrayBuffer ? new Uint8Array(text) : text;
       // Its UTF-8 may be longer than the string.
-      if (bytes.length > lists.max_setup_size) bytes = null;
+      if (bytes.length > this.#lists.max_setup_size) bytes = null;
     }
-    let handle = bytes ? m.vt_builds_reader_open(io.copy(bytes), bytes.length) : 0;
+    let handle = bytes ? m.vt_builds_reader_open(this.#io.copy(bytes), bytes.length) : 0;
     let open = true;
     const token = {};
     const finish = () => {
@@ -257,15 +515,15 @@ function wrap(m) {
       handle = 0;
     };
     const reader = {
-      next(count = 1000) {
+      next: (count = 1000) => {
         if (!(count === Infinity || (Number.isInteger(count) && count >= 1)))
           throw new TypeError("count is how many builds to read: a whole number from 1, or Infinity");
         if (!open) throw new Error("this reader of builds has finished or been closed");
         if (!handle) {
           finish();
-          return tooLargeFault();
+          return this.#tooLargeFault();
         }
-        const answer = JSON.parse(io.text(m.vt_builds_reader_next(handle, Math.min(count, 0x7fffffff))));
+        const answer = JSON.parse(this.#io.text(m.vt_builds_reader_next(handle, Math.min(count, 0x7fffffff))));
         // At its end the model has closed the reader.
         if (answer.done || answer.error) finish();
         return answer;
@@ -278,238 +536,139 @@ function wrap(m) {
     if (handle) unclosed?.register(reader, handle, token);
     return Object.freeze(reader);
   }
-  const weaponNames = {};
-  for (const [name, { id }] of Object.entries(lists.weapons)) weaponNames[id] = name;
-  const ranksKey = io.text(m.vt_ranks_key());
-  // Views of the last result's words and numbers (binding.h lays them out),
-  // made afresh when the memory has grown.
-  const wordsAt = m.vt_result_words();
-  const numbersAt = m.vt_result_numbers();
-  let resultMemory = null;
-  let words;
-  let numbers;
 
-  // What vt_json_evaluate's JSON parsed would be, built from the numbers of
-  // vt_evaluate_numbers and the model's own lists: the same object, key for key
-  // and double for double, without a JSON text of 3 KB to parse, which would
-  // take most of an evaluation's time (the tests hold the two to the same).
-  // Its "input" is put together from the model's keys in the model's order,
-  // each value placed as the model says, a choice's text taken from its part's
-  // choices: no JSON text is written or read for it either.
-  function evaluated() {
-    if (resultMemory !== io.memory()) {
-      resultMemory = io.memory();
-      words = new Int32Array(resultMemory, wordsAt, m.vt_result_words_length());
-      numbers = new Float64Array(resultMemory, numbersAt, m.vt_result_numbers_length());
-    }
-    const weapon = weaponNames[words[0]];
-    const table = lists.weapons[weapon].rows;
-    const position = words[1];
-    const [label, defence] = lists.targets[position];
-    const rows = new Array(table.length);
-    for (let i = 0, n = 4; i < table.length; i++, n += 4) {
-      const critical = table[i][1];
-      rows[i] = {
-        row: i + 1,
-        label: table[i][0],
-        normal_min: numbers[n],
-        critical_min: critical ? numbers[n + 1] : null,
-        normal_max: numbers[n + 2],
-        critical_max: critical ? numbers[n + 3] : null,
-      };
-    }
-    const input = {};
-    let ranks = null;
-    for (let i = 0, w = 4; i < words[3]; i++, w += 4) {
-      const part = lists.parts[words[w]];
-      const form = words[w + 1];
-      const value = form === 0 ? words[w + 3] : form === 1 ? words[w + 3] === 1 : part.choices[words[w + 3]][0];
-      if (words[w + 2] === 1) {
-        if (ranks === null) ranks = input[ranksKey] = {};
-        ranks[part.key] = value;
-      } else {
-        input[part.key] = value;
-      }
-    }
-    return {
-      weapon,
-      liberate: words[2] === 1,
-      target: { position, label, defence },
-      base_damage: {
-        min_with_extra: numbers[0],
-        min_without_extra: numbers[1],
-        max_with_extra: numbers[2],
-        max_without_extra: numbers[3],
-      },
-      rows,
-      input,
-    };
+  /** Builds ([{ name, setup }, ...]) as one file of builds; an error of kind "too-large" when they take
+   *  more than one file's limit (maxSetupSize): buildsFiles writes them as several.
+   *  @param {Build[]} builds @returns {string} */
+  writeBuilds(builds) {
+    const writer = this.#exporter(builds, true, false);
+    writer.add(builds);
+    return /** @type {string} */ (writer.end().files[0]);
   }
 
-  const v = {
-    // The setup's parts: [{ key, label, kind, reads: { sword, spear }, choices: [[text, label], ...] }],
-    // in share-link order; the weapons with their rows; the targets with their defence.
-    parts: lists.parts,
-    weapons: lists.weapons,
-    targets: lists.targets,
-    // The most bytes a setup file may hold.
-    maxSetupSize: lists.max_setup_size,
-    // The worked example (the Dual Sword's), as a share link's query.
-    exampleLink: lists.example,
-    // The fault of a file larger than maxSetupSize, for a caller that refuses
-    // one by its size, unread.
-    tooLarge: lists.too_large,
-    // The words shown beside the numbers: each value's heading, what a ranking
-    // by the mean is, a key given twice, each target with its defence.
-    words: lists.words,
+  /** A writer of builds as numbered files of builds, each within maxSetupSize, which every reader takes:
+   *  add(builds) takes the next builds of a shelf, in order, and returns the files they finished (file
+   *  texts); end() returns { files (the rest: the last), written (how many builds the files hold),
+   *  tooLarge: [{ index, name, message }] (each build too large for a file of its own, left out; name
+   *  quoted and shortened) }. When everything fits, the one file is writeBuilds' text. A fault of a build
+   *  throws (the writer is then done); so does a name that the file being written holds already.
+   *  cancel() drops a writer not ended. With { bytes: true } each file is its UTF-8 bytes (a
+   *  Uint8Array), as a download takes them, rather than a string: a file of 16 MiB is not decoded into a
+   *  string only to be encoded again.
+   *  @overload @param {{ bytes?: false }} [options] @returns {TextFiles}
+   *  @overload @param {{ bytes: true }} options @returns {ByteFiles}
+   *  @param {{ bytes?: boolean }} [options] @returns {TextFiles | ByteFiles} */
+  buildsFiles({ bytes = false } = {}) {
+    return this.#exporter([], false, bytes);
+  }
 
-    // What veltrane-calc --format json prints for the setup; or
-    // { input, refused: { message, missing } }; or { error: { kind, key, message } }.
-    evaluate(setup) {
-      const text = setupText(setup);
-      if (io.withText(text, m.vt_evaluate_numbers) === 0) return evaluated();
-      return call(m.vt_json_evaluate, text);
-    },
-    // What veltrane-calc --compare --format json prints; or { a: ... } / { b: ... }
-    // with the setup's refusal or error.
-    compare: (a, b) => call(m.vt_json_compare, setupText(a), setupText(b)),
-    // What veltrane-calc --advise [ROW] --format json prints; row from 1, or 0
-    // (the default) for the mean of every row.
-    advise: (setup, row = 0) => {
-      const text = setupText(setup);
-      checkRow(row, "a row is a whole number: 0 for the mean, or a row from 1");
-      return io.withText(text, (p, n) => JSON.parse(io.text(m.vt_json_advise(p, n, row))));
-    },
-    // How one row (from 1) is made: what veltrane-calc --explain ROW --format json
-    // prints: every operand and rounded step, from the statistics to the shown numbers.
-    explain: (setup, row) => {
-      const text = setupText(setup);
-      checkRow(row, "a row is a whole number, from 1");
-      return io.withText(text, (p, n) => JSON.parse(io.text(m.vt_json_explain(p, n, row))));
-    },
-    // The way from a start to a goal setup of the same weapon, ranked by the mean
-    // (row 0, the default) or by one row: what veltrane-calc --plan FILE [ROW]
-    // --format json prints.
-    plan: (start, goal, row = 0) => {
-      const texts = [setupText(start), setupText(goal)];
-      checkRow(row, "a row is a whole number: 0 for the mean, or a row from 1");
-      return io.withText(texts[0], (p, n) =>
-        io.withText(texts[1], (q, k) => JSON.parse(io.text(m.vt_json_plan(p, n, q, k, row))))
-      );
-    },
-    // A file of saved builds, {"builds": [{"name", "setup"}, ...]}, read as
-    // veltrane-calc --build reads it: that object, or { error: { kind, key, message } }.
-    readBuilds: (text) => readFile(m.vt_json_read_builds, text, "a file of builds"),
-    // The same file read a part at a time, so that no one call holds up the
-    // page however large the file: a reader { next(count), close() }.
-    // next(count = 1000) reads at most count more builds and returns
-    // { builds: [...] } while the file goes on, { builds: [...], done: true } at
-    // the end of a file of builds (the builds of every answer, in order, are
-    // what readBuilds gives), or { error: { kind, key, message, text } }
-    // (readBuilds' error) when the file is none, the builds of the answers
-    // before it not counting. After done or error, or close(), next throws;
-    // close() frees the reader's copy of the file at once, before its end.
-    buildsReader,
-    // Builds ([{ name, setup }, ...]) as one file of builds; an error of
-    // kind "too-large" when they take more than one file's limit (maxSetupSize):
-    // buildsFiles writes them as several.
-    writeBuilds(builds) {
-      const writer = exporter(builds, true);
-      writer.add(builds);
-      return writer.end().files[0];
-    },
-    // A writer of builds as numbered files of builds, each within
-    // maxSetupSize, which every reader takes: add(builds) takes the next
-    // builds of a shelf, in order, and returns the files they finished (file
-    // texts); end() returns { files (the rest: the last), written (how many
-    // builds the files hold), tooLarge: [{ index, name, message }] (each build
-    // too large for a file of its own, left out; name quoted and shortened) }.
-    // When everything fits, the one file is writeBuilds' text. A fault of a
-    // build throws (the writer is then done); so does a name that the file
-    // being written holds already. cancel() drops a writer not ended. With
-    // { bytes: true } each file is its UTF-8 bytes (a Uint8Array), as a
-    // download takes them, rather than a string: a file of 16 MiB is not
-    // decoded into a string only to be encoded again.
-    buildsFiles: ({ bytes = false } = {}) => exporter([], false, bytes),
-    // Text from outside (a build's name, a file's name, a link's value) as it
-    // may be shown, by the rule of veltrane-calc's messages: control and
-    // direction characters as \u escapes, cut after `shown` code points (40;
-    // Infinity for all) with an ellipsis. quote also puts it in double quotes,
-    // the quote and the backslash escaped.
-    shownText: (text, shown = 40) => shownCall(m.vt_shown_text, text, shown),
-    quote: (text, shown = 40) => shownCall(m.vt_quoted_text, text, shown),
-    // The name a copy of a build takes when its own is taken: "x" gives
-    // "x (2)", "x (2)" gives "x (3)", however large the number; the model's rule.
-    nextName(name) {
-      return textCall(m.vt_next_name, textArgument(name, "a name"));
-    },
-    // The first of name, nextName(name), nextName(nextName(name)), ... that is
-    // not taken: taken is a Set of names or a function name -> boolean. The
-    // names never repeat, so a Set's free name is found within its size + 1 tries.
-    freeName(name, taken) {
-      textArgument(name, "a name");
-      const isTaken =
-        taken instanceof Set ? (n) => taken.has(n) : typeof taken === "function" ? (n) => Boolean(taken(n)) : null;
-      if (!isTaken) throw new TypeError("taken is a Set of names or a function name -> boolean");
-      let free = name;
-      while (isTaken(free)) free = v.nextName(free);
-      return free;
-    },
-    // A setup file's text (or its bytes) read as veltrane-calc --setup reads it:
-    // { setup } or { error: { kind, key, message } }.
-    readSetup: (text) => readFile(m.vt_json_read_setup, text, "a setup file"),
-    // A setup object as the setup file's text.
-    writeSetup(setup) {
-      const written = call(m.vt_json_write_setup, setupText(setup));
-      if (written.error) throw thrown(written);
-      return written.text;
-    },
-    // A share link (an address, or its part after '#') read: { setup, bad: { key: text } },
-    // bad holding every key whose text gives no value (a part's key given twice,
-    // with its first text, and a key that is no part's); duplicate: [the
-    // parts' keys given twice] when there are any; empty: true when the link
-    // held no part's key with a value (no setup in it).
-    readLink: (link) => call(m.vt_json_read_link, queryOf(textArgument(link, "a link"))),
-    // The texts a form's fields take from a share link (an address, or its part
-    // after '#'): { key: text } for every part, "" for one it lacks; a
-    // statistic's and a bad text as the link has them, a choice's value as a
-    // link writes it ("A" for "a랭크"). readForm reads them back as the link's
-    // setup, marking what readLink marks bad; formTexts(writeLink(setup)) are
-    // a setup's.
-    formTexts: (link) => call(m.vt_json_form_texts, queryOf(textArgument(link, "a link"))),
-    // A form's texts ({ key: text as typed }) read as a form shows them, in one
-    // call: { setup (the parts read), faults: { key: { kind, text } }, link,
-    // untouched, message (why no numbers, unless accepted), evaluation (what
-    // evaluate gives for the setup read, absent while a text is bad) }. twice:
-    // the keys a link gave twice (readLink's duplicate) whose text is still the
-    // one it kept.
-    readForm(texts, { twice = [] } = {}) {
-      if (texts === null || typeof texts !== "object" || Array.isArray(texts) || !Array.isArray(twice))
-        throw new TypeError("a form is { part key: text }, and twice a list of part keys");
-      // A typed text may hold half a surrogate pair (a paste can), which JSON
-      // carries as an escape the model refuses: it goes as the text shown,
-      // U+FFFD in its place, and is marked bad like any other.
-      const typed = Object.fromEntries(
-        Object.entries(texts).map(([key, text]) => [key, typeof text === "string" ? wellFormed(text) : text])
-      );
-      const read = io.withText(JSON.stringify({ texts: typed, twice }), (p, n) => io.text(m.vt_json_read_form(p, n)));
-      if (read === "")
-        throw new TypeError("a form is { part key: text } with a string for each part's key, and twice a list of part keys");
-      return JSON.parse(read);
-    },
-    // A setup object as a share link's query (what follows '#').
-    writeLink(setup) {
-      const written = call(m.vt_json_write_link, setupText(setup));
-      if (written.error) throw thrown(written);
-      return written.text;
-    },
-  };
+  /** Text from outside (a build's name, a file's name, a link's value) as it may be shown, by the rule of
+   *  veltrane-calc's messages: control and direction characters as \u escapes, cut after `shown` code
+   *  points (40; Infinity for all) with an ellipsis. @param {string} text @param {number} [shown]
+   *  @returns {string} */
+  shownText(text, shown = 40) {
+    return this.#shown(this.#m.vt_shown_text, text, shown);
+  }
+
+  /** The same in double quotes, the quote and the backslash escaped.
+   *  @param {string} text @param {number} [shown] @returns {string} */
+  quote(text, shown = 40) {
+    return this.#shown(this.#m.vt_quoted_text, text, shown);
+  }
+
+  /** The name a copy of a build takes when its own is taken: "x" gives "x (2)", "x (2)" gives "x (3)",
+   *  however large the number; the model's rule. @param {string} name @returns {string} */
+  nextName(name) {
+    const text = textArgument(name, "a name");
+    return this.#io.withText(text, (p, n) => this.#io.text(this.#m.vt_next_name(p, n)));
+  }
+
+  /** The first of name, nextName(name), nextName(nextName(name)), ... that is not taken: taken is a Set
+   *  of names or a function name -> boolean. The names never repeat, so a Set's free name is found
+   *  within its size + 1 tries.
+   *  @param {string} name @param {Set<string> | ((name: string) => boolean)} taken @returns {string} */
+  freeName(name, taken) {
+    textArgument(name, "a name");
+    const isTaken =
+      taken instanceof Set
+        ? (/** @type {string} */ n) => taken.has(n)
+        : typeof taken === "function"
+          ? (/** @type {string} */ n) => Boolean(taken(n))
+          : null;
+    if (!isTaken) throw new TypeError("taken is a Set of names or a function name -> boolean");
+    let free = name;
+    while (isTaken(free)) free = this.nextName(free);
+    return free;
+  }
+
+  /** A setup file's text (or its bytes) read as veltrane-calc --setup reads it: { setup } or
+   *  { error: { kind, key, message } }. @param {string | Uint8Array | ArrayBuffer} text
+   *  @returns {{ setup: Setup } | Fault} */
+  readSetup(text) {
+    return this.#readFile(this.#m.vt_json_read_setup, text, "a setup file");
+  }
+
+  /** A setup object as the setup file's text. @param {Setup} setup @returns {string} */
+  writeSetup(setup) {
+    const written = this.#call(this.#m.vt_json_write_setup, setupText(setup));
+    if (written.error) throw thrown(written);
+    return written.text;
+  }
+
+  /** A share link (an address, or its part after '#') read: { setup, bad: { key: text } }, bad holding
+   *  every key whose text gives no value (a part's key given twice, with its first text, and a key that
+   *  is no part's); duplicate: [the parts' keys given twice] when there are any; empty: true when the
+   *  link held no part's key with a value (no setup in it). @param {string} link
+   *  @returns {{ setup: Setup; bad: { [key: string]: string }; duplicate?: string[]; empty?: true }} */
+  readLink(link) {
+    return this.#call(this.#m.vt_json_read_link, queryOf(textArgument(link, "a link")));
+  }
+
+  /** The texts a form's fields take from a share link (an address, or its part after '#'): { key: text }
+   *  for every part, "" for one it lacks; a statistic's and a bad text as the link has them, a choice's
+   *  value as a link writes it ("A" for "a랭크"). readForm reads them back as the link's setup, marking
+   *  what readLink marks bad; formTexts(writeLink(setup)) are a setup's.
+   *  @param {string} link @returns {FormTexts} */
+  formTexts(link) {
+    return this.#call(this.#m.vt_json_form_texts, queryOf(textArgument(link, "a link")));
+  }
+
+  /** A form's texts ({ key: text as typed }) read as a form shows them, in one call: { setup (the parts
+   *  read), faults: { key: { kind, text } }, link, untouched, message (why no numbers, unless accepted),
+   *  evaluation (what evaluate gives for the setup read, absent while a text is bad) }. twice: the keys a
+   *  link gave twice (readLink's duplicate) whose text is still the one it kept.
+   *  @param {{ [key: string]: string }} texts @param {{ twice?: string[] }} [options] @returns {FormRead} */
+  readForm(texts, { twice = [] } = {}) {
+    if (texts === null || typeof texts !== "object" || Array.isArray(texts) || !Array.isArray(twice))
+      throw new TypeError("a form is { part key: text }, and twice a list of part keys");
+    // A typed text may hold half a surrogate pair (a paste can), which JSON
+    // carries as an escape the model refuses: it goes as the text shown,
+    // U+FFFD in its place, and is marked bad like any other.
+    const typed = Object.fromEntries(
+      Object.entries(texts).map(([key, text]) => [key, typeof text === "string" ? wellFormed(text) : text])
+    );
+    const io = this.#io;
+    const read = io.withText(JSON.stringify({ texts: typed, twice }), (p, n) => io.text(this.#m.vt_json_read_form(p, n)));
+    if (read === "")
+      throw new TypeError("a form is { part key: text } with a string for each part's key, and twice a list of part keys");
+    return JSON.parse(read);
+  }
+
+  /** A setup object as a share link's query (what follows '#'). @param {Setup} setup @returns {string} */
+  writeLink(setup) {
+    const written = this.#call(this.#m.vt_json_write_link, setupText(setup));
+    if (written.error) throw thrown(written);
+    return written.text;
+  }
 
   // A shelf written a piece at a time, the finished files taken from the
   // model's memory as soon as they are done: it holds a file at most, never
   // the whole shelf's text.
-  function exporter(check, oneFile, bytes = false) {
+  /** @param {unknown} check @param {boolean} oneFile @param {boolean} bytes @returns {any} */
+  #exporter(check, oneFile, bytes) {
     if (!Array.isArray(check)) throw new TypeError("builds are a list of { name, setup }");
+    const m = this.#m;
+    const io = this.#io;
     let out = m.vt_builds_files_begin(oneFile ? 1 : 0);
     const done = () => {
       if (out) m.vt_builds_files_free(out);
@@ -518,6 +677,7 @@ function wrap(m) {
     const live = () => {
       if (!out) throw new Error("this writer of files of builds has ended");
     };
+    /** @param {number} count */
     const taken = (count) => {
       const files = [];
       for (let i = 0; i < count; i++) {
@@ -526,12 +686,14 @@ function wrap(m) {
       }
       return files;
     };
+    /** @param {string[]} texts */
     const send = (texts) => {
-      const answer = call((p, n) => m.vt_json_builds_files_add(out, p, n), `{"builds":[${texts.join(",")}]}`);
+      const answer = this.#call((p, n) => m.vt_json_builds_files_add(out, p, n), `{"builds":[${texts.join(",")}]}`);
       if (answer.error) throw thrown(answer);
       return taken(answer.files);
     };
     // A fault ends the writer: what it had written is no longer whole.
+    /** @template {any[]} A @template R @param {(...args: A) => R} work @returns {(...args: A) => R} */
     const ending = (work) => (...args) => {
       live();
       try {
@@ -542,9 +704,10 @@ function wrap(m) {
       }
     };
     return {
-      add: ending((builds) => {
+      add: ending((/** @type {unknown} */ builds) => {
         if (!Array.isArray(builds)) throw new TypeError("builds are a list of { name, setup }");
         const files = [];
+        /** @type {string[]} */
         let texts = [];
         let size = 0;
         for (const build of builds) {
@@ -570,17 +733,18 @@ function wrap(m) {
       cancel: done,
     };
   }
-  return Object.freeze(v);
 }
 
 // Calls ready(v) with the model once its module has started, compiled in the
 // background (ready comes in a later task, never during the call);
 // failed(error) if it cannot start.
+/** @param {(v: Model) => void} ready @param {(error: unknown) => void} failed @returns {void} */
 export function start(ready, failed) {
-  startModule((m) => ready(wrap(m)), failed);
+  startModule((/** @type {any} */ m) => ready(new Veltrane(m)), failed);
 }
 
 // The model, once its module has started.
+/** @returns {Promise<Model>} */
 export function load() {
   return new Promise((resolve, reject) => start(resolve, reject));
 }

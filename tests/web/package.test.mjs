@@ -196,3 +196,41 @@ test("TypeScript: the read-me's example under tsc --strict, and what the types r
     assert.deepEqual(errors.map((m) => m[1]), expected, `${file}: ${why}\n${stdout}`);
   }
 });
+
+// The module's source against its declared types: tsc checks web/veltrane.mjs
+// with its JSDoc (its class implements the d.ts's Veltrane, so a method whose
+// parameters or answer differ fails), and the names each side has must be the
+// same both ways: what the module exports and the loaded object's members
+// against the d.ts's exports and Veltrane's members, compared by tsc itself.
+test("TypeScript: the module's source implements its types, and both name the same calls", async () => {
+  const project = path.join(scratch, "source");
+  await mkdir(project);
+  const esm = await import(path.join(installed, "veltrane.mjs"));
+  const v = await esm.load();
+  const members = [...Object.keys(v), ...Object.getOwnPropertyNames(Object.getPrototypeOf(v))].filter(
+    (name) => name !== "constructor"
+  );
+  assert.ok(members.includes("evaluate") && members.includes("parts"), members.join());
+  const union = (names) => names.map((name) => JSON.stringify(name)).join(" | ");
+  await writeFile(path.join(project, "package.json"), JSON.stringify({ type: "module" }));
+  await writeFile(
+    path.join(project, "names.ts"),
+    'import type { Veltrane } from "veltrane";\nimport * as module from "veltrane";\n' +
+      "type Same<A, B> = [A] extends [B] ? ([B] extends [A] ? true : false) : false;\n" +
+      `export const members: Same<keyof Veltrane, ${union(members)}> = true;\n` +
+      `export const exported: Same<keyof typeof module, ${union(Object.keys(esm))}> = true;\n`
+  );
+  await run("ln", ["-s", path.join(scratch, "node_modules"), path.join(project, "node_modules")]);
+  await writeFile(
+    path.join(project, "tsconfig.json"),
+    JSON.stringify({
+      compilerOptions: {
+        checkJs: true, allowJs: true, noEmit: true, strict: false, strictNullChecks: true, module: "nodenext", target: "es2022",
+        lib: ["esnext", "dom"], types: [],
+      },
+      files: ["names.ts", path.join(root, "web/veltrane.mjs")],
+    })
+  );
+  const { stdout } = await run(tsc, ["-p", project, "--pretty", "false"], { cwd: project }).catch((failed) => failed);
+  assert.equal(stdout, "");
+});

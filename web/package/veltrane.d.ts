@@ -301,7 +301,7 @@ export interface Part {
   choices: [string, string][];
 }
 
-/** The lists are frozen: every result is built from them. */
+/** The model, once loaded: its lists (frozen, the same for every caller) and one method for each call. */
 export interface Veltrane {
   /** The setup's parts, in share-link order. */
   readonly parts: readonly Part[];
