@@ -375,6 +375,10 @@ class Veltrane {
     /** The words shown beside the numbers: each value's heading, what a ranking by the mean is, a key
      *  given twice, each target with its defence. @type {Model["words"]} */
     this.words = lists.words;
+    // Each call bound to this model, so that one taken off it (`const { evaluate } = v`) works as it
+    // did when the model was a plain object.
+    for (const name of Object.getOwnPropertyNames(Veltrane.prototype))
+      if (name !== "constructor") this[name] = this[name].bind(this);
     Object.freeze(this);
   }
 

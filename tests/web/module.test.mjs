@@ -158,6 +158,12 @@ test("evaluate: a refusal says what the command line says, and the Dual Sword re
   assert.equal(off.liberate, false);
 });
 
+test("a call taken off the model works as one made on it", () => {
+  const { evaluate, writeLink, readLink } = v;
+  assert.deepStrictEqual(evaluate(worked("spear")), v.evaluate(worked("spear")));
+  assert.deepStrictEqual(readLink(writeLink(worked("sword"))), v.readLink(v.writeLink(worked("sword"))));
+});
+
 test("compare and advise: what --compare and --advise print", async () => {
   const a = worked("sword", { "extra": 0 });
   const b = worked("spear", { attack: 8600, liberate: true });
