@@ -1,6 +1,7 @@
 # The model's WebAssembly module written into a script as base64 (the page's as
 # one file and the JavaScript package's): base64_of(FILE OUT),
-# insert_module(SCRIPT_VAR FILE) and insert_module_text(SCRIPT_VAR TEXT); and base64_of_hex(HEX OUT), bytes given as lower-case hex digits (a digest, for
+# insert_module(SCRIPT_VAR FILE) and insert_module_text(SCRIPT_VAR TEXT); and
+# base64_of_hex(HEX OUT), bytes given as lower-case hex digits (a digest, for
 # the page's Content-Security-Policy).
 # A file's bytes by coreutils' base64, which every Debian machine has: CMake's
 # own arithmetic below takes seconds for the module's hundreds of kilobytes.
