@@ -1,6 +1,7 @@
-# The model's WebAssembly module written into a script as base64 (the site's
-# and the JavaScript package's): base64_of(FILE OUT) and insert_module(SCRIPT_VAR FILE);
-# and base64_of_hex(HEX OUT), bytes given as lower-case hex digits (a digest, for
+# The model's WebAssembly module written into a script as base64 (the page's as
+# one file and the JavaScript package's): base64_of(FILE OUT),
+# insert_module(SCRIPT_VAR FILE) and insert_module_text(SCRIPT_VAR TEXT); and
+# base64_of_hex(HEX OUT), bytes given as lower-case hex digits (a digest, for
 # the page's Content-Security-Policy).
 # A file's bytes by coreutils' base64, which every Debian machine has: CMake's
 # own arithmetic below takes seconds for the module's hundreds of kilobytes.
@@ -51,11 +52,23 @@ endfunction()
 # The script's text with the module's base64 in place of module.js's
 # placeholder; a script without it is a fault of the build.
 function(insert_module script_var module_file)
-  string(FIND "${${script_var}}" "@VELTRANE_MODULE_BASE64@" placeholder)
-  if(placeholder EQUAL -1)
+  base64_of(${module_file} module)
+  insert_module_text(${script_var} "${module}")
+  set(${script_var} "${${script_var}}" PARENT_SCOPE)
+endfunction()
+
+# The same with the text given: the base64, or nothing where the module is a
+# file of its own (the site's). The placeholder stands once in the bundle: a
+# second would be a second copy of the module.
+function(insert_module_text script_var text)
+  string(FIND "${${script_var}}" "@VELTRANE_MODULE_BASE64@" first)
+  string(FIND "${${script_var}}" "@VELTRANE_MODULE_BASE64@" last REVERSE)
+  if(first EQUAL -1)
     message(FATAL_ERROR "the bundle lacks module.js's @VELTRANE_MODULE_BASE64@")
   endif()
-  base64_of(${module_file} module)
-  string(REPLACE "@VELTRANE_MODULE_BASE64@" "${module}" script "${${script_var}}")
+  if(NOT first EQUAL last)
+    message(FATAL_ERROR "the bundle holds module.js's @VELTRANE_MODULE_BASE64@ more than once")
+  endif()
+  string(REPLACE "@VELTRANE_MODULE_BASE64@" "${text}" script "${${script_var}}")
   set(${script_var} "${script}" PARENT_SCOPE)
 endfunction()

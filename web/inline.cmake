@@ -1,22 +1,26 @@
 # Writes the page: index.html with its style sheet written into it, and the
-# script (the page's modules as esbuild bundled them, the model's WebAssembly
-# module inside as base64 in place of module.js's placeholder) in place of the
-# page's module tag.
+# script (the page's modules as esbuild bundled them) in place of the page's
+# module tag.
 #
-# Without SCRIPT_NAME the script is written into the page too: one file that
-# opens from file:// as it is, for the release zip. With SCRIPT_NAME (the
-# site) the script is a file of that name beside the page, which the page loads
-# with a plain <script src>: the browser then parses and compiles it on a
-# thread of its own while the page is read, instead of on the page's thread,
-# which brings the first frame with the numbers sooner (docs/benchmarks.md).
+# Without SCRIPT_NAME the script is written into the page, the model's
+# WebAssembly module (MODULE) inside it as base64 in place of module.js's
+# placeholder: one file that opens from file:// as it is, for the release zip.
+# With SCRIPT_NAME (the site) the script is a file of that name beside the
+# page, which the page loads with a plain <script src>: the browser then parses
+# and compiles it on a thread of its own while the page is read, instead of on
+# the page's thread, which brings the first frame with the numbers sooner
+# (docs/benchmarks.md). The site's module is a file of its own beside it,
+# veltrane.wasm (web/CMakeLists.txt copies it there), which the page's preload
+# starts fetching while the page is read and module.js compiles as it comes;
+# the placeholder is left empty.
 #
 # The page's Content-Security-Policy allows no inline script or style but the
 # ones written here, by their SHA-256: the digests are taken here, over exactly
 # the text written between each one's tags, and put in place of the policy's
 # placeholders. A script file is allowed as 'self' instead.
 #
-#   cmake -DSOURCE_DIR=web -DSCRIPT=.../page.js -DSTYLE=.../style.css -DMODULE=.../veltrane.wasm
-#         -DOUTPUT=.../index.html [-DSCRIPT_NAME=veltrane.js] -P inline.cmake
+#   cmake -DSOURCE_DIR=web -DSCRIPT=.../page.js -DSTYLE=.../style.css
+#         -DOUTPUT=.../index.html (-DMODULE=.../veltrane.wasm | -DSCRIPT_NAME=veltrane.js) -P inline.cmake
 # (STYLE: the style sheet as written into the page, web/style.css minified.)
 file(READ ${SOURCE_DIR}/index.html page)
 include(${SOURCE_DIR}/base64.cmake)
@@ -48,7 +52,11 @@ file(READ ${STYLE} style)
 set(style "\n${style}")
 
 file(READ ${SCRIPT} script)
-insert_module(script ${MODULE})
+if(SCRIPT_NAME)
+  insert_module_text(script "")
+else()
+  insert_module(script ${MODULE})
+endif()
 set(script "\n${script}")
 
 if(SCRIPT_NAME)
@@ -64,8 +72,9 @@ else()
   endif()
   policy_hash("${script}" script_source)
   set(script_tag "<script>${script}</script>")
-  # One file travels alone, without the site's icon beside it.
+  # One file travels alone, without the site's icon and module beside it.
   replace_in_page("<link rel=\"icon\" href=\"icon-192.png\">" "<link rel=\"icon\" href=\"data:,\">")
+  replace_in_page("<link rel=\"preload\" href=\"veltrane.wasm\" as=\"fetch\" crossorigin>\n" "")
 endif()
 
 # The policy first, while the page holds no inline text that could look like a placeholder.

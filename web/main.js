@@ -329,7 +329,11 @@ function failed(error) {
   document.documentElement.classList.remove("loading", "settling");
   view.show("results"); // where the message is
   console.error(error);
-  results.showStatus("계산기를 불러오지 못했습니다. 이 브라우저가 WebAssembly를 지원하는지 확인해 주세요.");
+  // The site's page opened from the disk cannot fetch its module beside it; the
+  // page as one file carries it inside.
+  if (error?.name === "ModuleFileError" && location.protocol === "file:")
+    results.showStatus("파일에서 연 이 페이지는 계산기를 불러올 수 없습니다. 한 파일로 된 Veltrane-web.html을 열어 주세요.");
+  else results.showStatus("계산기를 불러오지 못했습니다. 이 브라우저가 WebAssembly를 지원하는지 확인해 주세요.");
 }
 
 // Runs while the page is being read, after the header's frame. A setup that

@@ -10,7 +10,7 @@ import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { atOnce, engines, launch, takeFaults } from "./engines.mjs";
-import { serve, siteDir, fileUrl, workedExample, setUp, expected, texts } from "./site.mjs";
+import { serve, siteDir, fileUrl, oneFileUrl, openOneFile, workedExample, setUp, expected, texts } from "./site.mjs";
 import { clickSaves, listenToStatus, names as listed, save, settled, stored } from "./shelf.mjs";
 import {
   FIRST, NEXT, checkForUpdate, digests, foundAfter, keptCopies, makeNextVersion, putUp, uploads, version, waiting,
@@ -222,8 +222,8 @@ for (const name of engines) {
 
     test("shelf from file://: the builds are kept, and every tab lists those saved in another", async () => {
       const browser = await browse();
-      const one = await browser.open(`${fileUrl}#${workedExample("sword")}`);
-      const two = await browser.open(`${fileUrl}#${workedExample("spear")}`);
+      const one = await browser.open(`${oneFileUrl}#${workedExample("sword")}`);
+      const two = await browser.open(`${oneFileUrl}#${workedExample("spear")}`);
       const list = (page, want) =>
         page.waitForFunction((want) => JSON.stringify(want) === JSON.stringify(
           [...document.querySelectorAll("#build-list li")].map((li) => li.dataset.build)
@@ -440,7 +440,7 @@ for (const name of engines) {
 
     test("offline: from file:// the page calculates with no worker, which the engine would refuse there", async () => {
       const browser = await browse();
-      const page = await browser.open(`${fileUrl}#${workedExample("sword")}`);
+      const page = await browser.open(`${oneFileUrl}#${workedExample("sword")}`);
       assert.deepEqual(texts(await page.readResults()), expected.sword);
       assert.equal(await page.evaluate(controlled), false);
       const asked = await page.evaluate(async () => {
@@ -453,6 +453,22 @@ for (const name of engines) {
         }
       });
       assert.match(asked, fileWorker[name]);
+    });
+
+    test("the site's page from file://, its module beside it, calculates or says in one line to open the one file", async () => {
+      const browser = await browse();
+      const page = await browser.open(`${fileUrl}#${workedExample("sword")}`, { ready: false });
+      const outcome = await page.waitForFunction(
+        () => {
+          const status = document.getElementById("status");
+          if (document.documentElement.hasAttribute("data-ready")) return "ready";
+          return !status.hidden && status.textContent;
+        },
+        undefined,
+        { what: "the page ready or its status line" }
+      );
+      if (outcome === "ready") assert.deepEqual(texts(await page.readResults()), expected.sword);
+      else assert.equal(outcome, openOneFile);
     });
 
     test("phone: at 360 × 780 a share link opens on its numbers, and the bar switches views", async () => {

@@ -13,7 +13,7 @@ import vm from "node:vm";
 import { chromium as playwright } from "playwright-core";
 import { chromiumPath, flags } from "./browser.mjs";
 import {
-  root, serve, siteDir, fileUrl, oneFile, workedExample, readResults, open, setUp, serveAnew, server, browser,
+  root, serve, siteDir, oneFile, workedExample, readResults, open, setUp, serveAnew, server, browser,
   expected, texts,
 } from "./site.mjs";
 import {
@@ -116,6 +116,11 @@ test("the whole site, every file a phone keeps, stays under 300 KB", async () =>
   let bytes = 0;
   for (const file of files) bytes += (await stat(path.join(siteDir, file))).size;
   assert.ok(bytes < 300 * 1000, `${files.join(", ")}: ${bytes} bytes`);
+});
+
+test("the page as one file, its script and module inside, stays under 360 KB", async () => {
+  const { size } = await stat(oneFile);
+  assert.ok(size < 360 * 1000, `${oneFile}: ${size} bytes`);
 });
 
 test("a new version: the notice, and its button brings the new version in", async () => {
@@ -288,7 +293,7 @@ test("a page kept open looks for a new version each time it comes back into view
   assert.equal(await shown("visible"), 2);
 });
 
-test("from file:// the page, and the page as one file, calculate and register no worker; over http it does", async () => {
+test("from file:// the page as one file calculates and registers no worker; over http the page does", async () => {
   await browser.addInitScript(() => {
     window.registered = [];
     const register = ServiceWorkerContainer.prototype.register;
@@ -297,10 +302,6 @@ test("from file:// the page, and the page as one file, calculate and register no
       return register.apply(this, args);
     };
   });
-  const local = await open(browser, `${fileUrl}#${workedExample("sword")}`);
-  assert.deepEqual(texts(await readResults(local)), expected.sword);
-  assert.deepEqual(await local.evaluate(() => window.registered), []);
-
   // The release zip's page, alone in a folder: everything it needs is inside.
   const alone = await mkdtemp(path.join(tmpdir(), "veltrane-one-file-"));
   try {

@@ -4,8 +4,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
-  fileUrl, workedExample, readResults, open, skills, setUp, server, chromium, browser, expected, v, link,
-  texts,
+  fileUrl, oneFileUrl, openOneFile, serve, workedExample, readResults, open, skills, setUp, server, chromium, browser,
+  expected, v, link, texts,
 } from "./site.mjs";
 
 // v: the module, for what the model reads of a link.
@@ -43,9 +43,26 @@ test("worked examples of both weapons: every shown number, nothing from another 
   assert.deepEqual([...sword.errors, ...spear.errors], []);
 });
 
-test("the site opens from file:// and calculates", async () => {
-  const page = await open(browser, `${fileUrl}#${workedExample("sword")}`);
+test("from file:// the page as one file calculates; the site's page says in one line to open it", async () => {
+  const page = await open(browser, `${oneFileUrl}#${workedExample("sword")}`);
   assert.deepEqual(texts(await readResults(page)), expected.sword);
+  assert.equal(await page.locator("link[rel=preload]").count(), 0, "the one file fetches nothing");
+
+  const site = await browser.newPage();
+  await site.goto(`${fileUrl}#${workedExample("sword")}`);
+  await site.waitForSelector("#status:not([hidden])");
+  assert.equal(await site.innerText("#status"), openOneFile);
+  assert.equal(await site.evaluate(() => document.documentElement.hasAttribute("data-ready")), false);
+});
+
+test("a host that sends the module as application/octet-stream: the page compiles it once it has come", async () => {
+  const plain = await serve(undefined, { plainWasm: true });
+  try {
+    const page = await open(browser, `${plain.url}#${workedExample("spear")}`);
+    assert.deepEqual(texts(await readResults(page)), expected.spear);
+  } finally {
+    await plain.close();
+  }
 });
 
 test("Liberate on and off", async () => {

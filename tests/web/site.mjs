@@ -18,9 +18,14 @@ export const calc = path.join(process.env.VELTRANE_NATIVE_BUILD || path.join(roo
 // The JavaScript package the module tests load.
 export const packageDir = process.env.VELTRANE_PACKAGE || path.join(root, "build/web/package");
 export const siteDir = process.env.VELTRANE_SITE || path.join(root, "build/web/site");
+// The site's page opened from the disk, where it cannot fetch its module.
 export const fileUrl = pathToFileURL(path.join(siteDir, "index.html")).href;
-// The page as one file (its script inside), as the release zip carries it.
+// The page as one file (its script and module inside), as the release zip
+// carries it: the page a player opens from file://.
 export const oneFile = process.env.VELTRANE_ONE_FILE || path.join(siteDir, "../Veltrane-web.html");
+export const oneFileUrl = pathToFileURL(oneFile).href;
+// What the site's page says, opened from the disk, where it cannot run.
+export const openOneFile = "파일에서 연 이 페이지는 계산기를 불러올 수 없습니다. 한 파일로 된 Veltrane-web.html을 열어 주세요.";
 
 export const types = {
   ".html": "text/html; charset=utf-8",
@@ -28,14 +33,16 @@ export const types = {
   ".css": "text/css",
   ".webmanifest": "application/manifest+json",
   ".png": "image/png",
+  ".wasm": "application/wasm",
 };
 
 // Serves the site folder (or another) as any static host would; close() stops
 // it, and use(dir) serves another folder at the same address from then on, as
 // a host does once a new version is put up. With prettyAddresses, index.html
 // redirects to its folder's address, as some hosts have it; with compressed,
-// every file is sent gzipped, as most hosts send them.
-export async function serve(dir = siteDir, { prettyAddresses = false, compressed = false } = {}) {
+// every file is sent gzipped, as most hosts send them; with plainWasm, the
+// module is sent as application/octet-stream, as hosts that do not know it do.
+export async function serve(dir = siteDir, { prettyAddresses = false, compressed = false, plainWasm = false } = {}) {
   const server = createServer(async (request, response) => {
     const pathname = new URL(request.url, "http://127.0.0.1").pathname;
     if (prettyAddresses && pathname.endsWith("/index.html"))
@@ -45,7 +52,8 @@ export async function serve(dir = siteDir, { prettyAddresses = false, compressed
     if (!file.startsWith(dir + path.sep)) return response.writeHead(403).end();
     try {
       const body = await readFile(file);
-      const headers = { "content-type": types[path.extname(file)] || "application/octet-stream" };
+      const type = plainWasm && path.extname(file) === ".wasm" ? undefined : types[path.extname(file)];
+      const headers = { "content-type": type || "application/octet-stream" };
       if (compressed) headers["content-encoding"] = "gzip";
       response.writeHead(200, headers);
       response.end(compressed ? gzipSync(body) : body);
