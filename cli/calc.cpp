@@ -66,8 +66,100 @@ std::variant<Setup_Fields, Failure> read_link_option(std::string_view text) {
   return link.fields;
 }
 
-std::variant<std::monostate, Failure> run_one(const Request &request, Batch_Source &in, std::ostream &out,
-                                              std::size_t width) {
+// What a run of one setup ends in: done, or the failure to report.
+using Run_Outcome = std::variant<std::monostate, Failure>;
+
+// --compare with one file: A against B, as two setups have always been compared.
+Run_Outcome run_compare_pair(const Request &request, const veltrane::Setup &setup, Build_Names &builds,
+                             Batch_Source &in, std::ostream &out, std::size_t width) {
+  const std::string &path = request.compare_files.front();
+  auto file = read_setup_file(path, builds, in);
+  if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
+  if (auto failure = builds.unused()) return std::move(*failure);
+  Setup_Or_Failure b =
+      accepted_setup(std::get<Setup_Fields>(file), request.all_targets, file_name(path) + ": ");
+  if (auto *failure = std::get_if<Failure>(&b)) return std::move(*failure);
+  const std::vector<Target_Result> a_results = calculate(setup, request.all_targets);
+  const std::vector<Target_Result> b_results = calculate(std::get<veltrane::Setup>(b), request.all_targets);
+  std::vector<Target_Comparison> comparisons;
+  comparisons.reserve(a_results.size());
+  for (std::size_t i = 0; i < a_results.size(); ++i)
+    comparisons.push_back({a_results[i], b_results[i], compare(a_results[i].setup, b_results[i].setup)});
+  write_comparisons(comparisons, request.format, width, out);
+  return std::monostate{};
+}
+
+// --compare: one file against the setup, as ever; several as a set of up to five.
+Run_Outcome run_compare(const Request &request, const Setup_Fields &fields, const veltrane::Setup &setup,
+                        const std::string &first_build, Build_Names &builds, Batch_Source &in,
+                        std::ostream &out, std::size_t width) {
+  if (request.compare_files.size() == 1 && !request.write_link)
+    return run_compare_pair(request, setup, builds, in, out, width);
+  std::vector<Setup_Fields> set_fields{fields};
+  std::vector<veltrane::Setup> set{setup};
+  std::vector<std::string> names{first_build};
+  for (const std::string &path : request.compare_files) {
+    const std::size_t before = builds.next;
+    auto file = read_setup_file(path, builds, in);
+    if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
+    set_fields.push_back(std::get<Setup_Fields>(file));
+    set.push_back(complete_setup(set_fields.back()));
+    names.push_back(builds.next != before ? builds.names[before] : std::string());
+  }
+  if (auto failure = builds.unused()) return std::move(*failure);
+  // Judged as the calculator judges each: with --all-targets, against the first target.
+  std::vector<veltrane::Setup> judged = set;
+  if (request.all_targets)
+    for (veltrane::Setup &each : judged)
+      each.input.target_position = 0;
+  if (const auto fault = judge_set(judged, names)) {
+    // A is judged above: a fault is a compared file's.
+    const std::string file = file_name(request.compare_files.at(fault->place - 2));
+    return Failure{exit_refused, std::string(refusal_message(fault->check)),
+                   file + ": " + set_fault_message(*fault)};
+  }
+  if (request.write_link) {
+    out << write_short_link(set_fields) << '\n';
+    return std::monostate{};
+  }
+  std::vector<std::vector<Target_Result>> results;
+  for (const veltrane::Setup &each : set)
+    results.push_back(calculate(each, request.all_targets));
+  std::vector<Target_Set> sets(results.front().size());
+  for (std::size_t t = 0; t < sets.size(); ++t) {
+    for (const std::vector<Target_Result> &of_setup : results)
+      sets[t].setups.push_back(of_setup[t].setup);
+    sets[t].builds = names;
+    sets[t].comparison = compare_set(sets[t].setups);
+  }
+  write_set_comparisons(sets, request.format, width, out);
+  return std::monostate{};
+}
+
+// --plan: the steps from the setup to the goal file's, against each target.
+Run_Outcome run_plan(const Request &request, const Setup_Fields &fields, const veltrane::Setup &setup,
+                     Build_Names &builds, Batch_Source &in, std::ostream &out, std::size_t width) {
+  auto file = read_setup_file(*request.plan_file, builds, in);
+  if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
+  if (auto failure = builds.unused()) return std::move(*failure);
+  const std::string name = file_name(*request.plan_file);
+  const Setup_Fields goal_fields = plan_goal(fields, std::get<Setup_Fields>(file));
+  const Weapon goal_weapon = goal_fields.weapon.value_or(Weapon::NoWeapon);
+  if (const auto refusal = plan_refusal(setup.input.weapon, goal_weapon))
+    return Failure{exit_usage, name + ": " + plan_refusal_text(*refusal, setup.input.weapon, goal_weapon),
+                   ""};
+  Setup_Or_Failure goal = accepted_setup(goal_fields, request.all_targets, name + ": ");
+  if (auto *failure = std::get_if<Failure>(&goal)) return std::move(*failure);
+  if (auto failure = check_row(request, setup.input.weapon)) return std::move(*failure);
+  std::vector<Plan> plans;
+  // plan_refusal passed above: the goal is of this weapon.
+  for (const Target_Result &result : calculate(setup, request.all_targets))
+    plans.push_back(std::get<Plan>(plan(result.setup, std::get<veltrane::Setup>(goal), request.row)));
+  write_plans(plans, request.format, width, out);
+  return std::monostate{};
+}
+
+Run_Outcome run_one(const Request &request, Batch_Source &in, std::ostream &out, std::size_t width) {
   Build_Names builds{request.builds};
   Setup_Fields fields = request.given;
   std::string first_build; // the build --setup's file gave, if any
@@ -110,85 +202,8 @@ std::variant<std::monostate, Failure> run_one(const Request &request, Batch_Sour
     write_advice(all, request.format, width, out);
     break;
   }
-  case Mode::Compare: {
-    if (request.compare_files.size() == 1 && !request.write_link) {
-      const std::string &path = request.compare_files.front();
-      auto file = read_setup_file(path, builds, in);
-      if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
-      if (auto failure = builds.unused()) return std::move(*failure);
-      Setup_Or_Failure b =
-          accepted_setup(std::get<Setup_Fields>(file), request.all_targets, file_name(path) + ": ");
-      if (auto *failure = std::get_if<Failure>(&b)) return std::move(*failure);
-      const std::vector<Target_Result> a_results = calculate(setup, request.all_targets);
-      const std::vector<Target_Result> b_results =
-          calculate(std::get<veltrane::Setup>(b), request.all_targets);
-      std::vector<Target_Comparison> comparisons;
-      comparisons.reserve(a_results.size());
-      for (std::size_t i = 0; i < a_results.size(); ++i)
-        comparisons.push_back({a_results[i], b_results[i], compare(a_results[i].setup, b_results[i].setup)});
-      write_comparisons(comparisons, request.format, width, out);
-      break;
-    }
-    std::vector<Setup_Fields> set_fields{fields};
-    std::vector<veltrane::Setup> set{setup};
-    std::vector<std::string> names{first_build};
-    for (const std::string &path : request.compare_files) {
-      const std::size_t before = builds.next;
-      auto file = read_setup_file(path, builds, in);
-      if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
-      set_fields.push_back(std::get<Setup_Fields>(file));
-      set.push_back(complete_setup(set_fields.back()));
-      names.push_back(builds.next != before ? builds.names[before] : std::string());
-    }
-    if (auto failure = builds.unused()) return std::move(*failure);
-    // Judged as the calculator judges each: with --all-targets, against the first target.
-    std::vector<veltrane::Setup> judged = set;
-    if (request.all_targets)
-      for (veltrane::Setup &each : judged)
-        each.input.target_position = 0;
-    if (const auto fault = judge_set(judged, names)) {
-      // A is judged above: a fault is a compared file's.
-      const std::string file = file_name(request.compare_files.at(fault->place - 2));
-      return Failure{exit_refused, std::string(refusal_message(fault->check)),
-                     file + ": " + set_fault_message(*fault)};
-    }
-    if (request.write_link) {
-      out << write_short_link(set_fields) << '\n';
-      break;
-    }
-    std::vector<std::vector<Target_Result>> results;
-    for (const veltrane::Setup &each : set)
-      results.push_back(calculate(each, request.all_targets));
-    std::vector<Target_Set> sets(results.front().size());
-    for (std::size_t t = 0; t < sets.size(); ++t) {
-      for (const std::vector<Target_Result> &of_setup : results)
-        sets[t].setups.push_back(of_setup[t].setup);
-      sets[t].builds = names;
-      sets[t].comparison = compare_set(sets[t].setups);
-    }
-    write_set_comparisons(sets, request.format, width, out);
-    break;
-  }
-  case Mode::Plan: {
-    auto file = read_setup_file(*request.plan_file, builds, in);
-    if (auto *failure = std::get_if<Failure>(&file)) return std::move(*failure);
-    if (auto failure = builds.unused()) return std::move(*failure);
-    const std::string name = file_name(*request.plan_file);
-    const Setup_Fields goal_fields = plan_goal(fields, std::get<Setup_Fields>(file));
-    const Weapon goal_weapon = goal_fields.weapon.value_or(Weapon::NoWeapon);
-    if (const auto refusal = plan_refusal(setup.input.weapon, goal_weapon))
-      return Failure{exit_usage, name + ": " + plan_refusal_text(*refusal, setup.input.weapon, goal_weapon),
-                     ""};
-    Setup_Or_Failure goal = accepted_setup(goal_fields, request.all_targets, name + ": ");
-    if (auto *failure = std::get_if<Failure>(&goal)) return std::move(*failure);
-    if (auto failure = check_row(request, setup.input.weapon)) return std::move(*failure);
-    std::vector<Plan> plans;
-    // plan_refusal passed above: the goal is of this weapon.
-    for (const Target_Result &result : calculate(setup, request.all_targets))
-      plans.push_back(std::get<Plan>(plan(result.setup, std::get<veltrane::Setup>(goal), request.row)));
-    write_plans(plans, request.format, width, out);
-    break;
-  }
+  case Mode::Compare: return run_compare(request, fields, setup, first_build, builds, in, out, width);
+  case Mode::Plan: return run_plan(request, fields, setup, builds, in, out, width);
   case Mode::Sweep: {
     if (auto failure = check_row(request, setup.input.weapon)) return std::move(*failure);
     auto swept = sweep(std::span(&setup, 1), request.sweep_axis, request.row);
