@@ -651,7 +651,20 @@ class WebKitTab extends Tab {
   }
 
   clickOn(selector) {
-    return this.profile.on(this, async (session) => (await this.find(session, selector)).click());
+    return this.profile.on(this, async (session) => {
+      const element = await this.find(session, selector);
+      try {
+        return await element.click();
+      } catch (error) {
+        if (error.name !== "ElementClickInterceptedError") throw error;
+        // The driver scrolls an element just to the viewport's edge, where the
+        // page's bar or the notice of a new version may lie over it; a player
+        // sees a button whole before pressing it. Once more, from the middle of
+        // the screen: a button that something truly covers fails again.
+        await session.executeScript("arguments[0].scrollIntoView({ block: 'center' })", element);
+        return element.click();
+      }
+    });
   }
 
   async typeInto(selector, text) {
