@@ -9,7 +9,6 @@
 #include "options.h"
 #include "version.h"
 
-#include "model/text.h"
 
 #include <algorithm>
 #include <map>

@@ -17,7 +17,6 @@
 #include "model/reach.h"
 #include "model/sweep.h"
 
-#include "model/compare.h"
 #include "model/setup_link.h"
 
 #include <sstream>

@@ -9,9 +9,6 @@
 #include "options.h"
 #include "version.h"
 
-#include "core/rank_scale.h"
-#include "core/target_table.h"
-#include "model/setup.h"
 #include "model/text.h"
 
 #include <algorithm>

@@ -6,7 +6,6 @@
 #include "model/setup_json.h"
 #include "model/text.h"
 
-#include "model/text.h"
 
 namespace veltrane::cli {
 namespace {

@@ -17,7 +17,6 @@
 #include "model/plan.h"
 #include "model/setup.h"
 
-#include "model/setup.h"
 #include "tests/shown_values.h"
 
 #include <gtest/gtest.h>

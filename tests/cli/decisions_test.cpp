@@ -2,6 +2,7 @@
 // comparison, advice, batches of setups, the JSON number rule, the version and
 // output that cannot be written.
 #include "run_helpers.h"
+#include "temp_files.h"
 
 #include "cli/text_width.h"
 #include "core/attack_table.h"
@@ -19,8 +20,6 @@
 #include "model/text.h"
 #include "model/whole.h"
 
-#include "model/setup.h"
-#include "model/setup_json.h"
 #include "tests/shown_values.h"
 #include "version.h"
 
@@ -43,25 +42,7 @@ using testing::worked_example;
 using Json = nlohmann::json;
 
 // A folder of setup files for one test, removed afterwards.
-class Files : public ::testing::Test {
-protected:
-  void SetUp() override {
-    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() / (std::string("veltrane-cli-") + test->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string file(const std::string &name, const std::string &text) {
-    const std::filesystem::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-  std::string path(const std::string &name) const { return (dir_ / name).string(); }
-
-  std::filesystem::path dir_;
-};
+class Files : public testing::Temp_Files {};
 
 constexpr const char *worked_sword =
     R"({"weapon": "sword", "attack": 8000, "balance": 80, "will": 300, "agility": 200, "extra": 40, "target": 4,

@@ -1,6 +1,7 @@
 // veltrane-calc with several setups: --compare of up to four files beside the
 // setup, and share links read (--link) and written (--write-link).
 #include "run_helpers.h"
+#include "temp_files.h"
 
 #include "cli/text_width.h"
 #include "model/text.h"
@@ -9,8 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 
 namespace veltrane::cli {
@@ -21,16 +20,11 @@ using testing::run_calc;
 using testing::worked_example;
 using Json = nlohmann::json;
 
-// A folder of setup files for one test, removed afterwards.
-class Set : public ::testing::Test {
+// The files a comparison of a set reads, in a folder of their own.
+class Set : public testing::Temp_Files {
 protected:
   void SetUp() override {
-    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    // Its own name for each run: other checkouts on the machine run these tests too.
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("veltrane-set-") + test->name() + "-" + std::to_string(std::random_device{}()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    Temp_Files::SetUp();
     spear_ = file("spear.json", R"({"weapon": "spear", "attack": 8000, "balance": 80, "will": 300,
         "agility": 200, "extra": 40, "target": 4, "ranks": {"moon-splitter": "A", "combat-mastery": "6",
         "smash-mastery": "6", "critical-hit": "6", "windmill": "6", "gliding-fury": "6",
@@ -43,14 +37,6 @@ protected:
         "critical-hit": "6", "windmill": "6", "gliding-fury": "6", "lightning-fury": "6",
         "sp-fury-no7": "A"}}}]})");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string file(const std::string &name, const std::string &text) {
-    const std::filesystem::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-
   // The worked example's sword (A), the spear (B) and the sword at 8600 (C).
   std::vector<std::string> three(std::initializer_list<std::string> more) const {
     std::vector<std::string> args =
@@ -59,7 +45,6 @@ protected:
     return args;
   }
 
-  std::filesystem::path dir_;
   std::string spear_, builds_;
 };
 

@@ -10,7 +10,6 @@
 #include "core/display.h"
 #include "core/rank_scale.h"
 #include "core/target_table.h"
-#include "model/explain.h"
 #include "model/setup.h"
 #include "model/setup_evaluation.h"
 #include "worked_example.h"
