@@ -7,6 +7,7 @@
 #include "core/display.h"
 #include "core/target_table.h"
 #include "json_writer.h"
+#include "result_json.h"
 #include "setup.h"
 #include "setup_evaluation.h"
 #include "sweep.h"
@@ -378,14 +379,8 @@ void write_reach_json(const Target_Reach &reach, std::span<const Attack_Row> tab
   json.key("targets");
   json.begin_array();
   for (const Target_Reach_Entry &entry : reach.targets) {
-    const Target &target = Target_Table[static_cast<std::size_t>(entry.position)];
     json.begin_object();
-    json.key("position");
-    json.integer(entry.position);
-    json.key("label");
-    json.string(target.label);
-    json.key("defence");
-    json.integer(target.defence);
+    write_target_keys(entry.position, json);
     json.key("shown");
     json.shown(entry.shown);
     json.key("reached");

@@ -110,21 +110,25 @@ void write_result(const Setup &setup, const Evaluation &evaluation, Json_Writer 
 
 } // namespace
 
+void write_target_keys(std::int32_t position, Json_Writer &json) {
+  const Target &target = Target_Table[static_cast<std::size_t>(position)];
+  json.key("position");
+  json.integer(position);
+  json.key("label");
+  json.string(target.label);
+  json.key("defence");
+  json.integer(target.defence);
+}
+
 void write_result_head(const Setup &setup, Json_Writer &json) {
   const Damage_Input &input = setup.input;
-  const Target &target = Target_Table[static_cast<std::size_t>(input.target_position)];
   json.key(part_key(Part::Weapon));
   json.string(weapon_name(input.weapon));
   json.key(part_key(Part::Liberate));
   json.boolean(liberate_on(setup));
   json.key(part_key(Part::Target));
   json.begin_object();
-  json.key("position");
-  json.integer(input.target_position);
-  json.key("label");
-  json.string(target.label);
-  json.key("defence");
-  json.integer(target.defence);
+  write_target_keys(input.target_position, json);
   json.end_object();
 }
 

@@ -49,6 +49,10 @@ void write_result_json(const Setup &setup, const Evaluation &evaluation, Json_Wr
 std::optional<double> result_value(const Evaluation &evaluation, const Setup_Entries &entries,
                                    const Result_Value &value);
 
+// A target's keys as every document writes them, in an object the caller has
+// opened: its position, label and defence.
+void write_target_keys(std::int32_t position, Json_Writer &json);
+
 // The pieces every document about one setup's results shares, written into an
 // object the caller has opened: the setup's weapon, liberate (as the results
 // read it) and target (position, label, defence); and a row's number (from 1),
